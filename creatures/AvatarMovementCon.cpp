@@ -14,7 +14,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace avatarmovementcon {
 
 constexpr float Pi = 3.14159265f;
 constexpr std::uint32_t NoDamageAttacker = 256;
@@ -29,7 +29,7 @@ constexpr std::int32_t flyingSet[QOMovementCon::Movements] = {172, 174, -1, -1, 
 constexpr std::int32_t fidgets[] = {494, 307, 1115, 1116};
 constexpr std::int32_t idleAfterFidget[] = {172, 1115, 1116};
 
-} // namespace
+} // namespace avatarmovementcon
 
 AvatarMovementCon::AvatarMovementCon()
 {
@@ -39,7 +39,7 @@ AvatarMovementCon::AvatarMovementCon()
     deepWater_ = 800.0f;
     maxJumpDist_ = 450.0f;
     maxJumpHeight_ = 200.0f;
-    rollRate_ = defaultRollRate_ = Pi / 4.0f;
+    rollRate_ = defaultRollRate_ = avatarmovementcon::Pi / 4.0f;
     swimDepth_ = FloatHeight;
     leavesFootprints_ = 1;
     const AvatarMoveHooks& hooks = AvatarMoveHooks::get();
@@ -88,7 +88,7 @@ bool AvatarMovementCon::setItem(MovementBody* body)
 void AvatarMovementCon::setDefaultTravelAnimations()
 {
     HumanoidMoveCon::setDefaultTravelAnimations();
-    setTravelAnimations(flyingSet, FLY);
+    setTravelAnimations(avatarmovementcon::flyingSet, FLY);
 }
 
 void AvatarMovementCon::run()
@@ -117,7 +117,7 @@ void AvatarMovementCon::avatarStep(std::int32_t ms)
     float pressure = 1.0f;
     const HumanoidHooks& humanoid = HumanoidHooks::get();
     if (deep && !breathProtected_) {
-        pressure = std::max(0.1f, (ground_.water - ground_.height - DeepPressureDepth) * 0.01f);
+        pressure = std::max(0.1f, (ground_.water - ground_.height - avatarmovementcon::DeepPressureDepth) * 0.01f);
         if (!drownSoundOn_ && drownSoundCategory_ != 255 && humanoid.loopCategorySound) {
             humanoid.loopCategorySound(item_, drownSoundCategory_);
             drownSoundOn_ = 1;
@@ -186,7 +186,7 @@ void AvatarMovementCon::breathStep(std::int32_t ms, bool deep, float pressure)
             if (drownTimer_ <= 0) {
                 const HumanoidHooks& humanoid = HumanoidHooks::get();
                 if (humanoid.damageNpc)
-                    humanoid.damageNpc(item_, deep ? DrownDamageDeep : 1, NoDamageAttacker);
+                    humanoid.damageNpc(item_, deep ? avatarmovementcon::DrownDamageDeep : 1, avatarmovementcon::NoDamageAttacker);
             }
         }
     } else if (underWater || breath.air < breath.fullAir) {
@@ -245,7 +245,7 @@ void AvatarMovementCon::stepDone()
     const int damage = fallDamage(speed);
     const HumanoidHooks& humanoid = HumanoidHooks::get();
     if (damage > 0 && humanoid.damageNpc)
-        humanoid.damageNpc(item_, damage, NoDamageAttacker);
+        humanoid.damageNpc(item_, damage, avatarmovementcon::NoDamageAttacker);
 }
 
 void AvatarMovementCon::setBreathProtected(bool on)
@@ -342,7 +342,7 @@ void AvatarMovementCon::stop(bool reapply)
                 changed = true;
             }
         } else {
-            runReadyUntil_ = now + RunReadyLingerMs;
+            runReadyUntil_ = now + avatarmovementcon::RunReadyLingerMs;
         }
     }
     if (runReady_ && ((!runToggle_ && static_cast<std::int32_t>(now - runReadyUntil_) >= 0) || held || !variations)) {
@@ -357,7 +357,7 @@ void AvatarMovementCon::stop(bool reapply)
         movement_ = IDLE;
         selectAnimation(-1);
         if (changed && variations && !hasAbility(NoAnim) && !onSupport()) {
-            animBlend_ = StanceBlendMs;
+            animBlend_ = avatarmovementcon::StanceBlendMs;
             playMovementAnimation(false);
         }
         nextFidgetTime_ = now + static_cast<std::uint32_t>(randomInRange(6000, 10000));
@@ -376,19 +376,19 @@ void AvatarMovementCon::fidget(std::uint32_t now)
 {
     QOAnimCon* anim = animCon();
     AnimRequest request;
-    request.rotationBlend = FidgetBlendMs;
+    request.rotationBlend = avatarmovementcon::FidgetBlendMs;
     if (runReady_) {
         request.animationId = RunReadyFidget;
         anim->playAnimation(request);
         nextFidgetTime_ = now + static_cast<std::uint32_t>(randomInRange(3000, 5000));
     } else {
-        const std::int32_t chosen = fidgets[randomInRange(0, 3)];
+        const std::int32_t chosen = avatarmovementcon::fidgets[randomInRange(0, 3)];
         if (chosen == lastFidget_)
             return;
         lastFidget_ = chosen;
         request.animationId = chosen;
         anim->playAnimation(request);
-        anim->setIdleAnimation(idleAfterFidget[randomInRange(0, 2)]);
+        anim->setIdleAnimation(avatarmovementcon::idleAfterFidget[randomInRange(0, 2)]);
         nextFidgetTime_ = now + static_cast<std::uint32_t>(randomInRange(8000, 12000));
     }
     currentAnim_ = pendingAnim_ = -1;

@@ -13,7 +13,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace creaturemovecon {
 
 using Slots = std::array<std::int32_t, CreatureMoveCon::PoseSlots>;
 
@@ -48,16 +48,16 @@ bool readSlots(std::FILE* file, Slots& slots, std::int32_t& count)
     return ok && readInt(file, count);
 }
 
-} // namespace
+} // namespace creaturemovecon
 
 void CreatureMoveCon::setFallAnimations(std::initializer_list<std::int32_t> clips)
 {
-    fill(fallAnimations, fallCount, clips);
+    creaturemovecon::fill(fallAnimations, fallCount, clips);
 }
 
 void CreatureMoveCon::setGroundPoses(std::initializer_list<std::int32_t> clips)
 {
-    fill(groundPoses, groundPoseCount, clips);
+    creaturemovecon::fill(groundPoses, groundPoseCount, clips);
 }
 
 bool CreatureMoveCon::playPose(std::int32_t clip)
@@ -77,7 +77,7 @@ bool CreatureMoveCon::playPose(std::int32_t clip)
 void CreatureMoveCon::startFall()
 {
     if (fallCount > 0)
-        playPose(pick(fallAnimations, fallCount));
+        playPose(creaturemovecon::pick(fallAnimations, fallCount));
     setTravelType(WALK, false);
     checkGround();
     if (hasState(Interrupt)) {
@@ -88,7 +88,7 @@ void CreatureMoveCon::startFall()
 
 void CreatureMoveCon::settleOnGround()
 {
-    const std::int32_t pose = pick(groundPoses, groundPoseCount);
+    const std::int32_t pose = creaturemovecon::pick(groundPoses, groundPoseCount);
     playPose(pose);
     if (QOAnimCon* anim = body_ ? body_->animController() : nullptr; anim && pose != -1)
         anim->setIdleAnimation(pose);
@@ -97,16 +97,16 @@ void CreatureMoveCon::settleOnGround()
 
 bool CreatureMoveCon::writePoses(std::FILE* file) const
 {
-    return writeSlots(file, fallAnimations, fallCount) && writeSlots(file, groundPoses, groundPoseCount) &&
+    return creaturemovecon::writeSlots(file, fallAnimations, fallCount) && creaturemovecon::writeSlots(file, groundPoses, groundPoseCount) &&
            writeInt(file, reserved[0]) && writeInt(file, reserved[1]);
 }
 
 bool CreatureMoveCon::readPoses(std::FILE* file)
 {
-    Slots falls{}, poses{};
+    creaturemovecon::Slots falls{}, poses{};
     std::int32_t falling = 0, posing = 0;
     std::array<std::int32_t, 2> spare{};
-    if (!readSlots(file, falls, falling) || !readSlots(file, poses, posing) || !readInt(file, spare[0]) ||
+    if (!creaturemovecon::readSlots(file, falls, falling) || !creaturemovecon::readSlots(file, poses, posing) || !readInt(file, spare[0]) ||
         !readInt(file, spare[1]))
         return false;
     fallAnimations = falls;

@@ -29,7 +29,7 @@ const std::int8_t tileSurfaces[TileSurfaceCount] = {
     0,  2, -1, 0, 6, 2,  2,  2,         // 50-57
 };
 
-namespace {
+namespace footstepsound {
 
 // Bit 0 of a map's flag word: its footfalls echo.
 constexpr std::uint32_t MapEchoes = 0x1;
@@ -47,7 +47,7 @@ void play(const ItemHandle& walker, int templateId, int category)
         soundManager->playItemTemplateSound(walker, templateId, category, false);
 }
 
-} // namespace
+} // namespace footstepsound
 
 bool loadFootstepSounds()
 {
@@ -74,10 +74,10 @@ int playFootstepSound(int surface, const ItemHandle& walker)
     if (!item)
         return -1;
     const GameMap* map = currentItemStore ? &currentItemStore->getMap() : nullptr;
-    const bool echo = soundManager && !soundManager->hasAcoustics() && map && (map->flags & MapEchoes);
+    const bool echo = soundManager && !soundManager->hasAcoustics() && map && (map->flags & footstepsound::MapEchoes);
     const int templateId = echo ? footstepSounds.echoTemplate : footstepSounds.footstepsTemplate;
 
-    if (Item* support = item->probeBelow(SupportProbe)) {
+    if (Item* support = item->probeBelow(footstepsound::SupportProbe)) {
         const int type = support->type();
         SoundTemplate own;
         SoundTemplateHeader header;
@@ -85,10 +85,10 @@ int playFootstepSound(int surface, const ItemHandle& walker)
         std::vector<SoundVariant> variants;
         if (support->loadSoundTemplate(&own) && own.getHeader(&header) && own.getVariants(steppedOn, &variants) &&
             !variants.empty())
-            play(walker, static_cast<int>(header.id), steppedOn);
+            footstepsound::play(walker, static_cast<int>(header.id), steppedOn);
         else
-            play(walker, templateId, footfallSurfaces[FootfallRock].categoryId);
-        return isBloodSplat(type) ? SteppedOnBlood : SteppedOnItem;
+            footstepsound::play(walker, templateId, footfallSurfaces[FootfallRock].categoryId);
+        return footstepsound::isBloodSplat(type) ? SteppedOnBlood : SteppedOnItem;
     }
 
     if (!map)
@@ -101,6 +101,6 @@ int playFootstepSound(int surface, const ItemHandle& walker)
     if (ground < 0)
         return -1;
     const int row = surface >= 0 && surface < FootfallSurfaceCount ? surface : ground;
-    play(walker, templateId, footfallSurfaces[row].categoryId);
+    footstepsound::play(walker, templateId, footfallSurfaces[row].categoryId);
     return ground;
 }

@@ -16,7 +16,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace humanoidmovecon {
 
 constexpr float Pi = 3.14159265f;
 constexpr float Degree = Pi / 180.0f;
@@ -71,14 +71,14 @@ constexpr std::int32_t BurningFootprintType = 5728;
 constexpr std::uint32_t FootprintItemFlags = 0x1400;
 constexpr std::uint32_t BurnDamage = 256;
 
-} // namespace
+} // namespace humanoidmovecon
 
 HumanoidMoveCon::HumanoidMoveCon()
 {
     procType = ProcType;
     setName("HumanoidMoveCon");
-    yawRate_ = defaultYawRate_ = Pi;
-    turnTolerance_ = Pi / 4.0f;
+    yawRate_ = defaultYawRate_ = humanoidmovecon::Pi;
+    turnTolerance_ = humanoidmovecon::Pi / 4.0f;
     abilities_ &= ~(Banking | FallWalk | TurnFirst);
     maxDrop_ = 150.0f;
     pitchTries_ = 1;
@@ -115,7 +115,7 @@ void HumanoidMoveCon::run()
     burnTimer_ -= ms;
     if (burnTimer_ < 1) {
         if (hooks.damageNpc && body_)
-            hooks.damageNpc(body_->handle(), 1, BurnDamage);
+            hooks.damageNpc(body_->handle(), 1, humanoidmovecon::BurnDamage);
         burnTimer_ += fireFooted_ ? 1000 : 15;
     }
 }
@@ -177,7 +177,7 @@ void HumanoidMoveCon::setTravelType(std::int16_t type, bool force)
         setCylinder(30.0f, 128.0f);
     else
         setCylinder(20.0f, 128.0f);
-    angularTolerance_ = (now == SWIM ? 25.0f : 15.0f) * Degree;
+    angularTolerance_ = (now == SWIM ? 25.0f : 15.0f) * humanoidmovecon::Degree;
     pitchTries_ = now == SWIM ? 3 : 1;
     const HumanoidHooks& hooks = HumanoidHooks::get();
     if (!body_ || !hooks.loopCategorySound)
@@ -197,10 +197,10 @@ void HumanoidMoveCon::setWeaponStance(int weaponClass)
             anim->setIdleAnimation(UnarmedIdle);
         return;
     }
-    const std::int32_t* walk = stanceWalks[weaponClass];
+    const std::int32_t* walk = humanoidmovecon::stanceWalks[weaponClass];
     std::int32_t runSet[Movements];
     runSet[0] = walk[IDLE];
-    std::copy(std::begin(stanceRunTail), std::end(stanceRunTail), runSet + 1);
+    std::copy(std::begin(humanoidmovecon::stanceRunTail), std::end(humanoidmovecon::stanceRunTail), runSet + 1);
     if (anim) {
         anim->clearIdleAnimation();
         anim->setIdleAnimation(walk[IDLE]);
@@ -212,7 +212,7 @@ void HumanoidMoveCon::setWeaponStance(int weaponClass)
 void HumanoidMoveCon::selectAnimation(std::int32_t animation)
 {
     QOMovementCon::selectAnimation(animation);
-    if (pendingAnim_ == LongStride) {
+    if (pendingAnim_ == humanoidmovecon::LongStride) {
         strideDist_ = 128.0f * scale_;
         stridePeriod_ = defaultPeriod_;
         animStart_ = 0;
@@ -220,9 +220,9 @@ void HumanoidMoveCon::selectAnimation(std::int32_t animation)
         strideDist_ = 128.0f * scale_;
         return;
     }
-    if (const float stride = stanceStride(pendingAnim_); stride > 0.0f) {
+    if (const float stride = humanoidmovecon::stanceStride(pendingAnim_); stride > 0.0f) {
         strideDist_ = stride * scale_;
-        stridePeriod_ = StancePeriod;
+        stridePeriod_ = humanoidmovecon::StancePeriod;
         animSpeed_ = 1.0f;
         updateSpeed();
     }
@@ -264,7 +264,7 @@ void HumanoidMoveCon::footstep(std::int32_t, std::int32_t foot)
 
 void HumanoidMoveCon::leaveFootprint(int surface, int foot)
 {
-    FootprintLook look = softGround(surface);
+    humanoidmovecon::FootprintLook look = humanoidmovecon::softGround(surface);
     if (surface == SteppedOnBlood) {
         bloodySteps_ = static_cast<std::int16_t>(randomInRange(2, 5));
         look = {0, 2000, 120};
@@ -276,12 +276,12 @@ void HumanoidMoveCon::leaveFootprint(int surface, int foot)
         return;
     FootprintRequest request;
     if (bloodySteps_ > 0) {
-        request.type = BloodyFootprintType;
+        request.type = humanoidmovecon::BloodyFootprintType;
         request.strength = 160;
         request.fadeMs = 2000;
         request.fadeValue = 120;
     } else if (fireFooted_) {
-        request.type = BurningFootprintType;
+        request.type = humanoidmovecon::BurningFootprintType;
         request.strength = 125;
         request.fadeMs = 250;
         request.fadeValue = 25;
@@ -320,7 +320,7 @@ bool HumanoidMoveCon::getModelOffset(Vector3& offset)
     if (hasState(Slaved))
         return false;
     const Vector3 pivot(0.0f, 0.0f, swimDepth_ * scale_);
-    const Quaternion turn = Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), yaw_ - Pi),
+    const Quaternion turn = Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), yaw_ - humanoidmovecon::Pi),
                                                 Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), -pitch_));
     Vector3 turned;
     turn.toMatrix().transform(pivot, turned);

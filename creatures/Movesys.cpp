@@ -52,7 +52,7 @@
 #include <memory>
 #include <utility>
 
-namespace {
+namespace movesys {
 
 constexpr const char* controllerNames[movesysTypeCount] = {
     "HumanoidMoveCon",
@@ -261,11 +261,11 @@ void setLoiterSounds(Item* item, int movementType)
     NpcRecords::setSecondFlags(npc, flags);
 }
 
-} // namespace
+} // namespace movesys
 
 const char* movesysClassName(int movementType)
 {
-    return movementType >= 0 && movementType < movesysTypeCount ? controllerNames[movementType] : nullptr;
+    return movementType >= 0 && movementType < movesysTypeCount ? movesys::controllerNames[movementType] : nullptr;
 }
 
 bool isLoiteringMovementType(int movementType)
@@ -289,14 +289,14 @@ bool setItemFireFooted(Item* item, bool on)
 
 QOMovementCon* createMovesys(int movementType, Item* item)
 {
-    FastAreaEntry* entry = entryOf(item);
+    FastAreaEntry* entry = movesys::entryOf(item);
     if (!entry) {
         logMessage("No fast area data to create movesys");
         return nullptr;
     }
     if (QOMovementCon* existing = movementControllerOf(item))
         return existing;
-    prepareModel(item, movementType);
+    movesys::prepareModel(item, movementType);
     if (movementType == -1) {
         logMessage("Movesys set to NONE - tsk, tsk");
         return nullptr;
@@ -307,15 +307,15 @@ QOMovementCon* createMovesys(int movementType, Item* item)
     }
     // Types without a class of their own run the common controller (a loaded controller keeps
     // the name its class gives it, so the common one keeps its own).
-    QOMovementCon* controller = makeController(movementType);
+    QOMovementCon* controller = movesys::makeController(movementType);
     controller->setDefaultTravelAnimations();
-    if (!bind(controller, item, false)) {
+    if (!movesys::bind(controller, item, false)) {
         logMessage("Movesys: item %d cannot be bound", item->type());
         controller->terminate();
         return nullptr;
     }
-    holderFor(*entryOf(item), item)->setController(controller);
-    setLoiterSounds(item, movementType);
+    movesys::holderFor(*movesys::entryOf(item), item)->setController(controller);
+    movesys::setLoiterSounds(item, movementType);
     return controller;
 }
 
@@ -333,7 +333,7 @@ bool isMovementControllerProcType(int procType)
 
 QOMovementCon* attachMovementCon(Item* item)
 {
-    FastAreaEntry* entry = entryOf(item);
+    FastAreaEntry* entry = movesys::entryOf(item);
     if (!entry)
         return nullptr;
     if (QOMovementCon* existing = movementControllerOf(item))
@@ -345,10 +345,10 @@ QOMovementCon* attachMovementCon(Item* item)
         auto* controller = dynamic_cast<QOMovementCon*>(process);
         if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
             continue;
-        prepareModel(item, dynamic_cast<AvatarMovementCon*>(controller) ? AvatarMovementType : -1);
-        if (!bind(controller, item, true))
+        movesys::prepareModel(item, dynamic_cast<AvatarMovementCon*>(controller) ? movesys::AvatarMovementType : -1);
+        if (!movesys::bind(controller, item, true))
             break;
-        holderFor(*entryOf(item), item)->setController(controller);
+        movesys::holderFor(*movesys::entryOf(item), item)->setController(controller);
         // A running controller keeps its recorded times; only a suspended one is woken.
         if (controller->hasFlag(Process::FlagSuspended))
             controller->resume();
@@ -361,7 +361,7 @@ QOMovementCon* attachMovementCon(Item* item)
 
 void destroyMovementCon(Item* item)
 {
-    FastAreaEntry* entry = entryOf(item);
+    FastAreaEntry* entry = movesys::entryOf(item);
     if (!entry || !entry->controller)
         return;
     auto* holder = static_cast<MovementCon*>(entry->controller);

@@ -10,7 +10,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace npcmovementcontroller {
 
 constexpr float Pi = 3.14159265f;
 constexpr float TwoPi = 2.0f * Pi;
@@ -37,7 +37,7 @@ float foldTurn(float angle)
     return angle < 0.0f ? angle + TwoPi : angle;
 }
 
-} // namespace
+} // namespace npcmovementcontroller
 
 NPCMovementController::NPCMovementController()
 {
@@ -82,7 +82,7 @@ void NPCMovementController::setDefaultTravelAnimations()
     QOMovementCon::setDefaultTravelAnimations();
     const HumanoidHooks& hooks = HumanoidHooks::get();
     const bool female = body_ && hooks.npcGender && hooks.npcGender(body_->handle()) == 1;
-    setTravelAnimations(female ? femaleWalk : maleWalk, WALK);
+    setTravelAnimations(female ? npcmovementcontroller::femaleWalk : npcmovementcontroller::maleWalk, WALK);
 }
 
 void NPCMovementController::selectAnimation(std::int32_t animation)
@@ -92,12 +92,12 @@ void NPCMovementController::selectAnimation(std::int32_t animation)
 
 void NPCMovementController::sitInNearestChair()
 {
-    occupyNearest(ChairType, Pi, 13.0f, -35.0f, seatedSet);
+    occupyNearest(ChairType, npcmovementcontroller::Pi, 13.0f, -35.0f, npcmovementcontroller::seatedSet);
 }
 
 void NPCMovementController::lieInNearestBed()
 {
-    if (occupyNearest(BedType, Pi / 2.0f, -20.0f, -40.0f, inBedSet)) {
+    if (occupyNearest(BedType, npcmovementcontroller::Pi / 2.0f, -20.0f, -40.0f, npcmovementcontroller::inBedSet)) {
         const HumanoidHooks& hooks = HumanoidHooks::get();
         if (hooks.rebuildBounds && body_)
             hooks.rebuildBounds(body_->handle().get());
@@ -111,18 +111,18 @@ bool NPCMovementController::occupyNearest(int type, float turnOffset, float alon
     Item* self = body_ ? body_->handle().get() : nullptr;
     if (!self || !hooks.findNearestItem || !hooks.attachPoint)
         return false;
-    Item* piece = hooks.findNearestItem(self, type, SearchRadius, SearchHeightBand, SearchFlags);
-    if (!Item::isLive(piece) || !(piece->flags() & Usable))
+    Item* piece = hooks.findNearestItem(self, type, npcmovementcontroller::SearchRadius, npcmovementcontroller::SearchHeightBand, npcmovementcontroller::SearchFlags);
+    if (!Item::isLive(piece) || !(piece->flags() & npcmovementcontroller::Usable))
         return false;
     Vector3 seat;
     float turn = 0.0f;
     piece->setFlagWord(piece->flags() | FurnitureInUse);
     furniture_ = ItemHandle(piece);
     Element* pieceModel = piece->getElement();
-    if (!hooks.attachPoint(piece, SeatAttachPoint, seat, turn))
+    if (!hooks.attachPoint(piece, npcmovementcontroller::SeatAttachPoint, seat, turn))
         return false;
     const float own = pieceModel ? pieceModel->getOrientation().getRotationZ() : 0.0f;
-    const float heading = foldTurn(turn + own + turnOffset);
+    const float heading = npcmovementcontroller::foldTurn(turn + own + turnOffset);
     // The heading's y axis.
     const Vector3 yAxis(-std::sin(heading), std::cos(heading), 0.0f);
     Vector3 shift(yAxis.x * along, yAxis.y * along, down);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+namespace shipmovementcontroller {
 
 constexpr float HalfPi = 1.5707963f;
 
-} // namespace
+} // namespace shipmovementcontroller
 
 ShipMovementController::ShipMovementController()
 {
@@ -17,7 +17,7 @@ ShipMovementController::ShipMovementController()
     setName("ShipMovementController");
     setRunMask(RunMask);
     abilities_ &= ~(AvoidWater | FallWalk);
-    yawRate_ = defaultYawRate_ = HalfPi;
+    yawRate_ = defaultYawRate_ = shipmovementcontroller::HalfPi;
     QOMovementCon::setCylinder(0.0f, 0.0f);
 }
 

@@ -5,13 +5,13 @@
 #include "motion/movement/MovementBody.h"
 #include "scene/Element.h"
 
-namespace {
+namespace spidermovementcontroller {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t SlopeFollowing = 0x8000;
 constexpr std::int32_t WalkStartFrame = 1533;
 
-} // namespace
+} // namespace spidermovementcontroller
 
 const std::int32_t SpiderMovementController::walkSet[Movements] = {
     IdleAnimation, WalkAnimation, -1, -1, -1, WalkAnimation, WalkAnimation, -1, -1, WalkAnimation, -1, -1, -1};
@@ -21,13 +21,13 @@ SpiderMovementController::SpiderMovementController()
     procType = ProcType;
     setName("SpiderMovementController");
     setRunMask(63);
-    yawRate_ = defaultYawRate_ = Pi / 2.0f;
-    pitchRate_ = defaultPitchRate_ = Pi / 2.0f;
-    slideAngle_ = 40.0f * Pi / 180.0f;
+    yawRate_ = defaultYawRate_ = spidermovementcontroller::Pi / 2.0f;
+    pitchRate_ = defaultPitchRate_ = spidermovementcontroller::Pi / 2.0f;
+    slideAngle_ = 40.0f * spidermovementcontroller::Pi / 180.0f;
     maxStep_ = 150.0f;
     maxDrop_ = 250.0f;
     shadowScale_ = 2.0f;
-    abilities_ = (abilities_ & ~FallWalk) | AvoidWater | SlopeFollowing;
+    abilities_ = (abilities_ & ~FallWalk) | AvoidWater | spidermovementcontroller::SlopeFollowing;
 }
 
 int SpiderMovementController::save(std::FILE* file)
@@ -75,7 +75,7 @@ void SpiderMovementController::selectAnimation(std::int32_t animation)
         stridePeriod_ = 1.0f / 3.0f;
         strideDist_ = 128.0f * scale;
     } else {
-        animStart_ = WalkStartFrame;
+        animStart_ = spidermovementcontroller::WalkStartFrame;
         strideDist_ = 75.0f * scale;
         const float v = gait == Creep ? 0.33f / scale : gait == Walk ? 1.0f / scale : 4.0f / scale;
         animSpeed_ = v;

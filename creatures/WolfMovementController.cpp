@@ -4,11 +4,11 @@
 #include "motion/movement/MovementBody.h"
 #include "scene/Element.h"
 
-namespace {
+namespace wolfmovementcontroller {
 
 constexpr int StopMarker = 3;
 
-} // namespace
+} // namespace wolfmovementcontroller
 
 const std::int32_t WolfMovementController::walkSet[Movements] = {774, WalkAnimation, BackAnimation, WalkAnimation,
                                                                  WalkAnimation, WalkAnimation, 949, -1,
@@ -63,7 +63,7 @@ void WolfMovementController::selectAnimation(std::int32_t animation)
 void WolfMovementController::dispatchEvent(std::int32_t animation, std::int32_t value, std::int32_t kind,
                                            std::int32_t argument)
 {
-    if (kind == StopMarker) {
+    if (kind == wolfmovementcontroller::StopMarker) {
         stop(true);
         return;
     }

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace {
+namespace activityfurniture {
 
 constexpr float pi = 3.14159265f;
 constexpr std::uint32_t taken = ActivityQuery::takenFlag;
@@ -59,7 +59,7 @@ std::int32_t retryPause()
     return 3000 + randomBelow(3000);
 }
 
-} // namespace
+} // namespace activityfurniture
 
 // Lean on a wall -------------------------------------------------------------------------------
 
@@ -77,7 +77,7 @@ ActivityLeanOnWall::ActivityLeanOnWall(int npc) : ActivityBase(npc)
     Item* marker = findNearestItem(body(), markerType, 320, 100, 30, nullptr);
     if (marker) {
         targetItem_ = marker;
-        setTaken(marker, true);
+        activityfurniture::setTaken(marker, true);
     } else {
         windingDown_ = 1;
     }
@@ -100,7 +100,7 @@ void ActivityLeanOnWall::update()
         startWalkTo(p.x, p.y, 100.0f, 0);
         phase_ = 1;
     } else if (phase_ == 1) {
-        const float heading = normalizeAngle(headingOf(marker) - pi / 2);
+        const float heading = normalizeAngle(activityfurniture::headingOf(marker) - activityfurniture::pi / 2);
         const float yaw = moveCon_ ? moveCon_->getTargetYaw() : 0.0f;
         if (std::fabs(normalizeAngle(yaw - heading)) > 0.05f)
             if (const ActivityWorld& world = ActivityWorld::get(); world.startTurnToAngle)
@@ -117,17 +117,17 @@ void ActivityLeanOnWall::onPathFailed()
 {
     Item* current = targetItem_.get();
     Item* other = findNearestItem(body(), markerType, 320, 100, 30, Item::isLive(current) ? current : nullptr);
-    setTaken(current, false);
+    activityfurniture::setTaken(current, false);
     if (!other) {
         targetItem_.release();
         windingDown_ = 1;
         return;
     }
     targetItem_ = other;
-    setTaken(other, true);
+    activityfurniture::setTaken(other, true);
     phase_ = 0;
     if (--words_[0] >= 0)
-        words_[1] = retryPause();
+        words_[1] = activityfurniture::retryPause();
 }
 
 void ActivityLeanOnWall::onAnimationDone(std::int32_t anim)
@@ -150,7 +150,7 @@ void ActivityLeanOnWall::finishUpdate()
 
 void ActivityLeanOnWall::terminate()
 {
-    setTaken(targetItem_.get(), false);
+    activityfurniture::setTaken(targetItem_.get(), false);
     ActivityBase::terminate();
 }
 
@@ -186,16 +186,16 @@ void ActivityHammerAtAnvil::update()
         words_[2] = -1;
     }
     Item* anvil = targetItem_.get();
-    if (!shown(anvil)) {
+    if (!activityfurniture::shown(anvil)) {
         windingDown_ = 1;
         return;
     }
     if (phase_ == 0) {
-        const Vector3 spot = standSpot(anvil);
+        const Vector3 spot = activityfurniture::standSpot(anvil);
         startWalkTo(static_cast<std::int32_t>(spot.x), static_cast<std::int32_t>(spot.y), 130.0f, 0);
         phase_ = 1;
     } else if (phase_ == 1) {
-        faceToward(positionOf(anvil), 0.0f, 0.05f);
+        faceToward(activityfurniture::positionOf(anvil), 0.0f, 0.05f);
         phase_ = 2;
     } else if (phase_ == 2) {
         phase_ = -1;
@@ -270,7 +270,7 @@ ActivityReadBook::ActivityReadBook(int npc) : ActivityBase(npc)
 
 Item* ActivityReadBook::pickBook(Item* excluded) const
 {
-    return pickRandomNearItem(bookTypes, 320, body(), 100, 37, excluded);
+    return pickRandomNearItem(activityfurniture::bookTypes, 320, body(), 100, 37, excluded);
 }
 
 void ActivityReadBook::update()
@@ -281,7 +281,7 @@ void ActivityReadBook::update()
         return;
     }
     Item* book = targetItem_.get();
-    if (!shown(book))
+    if (!activityfurniture::shown(book))
         phase_ = 5;
     switch (phase_) {
     case 0: {
@@ -291,11 +291,11 @@ void ActivityReadBook::update()
         break;
     }
     case 1:
-        faceToward(positionOf(book), 0.0f, 0.05f);
+        faceToward(activityfurniture::positionOf(book), 0.0f, 0.05f);
         phase_ = 2;
         break;
     case 2:
-        words_[2] = pendingAnimation_ = getAnimation(body(), positionOf(book));
+        words_[2] = pendingAnimation_ = getAnimation(body(), activityfurniture::positionOf(book));
         phase_ = 3;
         break;
     case 5:
@@ -303,7 +303,7 @@ void ActivityReadBook::update()
             targetItem_ = other;
             phase_ = 0;
             if (--words_[0] >= 0)
-                words_[1] = retryPause();
+                words_[1] = activityfurniture::retryPause();
         } else {
             windingDown_ = 1;
         }
@@ -318,10 +318,10 @@ void ActivityReadBook::onAnimationMarker(std::int32_t anim, std::int32_t marker)
     Item* book = targetItem_.get();
     if (anim != words_[2] || marker != 1 || !Item::isLive(book) || book->isContained())
         return;
-    if (distanceBetween(positionOf(book), recordPosition()) >= 100.0f)
+    if (distanceBetween(activityfurniture::positionOf(book), recordPosition()) >= 100.0f)
         return;
     if (phase_ == 3) {
-        book->setProperty(bookProperty, 255);
+        book->setProperty(activityfurniture::bookProperty, 255);
         book->setFlags((book->flags() | Item::flagHidden) & ~Item::flagSolid);
         words_[3] = 1;
         Item* held = npcRecord_->getEquipped(1);
@@ -330,7 +330,7 @@ void ActivityReadBook::onAnimationMarker(std::int32_t anim, std::int32_t marker)
                 npcRecord_->equipItem(1, copy);
     } else if (phase_ == 6) {
         npcRecord_->unequipSlot(1, false);
-        book->setProperty(bookProperty, 0);
+        book->setProperty(activityfurniture::bookProperty, 0);
         book->setFlags((book->flags() & ~Item::flagHidden) | Item::flagSolid);
         words_[3] = 0;
     }
@@ -355,7 +355,7 @@ void ActivityReadBook::onAnimationDone(std::int32_t anim)
         requestStop();
     } else if (anim == 444) {
         Item* book = targetItem_.get();
-        words_[2] = pendingAnimation_ = Item::isLive(book) ? putAnimation(body(), positionOf(book)) : -1;
+        words_[2] = pendingAnimation_ = Item::isLive(book) ? putAnimation(body(), activityfurniture::positionOf(book)) : -1;
         phase_ = 6;
     } else if (currentAnimation_ != 444) {
         pendingAnimation_ = 444;
@@ -372,7 +372,7 @@ void ActivityReadBook::terminate()
 {
     // A book still in hand goes back onto its shelf.
     if (Item* book = targetItem_.get(); words_[3] && Item::isLive(book)) {
-        book->setProperty(bookProperty, 0);
+        book->setProperty(activityfurniture::bookProperty, 0);
         book->setFlags((book->flags() & ~Item::flagHidden) | Item::flagSolid);
         words_[3] = 0;
     }
@@ -408,7 +408,7 @@ ActivityTouchGetPut::ActivityTouchGetPut(int npc, int variant) : ActivityBase(np
         return;
     }
     targetItem_ = target;
-    const Vector3 at = positionOf(target);
+    const Vector3 at = activityfurniture::positionOf(target);
     faceToward(at, 0.0f, 0.05f);
     words_[1] = variant == 0 ? touchAnimation(body(), at) : variant == 1 ? getAnimation(body(), at) : putAnimation(body(), at);
 }
@@ -457,8 +457,8 @@ ActivitySitInChair::ActivitySitInChair(int npc, int thingType) : ActivityBase(np
     const std::int32_t flags = (npcRecord_->activityArg & 1) ? 49 : 53;
     if (Item* chair = pickRandomNearItem(types, 320, body(), 100, flags, nullptr)) {
         targetItem_ = chair;
-        setTaken(chair, true);
-        chair->setProperty(seatedProperty, 1);
+        activityfurniture::setTaken(chair, true);
+        chair->setProperty(activityfurniture::seatedProperty, 1);
     } else {
         windingDown_ = 1;
     }
@@ -473,13 +473,13 @@ bool ActivitySitInChair::approach()
 {
     Item* thing = targetItem_.get();
     if (phase_ == 0) {
-        const Vector3 spot = standSpot(thing);
+        const Vector3 spot = activityfurniture::standSpot(thing);
         startWalkTo(static_cast<std::int32_t>(spot.x), static_cast<std::int32_t>(spot.y), 50.0f, 0);
         phase_ = 1;
         return true;
     }
     if (phase_ == 1) {
-        faceToward(positionOf(thing), pi, 0.05f);
+        faceToward(activityfurniture::positionOf(thing), activityfurniture::pi, 0.05f);
         phase_ = 2;
         return true;
     }
@@ -489,7 +489,7 @@ bool ActivitySitInChair::approach()
 void ActivitySitInChair::settle(std::int32_t anim, std::int32_t idle)
 {
     Item* thing = targetItem_.get();
-    const Vector3 s = standSpot(thing);
+    const Vector3 s = activityfurniture::standSpot(thing);
     const Vector3 c = moveCon_ ? moveCon_->getPositionRef() : recordPosition();
     const Vector3 halfway(c.x + (s.x - c.x) / 2, c.y + (s.y - c.y) / 2, c.z);
     const ActivityWorld& world = ActivityWorld::get();
@@ -528,22 +528,22 @@ void ActivitySitInChair::replaceThing(bool chair)
 {
     Item* current = targetItem_.get();
     if (chair && Item::isLive(current))
-        current->setProperty(seatedProperty, 0);
+        current->setProperty(activityfurniture::seatedProperty, 0);
     const int types[] = {thingType_, 0};
     Item* other = pickRandomNearItem(types, 320, body(), 100, 49, Item::isLive(current) ? current : nullptr);
-    setTaken(current, false);
+    activityfurniture::setTaken(current, false);
     if (!other) {
         targetItem_.release();
         windingDown_ = 1;
         return;
     }
     targetItem_ = other;
-    setTaken(other, true);
+    activityfurniture::setTaken(other, true);
     if (chair)
-        other->setProperty(seatedProperty, 1);
+        other->setProperty(activityfurniture::seatedProperty, 1);
     phase_ = 0;
     if (--words_[0] >= 0)
-        words_[1] = retryPause();
+        words_[1] = activityfurniture::retryPause();
 }
 
 bool ActivitySitInChair::waitOrApproach()
@@ -553,7 +553,7 @@ bool ActivitySitInChair::waitOrApproach()
         words_[1] -= static_cast<std::int32_t>(frameMs());
         return true;
     }
-    if (!shown(targetItem_.get()))
+    if (!activityfurniture::shown(targetItem_.get()))
         phase_ = 3;
     return approach();
 }
@@ -576,9 +576,9 @@ void ActivitySitInChair::finishUpdate()
 void ActivitySitInChair::terminate()
 {
     Item* thing = targetItem_.get();
-    setTaken(thing, false);
+    activityfurniture::setTaken(thing, false);
     if (thingType_ == chairType && Item::isLive(thing))
-        thing->setProperty(seatedProperty, 0);
+        thing->setProperty(activityfurniture::seatedProperty, 0);
     if (words_[2] && npcRecord_) {
         words_[2] = 0;
         const ActivityWorld& world = ActivityWorld::get();
@@ -617,7 +617,7 @@ ActivitySleepInBed::ActivitySleepInBed(int npc, bool dying) : ActivitySitInChair
     const std::int32_t flags = (npcRecord_->activityArg & 1) ? 49 : 53;
     if (Item* bed = pickRandomNearItem(types, 320, body(), 100, flags, nullptr)) {
         targetItem_ = bed;
-        setTaken(bed, true);
+        activityfurniture::setTaken(bed, true);
         words_[7] = isOtherSideBed() ? 1 : 0;
     } else {
         windingDown_ = 1;

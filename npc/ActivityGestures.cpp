@@ -20,7 +20,7 @@ const std::array<std::int32_t, 121> gestureTable = {
     337, 338, 339, 449, 450, 451, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473, 474,
     475, 476, 477, 478, 605, 606, 607, 608, 936, 937, 1084, 1112, 1113, 1113, 1117, 426};
 
-namespace {
+namespace activitygestures {
 
 struct Chain {
     std::int32_t start, loop, end;
@@ -46,7 +46,7 @@ float randomSpeed()
     return 0.5f + 0.01f * static_cast<float>(randomBelow(40));
 }
 
-} // namespace
+} // namespace activitygestures
 
 // Random gestures ------------------------------------------------------------------------------
 
@@ -87,7 +87,7 @@ void ActivityRandomGestures::registerLoiterSound(std::int32_t anim)
 void ActivityRandomGestures::pickNext(std::int32_t previous)
 {
     words_[0] = 1000 + randomBelow(3000);
-    animationSpeed_ = randomSpeed();
+    animationSpeed_ = activitygestures::randomSpeed();
     std::int32_t kind = randomBelow(7);
     while (previous != -1 && kind == previous)
         kind = randomBelow(7);
@@ -136,14 +136,14 @@ ActivityListener::ActivityListener(int npc) : ActivityRandomGestures(npc, false)
     procType = type;
     if (npcRecord_ && npcRecord_->activityArg != 0)
         if (Item* speaker = findNearestItem(body(), npcRecord_->activityArg, 1408, 1000, 2, nullptr))
-            faceToward(positionOf(speaker), 0.0f, 0.05f);
+            faceToward(activitygestures::positionOf(speaker), 0.0f, 0.05f);
     pickNext(-1);
 }
 
 void ActivityListener::pickNext(std::int32_t previous)
 {
     words_[0] = 1000 + randomBelow(3000);
-    animationSpeed_ = randomSpeed();
+    animationSpeed_ = activitygestures::randomSpeed();
     std::int32_t kind = randomBelow(8);
     while (previous != -1 && kind == previous)
         kind = randomBelow(8);
@@ -170,7 +170,7 @@ ActivityPray::ActivityPray(int npc) : ActivityBase(npc)
     procType = type;
     if (npcRecord_ && npcRecord_->activityArg != 0)
         if (Item* shrine = findNearestTaggedItem(body(), npcRecord_->activityArg, 1408, 1000, 2, nullptr))
-            faceToward(positionOf(shrine), 0.0f, 0.05f);
+            faceToward(activitygestures::positionOf(shrine), 0.0f, 0.05f);
     start(randomBelow(3));
 }
 
@@ -178,7 +178,7 @@ void ActivityPray::start(std::int32_t kind)
 {
     phase_ = kind;
     words_[0] = 0;
-    animationSpeed_ = randomSpeed();
+    animationSpeed_ = activitygestures::randomSpeed();
     static constexpr std::int32_t openings[3] = {582, 477, 506};
     pendingAnimation_ = openings[kind];
 }
@@ -290,7 +290,7 @@ ActivityGesture::ActivityGesture(int npc) : ActivityBase(npc)
 
 void ActivityGesture::onAnimationDone(std::int32_t anim)
 {
-    const Chain* chain = chainOf(words_[1]);
+    const activitygestures::Chain* chain = activitygestures::chainOf(words_[1]);
     if (isWindingDown()) {
         if (chain && anim != chain->end)
             pendingAnimation_ = chain->end;
@@ -298,7 +298,7 @@ void ActivityGesture::onAnimationDone(std::int32_t anim)
             requestStop();
         return;
     }
-    for (const Chain& c : chains) {
+    for (const activitygestures::Chain& c : activitygestures::chains) {
         if (anim == c.start) {
             pendingAnimation_ = words_[1] = c.loop;
             return;
@@ -308,7 +308,7 @@ void ActivityGesture::onAnimationDone(std::int32_t anim)
         pendingAnimation_ = words_[1];
         return;
     }
-    for (const Chain& c : chains) {
+    for (const activitygestures::Chain& c : activitygestures::chains) {
         if (anim == c.loop) {
             pendingAnimation_ = c.end;
             return;
@@ -345,19 +345,19 @@ void ActivityTurnToFace::update()
         fail();
         return;
     }
-    faceToward(positionOf(target), 0.0f, 0.5236f);
+    faceToward(activitygestures::positionOf(target), 0.0f, 0.5236f);
 }
 
 // Creature idle --------------------------------------------------------------------------------
 
-namespace {
+namespace activitygestures {
 
 Combatant* combatantOf(int npc)
 {
     return combatSystem ? combatSystem->getCombatant(npc) : nullptr;
 }
 
-} // namespace
+} // namespace activitygestures
 
 ActivityCreatureIdle::ActivityCreatureIdle()
 {
@@ -369,13 +369,13 @@ ActivityCreatureIdle::ActivityCreatureIdle(int npc) : ActivityBase(npc)
 {
     setName("ActivityCreatureIdle");
     procType = type;
-    if (Combatant* combatant = combatantOf(npc))
+    if (Combatant* combatant = activitygestures::combatantOf(npc))
         combatant->startIdle(static_cast<std::uint16_t>(npcRecord_->activityArg));
 }
 
 void ActivityCreatureIdle::update()
 {
-    if (Combatant* combatant = combatantOf(npcIndex_))
+    if (Combatant* combatant = activitygestures::combatantOf(npcIndex_))
         combatant->updateIdle();
     else
         fail();
@@ -383,7 +383,7 @@ void ActivityCreatureIdle::update()
 
 void ActivityCreatureIdle::finishUpdate()
 {
-    Combatant* combatant = combatantOf(npcIndex_);
+    Combatant* combatant = activitygestures::combatantOf(npcIndex_);
     if (!combatant || combatant->endsIdle())
         fail();
 }
@@ -424,7 +424,7 @@ void ActivityBeg::update()
         return;
     }
     const Vector3 own = recordPosition();
-    const Vector3 them = positionOf(person);
+    const Vector3 them = activitygestures::positionOf(person);
     if (phase_ == 0) {
         const Vector3 d = ActivityWorld::get().delta(own, them);
         startWalkTo(static_cast<std::int32_t>(own.x + d.x / 2), static_cast<std::int32_t>(own.y + d.y / 2), 170.0f, 0);
@@ -463,7 +463,7 @@ void ActivityBeg::onAnimationDone(std::int32_t anim)
         return;
     }
     if (anim == 449 || anim == 450) {
-        const Vector3 them = positionOf(person);
+        const Vector3 them = activitygestures::positionOf(person);
         const int degreesOff = static_cast<int>(angleTo(them, 0.0f) * 180.0f / 3.14159265f);
         if (std::abs(degreesOff) <= 30 && distanceBetween(recordPosition(), them) < 256.0f) {
             if (words_[2]) {

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace {
+namespace activitymakers {
 
 template <int ProcType>
 Process* makeMaster()
@@ -72,9 +72,9 @@ const std::array makers = {
     ActivityMaker{198, makeMaster<198>},
 };
 
-} // namespace
+} // namespace activitymakers
 
 std::span<const ActivityMaker> activityMakers()
 {
-    return makers;
+    return activitymakers::makers;
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace activitywalkers {
 
 constexpr float degrees = 3.14159265f / 180.0f;
 constexpr float pi = 3.14159265f;
@@ -40,7 +40,7 @@ void runMarkerScript(Item* marker)
         world.triggerItem(marker, 2);
 }
 
-} // namespace
+} // namespace activitywalkers
 
 Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t radius)
 {
@@ -49,10 +49,10 @@ Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t rad
     query.y = y;
     query.heightBand = 0x7fffffff;
     query.queryFlags = ActivityQuery::dropDormantDying;
-    return findNearestTaggedItemOfType(markerType, tag, radius, query);
+    return findNearestTaggedItemOfType(activitywalkers::markerType, tag, radius, query);
 }
 
-namespace {
+namespace activitywalkers {
 
 // Patrol words 0..2: the goal's x and y and the current tag. The goal becomes the marker with the
 // current tag; false when there is none.
@@ -82,7 +82,7 @@ bool passMarker(const NPCRecord& r, std::array<std::int32_t, ActivityBase::wordC
     return goalAtTag(r, words, radius);
 }
 
-} // namespace
+} // namespace activitywalkers
 
 // Wander ---------------------------------------------------------------------------------------
 
@@ -112,11 +112,11 @@ void ActivityWander::goalAtHeading(float heading, float distance, std::int32_t& 
 void ActivityWander::pickNext()
 {
     words_[2] = 0;
-    float turn = signedTurn(90, 45);
+    float turn = activitywalkers::signedTurn(90, 45);
     if (npcRecord_->flags & NPCFlag::TravelEnded) {
         npcRecord_->flags &= ~NPCFlag::TravelEnded;
         words_[2] = 1;
-        turn = static_cast<float>(150 + randomBelow(60)) * degrees;
+        turn = static_cast<float>(150 + randomBelow(60)) * activitywalkers::degrees;
     }
     std::int32_t x = 0, y = 0;
     goalAtHeading(normalizeAngle(yaw() + turn), static_cast<float>(128 + randomBelow(256)), x, y);
@@ -185,17 +185,17 @@ void ActivityLoiter::pickNext()
     std::int32_t x = 0, y = 0;
     const ActivityWorld& world = ActivityWorld::get();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        float turn = static_cast<float>(20 + randomBelow(35)) * degrees;
+        float turn = static_cast<float>(20 + randomBelow(35)) * activitywalkers::degrees;
         if (randomBelow(2) == 1)
             turn = -turn;
         if (flipped) {
-            turn += pi;
+            turn += activitywalkers::pi;
         } else if (npcRecord_->flags & NPCFlag::TravelEnded) {
             npcRecord_->flags &= ~NPCFlag::TravelEnded;
-            turn = static_cast<float>(150 + randomBelow(60)) * degrees;
+            turn = static_cast<float>(150 + randomBelow(60)) * activitywalkers::degrees;
         }
         goalAtHeading(normalizeAngle(yaw() + turn), static_cast<float>(128 + randomBelow(256)), x, y);
-        if (world.delta(at(homeX(), homeY()), at(x, y)).length() < static_cast<float>(homeRadius))
+        if (world.delta(activitywalkers::at(homeX(), homeY()), activitywalkers::at(x, y)).length() < static_cast<float>(homeRadius))
             break;
         flipped = !flipped;
     }
@@ -222,7 +222,7 @@ ActivityPatrol::ActivityPatrol(int npc, bool noLoiter) : ActivityBase(npc)
 
 bool ActivityPatrol::findPatrolMarker()
 {
-    return goalAtTag(*npcRecord_, words_, markerRadius);
+    return activitywalkers::goalAtTag(*npcRecord_, words_, markerRadius);
 }
 
 void ActivityPatrol::update()
@@ -234,7 +234,7 @@ void ActivityPatrol::update()
     const float radius = (npcRecord_->stateFlags & NPCStateFlag::LoiterSounds) ? 50.0f : 100.0f;
     const std::int64_t dx = std::int64_t{words_[0]} - npcRecord_->positionX;
     const std::int64_t dy = std::int64_t{words_[1]} - npcRecord_->positionY;
-    if (dx * dx + dy * dy < arrivedSquared && !passMarker(*npcRecord_, words_, markerRadius)) {
+    if (dx * dx + dy * dy < activitywalkers::arrivedSquared && !activitywalkers::passMarker(*npcRecord_, words_, markerRadius)) {
         fail();
         return;
     }
@@ -266,14 +266,14 @@ void ActivityPatrol::loiterStep()
     const ActivityWorld& world = ActivityWorld::get();
     bool flipped = false;
     for (int attempt = 0; attempt < 30; ++attempt, flipped = !flipped) {
-        float turn = signedTurn(20, 35);
+        float turn = activitywalkers::signedTurn(20, 35);
         if (flipped)
-            turn += pi;
+            turn += activitywalkers::pi;
         const float heading = normalizeAngle(yaw + turn);
         const float distance = static_cast<float>(128 + randomBelow(256));
         const std::int32_t x = npcRecord_->positionX + static_cast<std::int32_t>(-std::sin(heading) * distance);
         const std::int32_t y = npcRecord_->positionY + static_cast<std::int32_t>(std::cos(heading) * distance);
-        if (world.delta(at(words_[0], words_[1]), at(x, y)).length() < limit) {
+        if (world.delta(activitywalkers::at(words_[0], words_[1]), activitywalkers::at(x, y)).length() < limit) {
             playLoiterSound(body());
             pathOption2_ = 1;
             startWalkTo(x, y, 0.0f, 32);
@@ -306,7 +306,7 @@ float ActivityPace::paceHeading() const
 
 void ActivityPace::refreshPaceHeading()
 {
-    const float heading = normalizeAngle(static_cast<float>(npcRecord_ ? npcRecord_->activityArg : 0) * degrees);
+    const float heading = normalizeAngle(static_cast<float>(npcRecord_ ? npcRecord_->activityArg : 0) * activitywalkers::degrees);
     std::memcpy(&words_[0], &heading, sizeof heading);
 }
 
@@ -315,7 +315,7 @@ void ActivityPace::update()
     const ActivityWorld& world = ActivityWorld::get();
     const int result = world.walkInDirection ? world.walkInDirection(npcIndex_, paceHeading()) : 2;
     if (result == 1) {
-        const float heading = normalizeAngle(paceHeading() + pi);
+        const float heading = normalizeAngle(paceHeading() + activitywalkers::pi);
         std::memcpy(&words_[0], &heading, sizeof heading);
     } else if (result == 2) {
         fail();
@@ -376,7 +376,7 @@ void ActivityPausingPatrol::update()
         fail();
         return;
     }
-    runMarkerScript(marker);
+    activitywalkers::runMarkerScript(marker);
     advance();
 }
 
@@ -463,7 +463,7 @@ void ActivityWalkToMarker::terminate()
 
 // Ship patrol ----------------------------------------------------------------------------------
 
-namespace {
+namespace activitywalkers {
 
 // Support commands: steer to a point, take a heading, stop or start (flag: hold), busy.
 constexpr std::int32_t steerTo = 0;
@@ -479,7 +479,7 @@ std::int32_t headingValue(float heading)
     return value;
 }
 
-} // namespace
+} // namespace activitywalkers
 
 ActivityShipPatrol::ActivityShipPatrol()
 {
@@ -499,39 +499,39 @@ ActivityShipPatrol::ActivityShipPatrol(int npc) : ActivityBase(npc)
         return;
     }
     if (MovingSupport* ship = MovingSupport::findBySupport(body())) {
-        ship->command(engage, nullptr, 0, words_[2] != harbourTag);
+        ship->command(activitywalkers::engage, nullptr, 0, words_[2] != activitywalkers::harbourTag);
         words_[3] = 1;
     }
 }
 
 bool ActivityShipPatrol::findPatrolMarker()
 {
-    return goalAtTag(*npcRecord_, words_, markerRadius);
+    return activitywalkers::goalAtTag(*npcRecord_, words_, markerRadius);
 }
 
 void ActivityShipPatrol::update()
 {
     MovingSupport* ship = MovingSupport::findBySupport(body());
-    if (!ship || ship->command(busy, nullptr, 0, false) != 0)
+    if (!ship || ship->command(activitywalkers::busy, nullptr, 0, false) != 0)
         return;
     const std::int64_t dx = std::int64_t{words_[0]} - npcRecord_->positionX;
     const std::int64_t dy = std::int64_t{words_[1]} - npcRecord_->positionY;
-    if (dx * dx + dy * dy < arrivedSquared && !passMarker(*npcRecord_, words_, markerRadius)) {
+    if (dx * dx + dy * dy < activitywalkers::arrivedSquared && !activitywalkers::passMarker(*npcRecord_, words_, markerRadius)) {
         fail();
         return;
     }
-    const Vector3 d = ActivityWorld::get().delta(recordPosition(), at(words_[0], words_[1]));
-    ship->command(takeHeading, nullptr, headingValue(normalizeAngle(std::atan2(-d.x, d.y) + pi)), false);
+    const Vector3 d = ActivityWorld::get().delta(recordPosition(), activitywalkers::at(words_[0], words_[1]));
+    ship->command(activitywalkers::takeHeading, nullptr, activitywalkers::headingValue(normalizeAngle(std::atan2(-d.x, d.y) + activitywalkers::pi)), false);
     Vector3 goal(static_cast<float>(words_[0]), static_cast<float>(words_[1]),
                  moveCon_ ? moveCon_->getPositionRef().z : static_cast<float>(npcRecord_->positionZ));
-    ship->command(steerTo, &goal, 0, true);
+    ship->command(activitywalkers::steerTo, &goal, 0, true);
 }
 
 void ActivityShipPatrol::terminate()
 {
     if (words_[3] && Item::isLive(body()))
         if (MovingSupport* ship = MovingSupport::findBySupport(body()))
-            ship->command(engage, nullptr, 0, true);
+            ship->command(activitywalkers::engage, nullptr, 0, true);
     words_[3] = 0;
     ActivityBase::terminate();
 }

@@ -3,7 +3,7 @@
 #include "npc/AvatarCombatant.h"
 #include "npc/BreastplateOfRegeneration.h"
 
-namespace {
+namespace armourbonuses {
 
 constexpr int BonusSet = 7;
 constexpr int TravelBootsSet = 11;
@@ -18,15 +18,15 @@ constexpr std::int16_t GauntletsBonus = 5;
 constexpr float BonusJumpLimits[2] = {675.0f, 250.0f};
 constexpr float PlainJumpLimits[2] = {450.0f, 200.0f};
 
-} // namespace
+} // namespace armourbonuses
 
 void applyArmourBonuses(AvatarCombatant& combatant)
 {
     const std::array<int, ArmourPieces>& sets = wornArmourSets;
     ArmourBonusHooks& hooks = armourBonusHooks;
     if (hooks.setPoisonProof)
-        hooks.setPoisonProof(sets[Boots] == BonusSet);
-    if (sets[Chest] == BonusSet) {
+        hooks.setPoisonProof(sets[armourbonuses::Boots] == armourbonuses::BonusSet);
+    if (sets[armourbonuses::Chest] == armourbonuses::BonusSet) {
         if (!breastplateOfRegeneration) {
             // A process the table did not take would never run or be reaped.
             auto* made = new BreastplateOfRegeneration(combatant.npcIndex);
@@ -37,16 +37,16 @@ void applyArmourBonuses(AvatarCombatant& combatant)
         breastplateOfRegeneration->terminate();
         breastplateOfRegeneration = nullptr;
     }
-    combatant.setAttackBonusBase(sets[Gauntlets] == BonusSet ? GauntletsBonus : 0);
+    combatant.setAttackBonusBase(sets[armourbonuses::Gauntlets] == armourbonuses::BonusSet ? armourbonuses::GauntletsBonus : 0);
     if (hooks.setHelmetLight)
-        hooks.setHelmetLight(sets[Helmet] == BonusSet);
+        hooks.setHelmetLight(sets[armourbonuses::Helmet] == armourbonuses::BonusSet);
     if (hooks.setJumpLimits) {
-        const float* limits = sets[Greaves] == BonusSet ? BonusJumpLimits : PlainJumpLimits;
+        const float* limits = sets[armourbonuses::Greaves] == armourbonuses::BonusSet ? armourbonuses::BonusJumpLimits : armourbonuses::PlainJumpLimits;
         hooks.setJumpLimits(limits[0], limits[1]);
     }
     if (hooks.setSpecialTravel) {
         const int map = hooks.currentMap ? hooks.currentMap() : -1;
-        hooks.setSpecialTravel(sets[Boots] == TravelBootsSet && (map == 40 || map == 58));
+        hooks.setSpecialTravel(sets[armourbonuses::Boots] == armourbonuses::TravelBootsSet && (map == 40 || map == 58));
     }
 }
 
@@ -55,7 +55,7 @@ void applyArmourSet(const std::array<int, ArmourPieces>& sets)
     for (int set : sets)
         if (set != 0) {
             if (armourBonusHooks.setBarAvailable)
-                armourBonusHooks.setBarAvailable(ArmourBarElement);
+                armourBonusHooks.setBarAvailable(armourbonuses::ArmourBarElement);
             break;
         }
     // The sets are kept even without the avatar's combatant (the item they came from is gone);

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+namespace armourdefence {
 
 struct DefenceRange {
     std::uint8_t minimum = 0;
@@ -48,7 +48,7 @@ std::uint8_t byteOf(std::string_view text)
     return static_cast<std::uint8_t>(std::clamp(static_cast<int>(win::parseProfileInt(text)), 0, 255));
 }
 
-} // namespace
+} // namespace armourdefence
 
 int getArmourDefence(int randomised)
 {
@@ -57,7 +57,7 @@ int getArmourDefence(int randomised)
         const int set = wornArmourSets[static_cast<std::size_t>(piece)];
         if (set < 0 || set >= ArmourSets)
             continue;
-        const DefenceRange& row = defence[set][piece];
+        const armourdefence::DefenceRange& row = armourdefence::defence[set][piece];
         const int low = std::min(row.minimum, row.maximum);
         total += randomised && row.maximum != 0 ? randomInRange(low, row.maximum) : row.maximum;
     }
@@ -70,7 +70,7 @@ int getBestArmourTotal()
     for (int piece = 0; piece < ArmourPieces; ++piece) {
         int best = 0;
         for (int set = 0; set < ArmourSets; ++set)
-            best = std::max<int>(best, defence[set][piece].maximum);
+            best = std::max<int>(best, armourdefence::defence[set][piece].maximum);
         total += best;
     }
     return total;
@@ -79,7 +79,7 @@ int getBestArmourTotal()
 int getShieldDefence(int randomised)
 {
     const NPCRecord* avatar = getNpcRecord(0);
-    const Item* shield = avatar ? avatar->getEquipped(ShieldSlot) : nullptr;
+    const Item* shield = avatar ? avatar->getEquipped(armourdefence::ShieldSlot) : nullptr;
     WeaponRecord row;
     if (!shield || !combatSystem || !combatSystem->getCombatant(0) || !getWeaponRecord(shield->type(), row))
         return 0;
@@ -91,9 +91,9 @@ bool saveDefenseData(const char* path)
     bool ok = true;
     for (int piece = 0; piece < ArmourPieces; ++piece)
         for (int set = 0; set < ArmourSets; ++set) {
-            const DefenceRange& row = defence[set][piece];
+            const armourdefence::DefenceRange& row = armourdefence::defence[set][piece];
             const std::string value = std::to_string(row.minimum) + "," + std::to_string(row.maximum);
-            ok = win::writePrivateProfileString(DefenseSection, rowKey(piece, set).c_str(), value.c_str(), path) && ok;
+            ok = win::writePrivateProfileString(armourdefence::DefenseSection, armourdefence::rowKey(piece, set).c_str(), value.c_str(), path) && ok;
         }
     return ok;
 }
@@ -103,12 +103,12 @@ void loadDefenseData(const char* path)
     for (int piece = 0; piece < ArmourPieces; ++piece)
         for (int set = 0; set < ArmourSets; ++set) {
             char value[64] = {};
-            win::getPrivateProfileString(DefenseSection, rowKey(piece, set).c_str(), "0,0", value, sizeof value,
+            win::getPrivateProfileString(armourdefence::DefenseSection, armourdefence::rowKey(piece, set).c_str(), "0,0", value, sizeof value,
                                          path);
             const std::string_view text(value);
             const std::size_t comma = text.find(',');
-            DefenceRange& row = defence[set][piece];
-            row.minimum = byteOf(text.substr(0, comma));
-            row.maximum = comma == std::string_view::npos ? 0 : byteOf(text.substr(comma + 1));
+            armourdefence::DefenceRange& row = armourdefence::defence[set][piece];
+            row.minimum = armourdefence::byteOf(text.substr(0, comma));
+            row.maximum = comma == std::string_view::npos ? 0 : armourdefence::byteOf(text.substr(comma + 1));
         }
 }

@@ -16,7 +16,7 @@
 
 std::array<int, ArmourPieces> wornArmourSets{};
 
-namespace {
+namespace armourtable {
 
 // Item types by set (rows) and piece (columns); 0 where the set has no such piece.
 constexpr int ArmourTypes[ArmourSets][ArmourPieces] = {
@@ -110,19 +110,19 @@ void takeOffType(int type)
     forEachRowOf(type, [](int piece, int) { wornArmourSets[piece] = 0; });
 }
 
-} // namespace
+} // namespace armourtable
 
 int getArmourType(int piece, int set)
 {
     if (piece < 0 || piece >= ArmourPieces || set < 0 || set >= ArmourSets)
         return NoArmourType;
-    return ArmourTypes[set][piece];
+    return armourtable::ArmourTypes[set][piece];
 }
 
 bool isArmourType(int type)
 {
     bool found = false;
-    forEachRowOf(type, [&](int, int) { found = true; });
+    armourtable::forEachRowOf(type, [&](int, int) { found = true; });
     return found;
 }
 
@@ -131,7 +131,7 @@ int armourPieceOfNode(int node)
     if (!registryManager || node < 0)
         return -1;
     for (int piece = 0; piece < ArmourPieces; ++piece)
-        for (const char* name : PieceNodes[piece])
+        for (const char* name : armourtable::PieceNodes[piece])
             if (name && node != 0 && registryManager->getNumber(name) == node)
                 return piece;
     return -1;
@@ -147,12 +147,12 @@ void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed)
     const Quaternion orientation = piece->getOrientation();
     item.destroy();
     item.release();
-    int height = RemovedHeight;
-    forEachRowOf(type, [&](int p, int set) {
+    int height = armourtable::RemovedHeight;
+    armourtable::forEachRowOf(type, [&](int p, int set) {
         const int worn = wornArmourSets[p];
         if (worn != 0) {
             const int wornType = getArmourType(p, worn);
-            takeOffType(wornType);
+            armourtable::takeOffType(wornType);
             at.z = height;
             height += 1000;
             ItemHandle made = createItemAt(wornType, at, orientation, Item::flagSolid);
@@ -173,9 +173,9 @@ bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
     if (worn == 0)
         return false;
     const int type = getArmourType(piece, worn);
-    takeOffType(type);
+    armourtable::takeOffType(type);
     WorldPoint at = position;
-    at.z = TakenOffHeight;
+    at.z = armourtable::TakenOffHeight;
     out = createItemOfType(type, at, Item::flagSolid);
     applyArmourSet(wornArmourSets);
     return out.get() != nullptr;
@@ -183,47 +183,47 @@ bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
 
 void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar)
 {
-    modelSource = sets ? sets : buildSetModel;
-    avatarModel = avatar ? avatar : shownAvatarModel;
+    armourtable::modelSource = sets ? sets : armourtable::buildSetModel;
+    armourtable::avatarModel = avatar ? avatar : armourtable::shownAvatarModel;
 }
 
 void applyArmourSetLook(int set)
 {
     if (set < 0 || set >= ArmourSets)
         return;
-    Element* body = avatarModel();
-    Element* model = body ? modelSource(SetModels[set]) : nullptr;
+    Element* body = armourtable::avatarModel();
+    Element* model = body ? armourtable::modelSource(armourtable::SetModels[set]) : nullptr;
     for (int piece = 0; piece < ArmourPieces; ++piece) {
         if (model)
-            swapPieceNodes(*body, *model, piece);
+            armourtable::swapPieceNodes(*body, *model, piece);
         wornArmourSets[piece] = getArmourType(piece, set) != 0 ? set : 0;
     }
     delete model;
     if (body)
-        finishLookChange(*body);
+        armourtable::finishLookChange(*body);
     applyArmourSet(wornArmourSets);
 }
 
 void reapplyAvatarArmourLooks()
 {
-    Element* body = avatarModel();
+    Element* body = armourtable::avatarModel();
     if (!body)
         return;
     for (int piece = 0; piece < ArmourPieces; ++piece) {
         const int set = wornArmourSets[piece];
         if (set <= 0 || set >= ArmourSets)
             continue;
-        Element* model = modelSource(SetModels[set]);
+        Element* model = armourtable::modelSource(armourtable::SetModels[set]);
         if (model)
-            swapPieceNodes(*body, *model, piece);
+            armourtable::swapPieceNodes(*body, *model, piece);
         delete model;
     }
-    finishLookChange(*body);
+    armourtable::finishLookChange(*body);
 }
 
 void saveWornArmour()
 {
-    SaveStream::writeU32(WornBlockVersion);
+    SaveStream::writeU32(armourtable::WornBlockVersion);
     for (int set : wornArmourSets)
         SaveStream::writeI32(set);
 }
@@ -231,7 +231,7 @@ void saveWornArmour()
 bool loadWornArmour()
 {
     std::uint32_t version = 0;
-    if (!SaveStream::readU32(version) || version != WornBlockVersion)
+    if (!SaveStream::readU32(version) || version != armourtable::WornBlockVersion)
         return false;
     std::array<int, ArmourPieces> sets{};
     for (int& set : sets) {

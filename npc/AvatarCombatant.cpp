@@ -22,7 +22,7 @@
 #include "world/Item.h"
 #include "world/Type.h"
 
-namespace {
+namespace avatarcombatant {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr std::int32_t DefaultHoldMs = 2000;
@@ -40,7 +40,7 @@ constexpr int DeathAnimations[] = {599, 600};
 // Lock bits of both body channels.
 constexpr std::uint32_t BothChannels = 0x3;
 
-} // namespace
+} // namespace avatarcombatant
 
 AvatarCombatant* avatarCombatant()
 {
@@ -163,11 +163,11 @@ void AvatarCombatant::startRequest()
         break;
     case AvatarRequest::Draw:
         actionStep = 0;
-        drawWeapon(DrawSpeed);
+        drawWeapon(avatarcombatant::DrawSpeed);
         break;
     case AvatarRequest::PutAway:
         actionStep = 0;
-        sheatheWeapon(DrawSpeed);
+        sheatheWeapon(avatarcombatant::DrawSpeed);
         break;
     case AvatarRequest::GetUp:
         getUp();
@@ -186,7 +186,7 @@ bool AvatarCombatant::requestAttack(int index)
     if (weaponClass == 1 && index == 3 && !equipped(shieldSlot))
         return false;
     const bool stepBack = weaponClass == bareClass && index == 3;
-    if (!stepBack && attackAnimationFlags(attackIndex) == ImmediateAttack && (isFree() || controllerBusy())) {
+    if (!stepBack && attackAnimationFlags(attackIndex) == avatarcombatant::ImmediateAttack && (isFree() || controllerBusy())) {
         action = HumanoidAction::Attack;
         actionStep = 0;
         attackIndex = index;
@@ -252,7 +252,7 @@ void AvatarCombatant::onAnimLoop(int animation, int marker)
     if (animation == currentAnimation && animation == getAttackAnimation(record().weaponClass, attackIndex) &&
         action == HumanoidAction::Attack && actionStep != AvatarRequest::Continue) {
         actionStep = AvatarRequest::LoopReached;
-        comboTimer = services.attackHoldDuration ? services.attackHoldDuration() : DefaultHoldMs;
+        comboTimer = services.attackHoldDuration ? services.attackHoldDuration() : avatarcombatant::DefaultHoldMs;
         return;
     }
     HumanoidCombatant::onAnimLoop(animation, marker);
@@ -348,13 +348,13 @@ void AvatarCombatant::toggleWeapon()
     }
     if (weaponDrawn) {
         action = HumanoidAction::SheatheWeapon;
-        sheatheWeapon(DrawSpeed);
+        sheatheWeapon(avatarcombatant::DrawSpeed);
         npc.flags &= ~NPCFlag::Hostile;
         if (combatSystem)
             combatSystem->releaseTarget(false);
     } else {
         action = HumanoidAction::DrawWeapon;
-        drawWeapon(DrawSpeed);
+        drawWeapon(avatarcombatant::DrawSpeed);
         npc.flags |= NPCFlag::Hostile;
     }
 }
@@ -404,7 +404,7 @@ bool AvatarCombatant::requestMove()
             return false;
         std::uint32_t flags = 0;
         getAnimationFlags(currentAnimation, flags);
-        if (currentAnimation != -1 && (flags & HoldsBody))
+        if (currentAnimation != -1 && (flags & avatarcombatant::HoldsBody))
             return false;
         if (isDrawingWeapon() || isSheathingWeapon() || isBlocking() || isAttacking() ||
             (actionStep == AvatarRequest::Attack && comboEnabled == 0))
@@ -490,7 +490,7 @@ void AvatarCombatant::refreshResistances()
 float AvatarCombatant::computeAimPitch() const
 {
     Combatant* other = target >= 0 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
-    if (!other || !isFacing(target, Pi / 4.0f) || !other->isVisibleFromView())
+    if (!other || !isFacing(target, avatarcombatant::Pi / 4.0f) || !other->isVisibleFromView())
         return 0.0f;
     const Vector3 from = position() + Vector3(0.0f, 0.0f, bodyHeight() * 0.5f);
     const Vector3 aim = avatarAim ? avatarAim() : Vector3();
@@ -502,10 +502,10 @@ float AvatarCombatant::computeAimPitch() const
     }
     const Vector3 d = to - from;
     const float flat = std::sqrt(d.x * d.x + d.y * d.y);
-    float pitch = std::atan2(std::fabs(d.z), flat) * 180.0f / Pi;
+    float pitch = std::atan2(std::fabs(d.z), flat) * 180.0f / avatarcombatant::Pi;
     if (pitch < 1.0f)
         return 0.0f;
-    pitch = std::min(pitch, MaxPitch);
+    pitch = std::min(pitch, avatarcombatant::MaxPitch);
     return from.z < to.z ? pitch : -pitch;
 }
 
@@ -531,12 +531,12 @@ void AvatarCombatant::die()
     trailSettings.fill(0);
     if (avatarControl)
         avatarControl->stopAvatar(false);
-    const int animation = randomInRange(0, 1) == 0 ? DeathAnimations[0] : DeathAnimations[1];
+    const int animation = randomInRange(0, 1) == 0 ? avatarcombatant::DeathAnimations[0] : avatarcombatant::DeathAnimations[1];
     currentAnimation = animation;
     QOMovementCon* c = controller();
     std::uint32_t flags = 0;
     getAnimationFlags(animation, flags);
-    if (c && (flags & HoldsBody)) {
+    if (c && (flags & avatarcombatant::HoldsBody)) {
         c->beginAnimationOverride();
         c->resetCommands(false);
     }
@@ -545,7 +545,7 @@ void AvatarCombatant::die()
         request.animationId = animation;
         request.rotationBlend = 0;
         request.translationBlend = 0;
-        request.lockFlags = BothChannels;
+        request.lockFlags = avatarcombatant::BothChannels;
         anim->playAnimation(request);
     }
     logMessage("avatar: died, animation %d", animation);
@@ -579,7 +579,7 @@ void AvatarCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int a
                                  int bloodied, int sound)
 {
     HumanoidCombatant::onHitDealt(contact, victim, amount, types, bloodied, sound);
-    if (victim && (victim->record().stateFlags & ManaDrinker))
+    if (victim && (victim->record().stateFlags & avatarcombatant::ManaDrinker))
         record().reduceMaxMana(1);
 }
 
@@ -610,7 +610,7 @@ Item* AvatarCombatant::findSpellTarget(std::int32_t spell) const
     if (mode == selfTargetMode)
         return bodyItem();
     if (combatSystem)
-        if (Item* item = combatSystem->getTargetItem(); Item::isLive(item) && (item->flags() & InFastArea))
+        if (Item* item = combatSystem->getTargetItem(); Item::isLive(item) && (item->flags() & avatarcombatant::InFastArea))
             return item;
     return services.selectedItem ? services.selectedItem() : nullptr;
 }
@@ -627,7 +627,7 @@ void AvatarCombatant::beginSpellAim(std::int32_t spell, std::int32_t flags)
     const std::int32_t mode = services.spellTargetMode ? services.spellTargetMode(spell) : 0;
     if (mode != selfTargetMode && services.beginTargeting)
         services.beginTargeting(mode);
-    if ((flags & SpellEventType) && services.pokeTopGump)
+    if ((flags & avatarcombatant::SpellEventType) && services.pokeTopGump)
         services.pokeTopGump();
 }
 
@@ -658,7 +658,7 @@ void AvatarCombatant::castAimedSpell()
     const std::uint32_t rowFlags = services.spellRowFlags ? services.spellRowFlags(spellId) : 0;
     if ((rowFlags & placeMarkerRowFlag) && target && target->type() != placeMarkerType && services.createItemAt) {
         const WorldPoint at = target->getWorldPosition();
-        marker = services.createItemAt(placeMarkerType, Vector3(float(at.x), float(at.y), float(at.z)), PlaceMarkerFlags);
+        marker = services.createItemAt(placeMarkerType, Vector3(float(at.x), float(at.y), float(at.z)), avatarcombatant::PlaceMarkerFlags);
         if (Item::isLive(marker.get()))
             target = marker.get();
     }

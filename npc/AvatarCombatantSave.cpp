@@ -5,7 +5,7 @@
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
 
-namespace {
+namespace avatarcombatantsave {
 
 constexpr std::size_t FirstReserved = 24;
 constexpr std::size_t SecondReserved = 28;
@@ -62,7 +62,7 @@ bool getSelfDamage(std::FILE* stream, AvatarSelfDamage& d)
     return true;
 }
 
-} // namespace
+} // namespace avatarcombatantsave
 
 bool AvatarCombatant::knowsAction(std::int32_t value) const
 {
@@ -91,12 +91,12 @@ bool AvatarCombatant::loadTransfer(std::FILE* stream)
 
 bool AvatarCombatant::saveRecord(std::FILE* stream, bool transfer) const
 {
-    if (!HumanoidCombatant::save(stream) || !put<std::int32_t>(stream, saveVersion))
+    if (!HumanoidCombatant::save(stream) || !avatarcombatantsave::put<std::int32_t>(stream, saveVersion))
         return false;
-    if (!transfer && !putSelfDamage(stream, selfDamage))
+    if (!transfer && !avatarcombatantsave::putSelfDamage(stream, selfDamage))
         return false;
-    return put(stream, weaponDrawn) && put(stream, pendingCallbackIndex) && put(stream, pendingCallbackValue) &&
-           put(stream, spellId) && put(stream, spellFlags);
+    return avatarcombatantsave::put(stream, weaponDrawn) && avatarcombatantsave::put(stream, pendingCallbackIndex) && avatarcombatantsave::put(stream, pendingCallbackValue) &&
+           avatarcombatantsave::put(stream, spellId) && avatarcombatantsave::put(stream, spellFlags);
 }
 
 bool AvatarCombatant::loadRecord(std::FILE* stream, bool transfer)
@@ -104,18 +104,18 @@ bool AvatarCombatant::loadRecord(std::FILE* stream, bool transfer)
     if (!HumanoidCombatant::load(stream))
         return false;
     std::int32_t version = 0;
-    if (!get(stream, version) || version < 0 || version > saveVersion)
+    if (!avatarcombatantsave::get(stream, version) || version < 0 || version > saveVersion)
         return false;
     if (!transfer) {
-        if (!getSelfDamage(stream, selfDamage))
+        if (!avatarcombatantsave::getSelfDamage(stream, selfDamage))
             return false;
         selfDamagePending = selfDamage.kind != 0;
     }
-    if (version >= 2 && !get(stream, weaponDrawn))
+    if (version >= 2 && !avatarcombatantsave::get(stream, weaponDrawn))
         return false;
     if (version >= 3) {
         std::int32_t index = 0, value = -1;
-        if (!get(stream, index) || !get(stream, value))
+        if (!avatarcombatantsave::get(stream, index) || !avatarcombatantsave::get(stream, value))
             return false;
         clearPendingAction();
         if (index != 0) {
@@ -128,7 +128,7 @@ bool AvatarCombatant::loadRecord(std::FILE* stream, bool transfer)
         }
     }
     if (version >= 4) {
-        if (!get(stream, spellId) || !get(stream, spellFlags))
+        if (!avatarcombatantsave::get(stream, spellId) || !avatarcombatantsave::get(stream, spellFlags))
             return false;
         if (spellId != -1 && (spellId < 1 || spellId > spellCount)) {
             logMessage("avatar: saved spell %d unknown, aim ended", spellId);

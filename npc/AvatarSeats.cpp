@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace {
+namespace avatarseats {
 
 constexpr float Pi = 3.14159265f;
 constexpr std::uint32_t InUseFlag = 0x4000;
@@ -85,29 +85,29 @@ void onSeatWalkDone(const ItemHandle&)
         avatarControl->onSeatWalkEnded();
 }
 
-} // namespace
+} // namespace avatarseats
 
 void AvatarControl::registerFrameCallbacks()
 {
     FrameCallbackEntry done;
-    done.walkDone = onSeatWalkDone;
-    FrameCallbackTable::set(SeatWalkDone, done);
+    done.walkDone = avatarseats::onSeatWalkDone;
+    FrameCallbackTable::set(avatarseats::SeatWalkDone, done);
     FrameCallbackEntry goesOn;
     goesOn.walkStep = [](int) { return true; };
-    FrameCallbackTable::set(WalkGoesOn, goesOn);
+    FrameCallbackTable::set(avatarseats::WalkGoesOn, goesOn);
 }
 
 bool AvatarControl::approachSeat(Item* item, std::int32_t& state)
 {
     QOMovementCon* con = controller();
-    if (state != NoSeat || !Item::isLive(item) || (item->flags() & InUseFlag) || !con)
+    if (state != NoSeat || !Item::isLive(item) || (item->flags() & avatarseats::InUseFlag) || !con)
         return false;
     AvatarControlWorld& world = avatarControlWorld();
     interactionItem = item;
     state = WalkingThere;
-    markInUse(item, true);
+    avatarseats::markInUse(item, true);
     savedStepHeight = con->stepHeight();
-    con->setStepHeight(SeatStepHeight);
+    con->setStepHeight(avatarseats::SeatStepHeight);
     float turn = 0.0f;
     if (!world.seatPoint(item, seatPoint, turn))
         seatPoint = Vector3::fromPosition(item->getWorldPosition());
@@ -119,13 +119,13 @@ bool AvatarControl::approachSeat(Item* item, std::int32_t& state)
 void AvatarControl::takeSeat(Item* chair)
 {
     if (approachSeat(chair, seatState))
-        chair->setProperty(InUseProperty, 1);
+        chair->setProperty(avatarseats::InUseProperty, 1);
 }
 
 void AvatarControl::goToBed(Item* bed)
 {
     if (approachSeat(bed, bedState))
-        bedVariant = isBedVariant(bed->type()) ? 1 : 0;
+        bedVariant = avatarseats::isBedVariant(bed->type()) ? 1 : 0;
 }
 
 void AvatarControl::onSeatWalkEnded()
@@ -133,7 +133,7 @@ void AvatarControl::onSeatWalkEnded()
     std::int32_t& state = seatState != NoSeat ? seatState : bedState;
     if (state == NoSeat)
         return;
-    const float reach = seatState != NoSeat ? SeatReach : BedReach;
+    const float reach = seatState != NoSeat ? avatarseats::SeatReach : avatarseats::BedReach;
     const NPCRecord* avatar = getNpcRecord(0);
     Item* item = interactionItem.get();
     bool failed = !avatar || !Item::isLive(item);
@@ -144,7 +144,7 @@ void AvatarControl::onSeatWalkEnded()
         const float dx = at.x - seatPoint.x;
         const float dy = at.y - seatPoint.y;
         failed = failed || ((avatar->flags & NPCFlag::TravelEnded) && dx * dx + dy * dy > reach * reach) ||
-                 std::fabs(at.z - seatPoint.z) > HeightReach;
+                 std::fabs(at.z - seatPoint.z) > avatarseats::HeightReach;
     }
     if (failed) {
         if (seatState != NoSeat)
@@ -155,7 +155,7 @@ void AvatarControl::onSeatWalkEnded()
     }
     state = Arrived;
     const Vector3 to = Vector3::fromPosition(item->getWorldPosition()) - at;
-    const float heading = normalizeAngle(std::atan2(-to.x, to.y) + Pi);
+    const float heading = normalizeAngle(std::atan2(-to.x, to.y) + avatarseats::Pi);
     const QOMovementCon* con = controller();
     if (!con || std::fabs(normalizeAngle(con->getTargetYaw() - heading)) > 0.05f)
         avatarControlWorld().turnAvatarTo(heading);
@@ -185,7 +185,7 @@ void AvatarControl::moveOntoSeat(const Vector3& point)
     half.z = 0.0f;
     con->setCollisionOff(true);
     con->moveTo(at + half, -1, 0, false);
-    con->setStepSpeed(SettleSpeed);
+    con->setStepSpeed(avatarseats::SettleSpeed);
     Vector3 back = half;
     back.normalize();
     returnPoint = at - back;
@@ -199,7 +199,7 @@ bool AvatarControl::settle(Item* item, std::int32_t& state, std::int32_t animati
     }
     state = Seated;
     if (QOMovementCon* con = controller())
-        holdOnSeat(*con);
+        avatarseats::holdOnSeat(*con);
     Vector3 point;
     float turn = 0.0f;
     if (!avatarControlWorld().seatPoint(item, point, turn))
@@ -212,7 +212,7 @@ bool AvatarControl::settle(Item* item, std::int32_t& state, std::int32_t animati
 void AvatarControl::sitDown()
 {
     Item* chair = interactionItem.get();
-    if (!settle(chair, seatState, SitDown, Seated))
+    if (!settle(chair, seatState, avatarseats::SitDown, Seated))
         return;
     logMessage("avatar: sits on %d", chair->type());
     avatarControlWorld().triggerItem(chair, 1);
@@ -220,13 +220,13 @@ void AvatarControl::sitDown()
 
 void AvatarControl::lieDown()
 {
-    const std::int32_t offset = bedVariant ? VariantOffset : 0;
+    const std::int32_t offset = bedVariant ? avatarseats::VariantOffset : 0;
     Item* bed = interactionItem.get();
-    if (!settle(bed, bedState, LieDown + offset, Lying + offset))
+    if (!settle(bed, bedState, avatarseats::LieDown + offset, avatarseats::Lying + offset))
         return;
     logMessage("avatar: lies on %d", bed->type());
     AvatarControlWorld& world = avatarControlWorld();
-    world.setGameSpeed(SleepSpeed);
+    world.setGameSpeed(avatarseats::SleepSpeed);
     rested = 0;
     world.worldTime(sleepStart.day, sleepStart.time);
 }
@@ -235,9 +235,9 @@ void AvatarControl::updateSleep()
 {
     AvatarControlWorld& world = avatarControlWorld();
     ClockTime now;
-    if (world.currentMap() != SleepMap || rested || !world.worldTime(now.day, now.time))
+    if (world.currentMap() != avatarseats::SleepMap || rested || !world.worldTime(now.day, now.time))
         return;
-    if (!earlier(later(restedAt, 1, 0), now) || !earlier(later(sleepStart, 0, EightHours), now))
+    if (!avatarseats::earlier(avatarseats::later(restedAt, 1, 0), now) || !avatarseats::earlier(avatarseats::later(sleepStart, 0, avatarseats::EightHours), now))
         return;
     rested = 1;
     restedAt = now;
@@ -269,11 +269,11 @@ void AvatarControl::updateSeats(std::int32_t frameMs)
 void AvatarControl::standUp(std::int32_t& state, std::int32_t animation)
 {
     state = GettingUp;
-    playSeatAnimation(animation, Standing);
-    standTimer = StandMs;
+    playSeatAnimation(animation, avatarseats::Standing);
+    standTimer = avatarseats::StandMs;
     if (QOMovementCon* con = controller()) {
         con->moveTo(returnPoint, -1, 0, false);
-        con->setStepSpeed(SettleSpeed);
+        con->setStepSpeed(avatarseats::SettleSpeed);
         con->setCollisionOff(false);
     }
 }
@@ -290,9 +290,9 @@ bool AvatarControl::getUp(bool stand)
         if (!chair) {
             AvatarControlWorld& world = avatarControlWorld();
             world.setGameSpeed(1);
-            world.restartFrameTime(FrameRestartMs);
+            world.restartFrameTime(avatarseats::FrameRestartMs);
         }
-        standUp(state, chair ? StandUp : GetOutOfBed + (bedVariant ? VariantOffset : 0));
+        standUp(state, chair ? avatarseats::StandUp : avatarseats::GetOutOfBed + (bedVariant ? avatarseats::VariantOffset : 0));
     } else if (chair) {
         endSeat();
     } else {
@@ -307,14 +307,14 @@ void AvatarControl::freeSeat(std::int32_t& state, bool chair)
     if (state == GettingUp && con) {
         con->endAnimationOverride();
         con->showShadow();
-        con->setAbilities(con->abilities() | IdleVariations);
+        con->setAbilities(con->abilities() | avatarseats::IdleVariations);
     }
     state = NoSeat;
     if (Item* item = interactionItem.get(); Item::isLive(item)) {
         logMessage("avatar: up from %d", item->type());
-        markInUse(item, false);
+        avatarseats::markInUse(item, false);
         if (chair)
-            item->setProperty(InUseProperty, 0);
+            item->setProperty(avatarseats::InUseProperty, 0);
     }
     if (con)
         con->setStepHeight(savedStepHeight);
@@ -332,7 +332,7 @@ void AvatarControl::endBed()
     world.setGameSpeed(1);
     freeSeat(bedState, false);
     if (Item* body = controlledItem.get(); Item::isLive(body))
-        world.setCameraYaw(body->getOrientation().getRotationZ() + Pi);
+        world.setCameraYaw(body->getOrientation().getRotationZ() + avatarseats::Pi);
 }
 
 void AvatarControl::clearSeats()
@@ -353,15 +353,15 @@ void AvatarControl::lieInNearestBed()
         return;
     interactionItem = bed;
     bedVariant = 0;
-    markInUse(bed, true);
+    avatarseats::markInUse(bed, true);
     savedStepHeight = con->stepHeight();
-    holdOnSeat(*con);
+    avatarseats::holdOnSeat(*con);
     Vector3 point;
     float turn = 0.0f;
     if (!world.seatPoint(bed, point, turn))
         point = Vector3::fromPosition(bed->getWorldPosition());
-    const float heading = normalizeAngle(turn + bed->getOrientation().getRotationZ() + Pi / 2.0f);
-    const float side = bed->type() == LongBed ? 20.0f : -20.0f;
+    const float heading = normalizeAngle(turn + bed->getOrientation().getRotationZ() + avatarseats::Pi / 2.0f);
+    const float side = bed->type() == avatarseats::LongBed ? 20.0f : -20.0f;
     const float scale = con->getScale();
     const Vector3 place = point + Vector3(-std::sin(heading) * side * scale, std::cos(heading) * side * scale,
                                          -40.0f * scale);
@@ -371,7 +371,7 @@ void AvatarControl::lieInNearestBed()
     bedState = Seated;
     logMessage("avatar: lies on %d", bed->type());
     if (QOAnimCon* anim = body->getAnimController())
-        anim->setIdleAnimation(bed->type() == LongBed ? Lying + VariantOffset : Lying);
+        anim->setIdleAnimation(bed->type() == avatarseats::LongBed ? avatarseats::Lying + avatarseats::VariantOffset : avatarseats::Lying);
     Vector3 half = (point - con->getPositionRef()) * 0.5f;
     half.z = 0.0f;
     half.normalize();

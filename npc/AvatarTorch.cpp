@@ -19,7 +19,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace avatartorch {
 
 // The torch types by their look.
 enum class Kind { Oil, Flaming, Spent, Other };
@@ -60,7 +60,7 @@ int defaultTravelType(Item* bearer)
     return controller ? controller->getTravelType() : -1;
 }
 
-} // namespace
+} // namespace avatartorch
 
 AvatarTorch::AvatarTorch()
 {
@@ -96,7 +96,7 @@ void AvatarTorch::light(const ItemHandle& bearer, const ItemHandle& torch, int n
         addItem(bearerItem);
     if (!torchItem)
         return;
-    const TorchLook look = lookOf(torchItem->type());
+    const avatartorch::TorchLook look = avatartorch::lookOf(torchItem->type());
     burnLeft_ = static_cast<float>(static_cast<std::uint32_t>(torchItem->getProperty(BurnProperty)));
     maxBurn_ = look.burnSeconds;
     if (burnLeft_ > maxBurn_) {
@@ -121,7 +121,7 @@ void AvatarTorch::light(const ItemHandle& bearer, const ItemHandle& torch, int n
     params.position = bearerItem ? Vector3::fromPosition(bearerItem->getWorldPosition()) : Vector3();
     params.falloff = look.falloff;
     params.radius = look.radius;
-    params.flags = LightFlags | (look.flicker ? LightSource::Animated : 0u);
+    params.flags = avatartorch::LightFlags | (look.flicker ? LightSource::Animated : 0u);
     auto* made = new LightSource(params);
     made->setOffset(look.offset);
     if (look.flicker) {
@@ -137,12 +137,12 @@ void AvatarTorch::light(const ItemHandle& bearer, const ItemHandle& torch, int n
         delete made;
 
     flameEffect_ = 0;
-    if (look.kind == Kind::Flaming && bearerItem) {
+    if (look.kind == avatartorch::Kind::Flaming && bearerItem) {
         const int flameNode = registryManager ? registryManager->getNumber("NODE_TORCHFLAME") : 0;
         const float parameters[12] = {0.0f, 3.0f, 0.0f, 1.0f, static_cast<float>(flameNode),
-                                      (burnLeft_ + 10.0f) * 15.0f, 0.0f, FlameParticle, -1.0f,
+                                      (burnLeft_ + 10.0f) * 15.0f, 0.0f, avatartorch::FlameParticle, -1.0f,
                                       static_cast<float>(node), -1.0f, -1.0f};
-        if (PoofEmitter* flame = createWorldEffectAtItem(FlameEffect, 0, bearerItem, parameters))
+        if (PoofEmitter* flame = createWorldEffectAtItem(avatartorch::FlameEffect, 0, bearerItem, parameters))
             flameEffect_ = flame->getEffectId();
     }
 }
@@ -198,7 +198,7 @@ void AvatarTorch::run()
     lastTick_ = tick;
     burnLeft_ -= 0.5f;
     Item* bearerItem = bearer_.get();
-    const int travel = bearerItem ? (bearerTravelType ? bearerTravelType : defaultTravelType)(bearerItem) : -1;
+    const int travel = bearerItem ? (bearerTravelType ? bearerTravelType : avatartorch::defaultTravelType)(bearerItem) : -1;
     if (travel == QOMovementCon::TREADWATER || travel == QOMovementCon::SWIM)
         burnLeft_ = 0.0f;
     Item* torchItem = torch_.get();

@@ -23,7 +23,7 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace combatdamage {
 
 constexpr int NoDamageMap = 14;
 constexpr int SelfDamagingType = 56;
@@ -207,11 +207,11 @@ void deathSequence(CombatSystem& combat, Combatant& victim, Combatant* attacker)
     combat.notifyAllCombatantDied(&victim);
 }
 
-} // namespace
+} // namespace combatdamage
 
 int CombatSystem::headingDegrees(float dx, float dy)
 {
-    return static_cast<int>(normalizeAngle(std::atan2(-dx, dy)) * RadiansToDegrees);
+    return static_cast<int>(normalizeAngle(std::atan2(-dx, dy)) * combatdamage::RadiansToDegrees);
 }
 
 int CombatSystem::hitDirectionFromDegrees(int d)
@@ -234,7 +234,7 @@ int CombatSystem::hitDirection(const Combatant& attacker, const Combatant& victi
 {
     const Vector3 d = victim.position() - attacker.position();
     const int h1 = headingDegrees(d.x, d.y);
-    const int h2 = static_cast<int>(normalizeAngle(attacker.facing()) * RadiansToDegrees);
+    const int h2 = static_cast<int>(normalizeAngle(attacker.facing()) * combatdamage::RadiansToDegrees);
     return hitDirectionFromDegrees(h1 - h2);
 }
 
@@ -242,7 +242,7 @@ int CombatSystem::hitDirectionFromPoint(const Vector3& point, const Combatant& v
 {
     const Vector3 d = victim.position() - point;
     const int h1 = headingDegrees(d.x, d.y);
-    const int h2 = static_cast<int>(normalizeAngle(victim.facing()) * RadiansToDegrees);
+    const int h2 = static_cast<int>(normalizeAngle(victim.facing()) * combatdamage::RadiansToDegrees);
     return hitDirectionFromDegrees(h1 - h2);
 }
 
@@ -253,13 +253,13 @@ bool CombatSystem::applyDamage(DamageInfo info)
     if (!victim)
         return false;
     const NPCRecord& npc = victim->record();
-    if (npc.hitPoints == 0 || (npc.flags & NPCFlag::Dead) || protectedAvatar(*victim))
+    if (npc.hitPoints == 0 || (npc.flags & NPCFlag::Dead) || combatdamage::protectedAvatar(*victim))
         return false;
     AvatarCombatant* reflected = nullptr;
     if (attacker) {
         if (attacker->npcIndex != 0 && attacker != victim && attacker->isFriendOf(victim))
             return false;
-        reflected = avatarAgainstSelfDamaging(*attacker, *victim);
+        reflected = combatdamage::avatarAgainstSelfDamaging(*attacker, *victim);
         if (victim->bodyItem() && victim->bodyItem()->type() != 0)
             rallyAllies(*victim, *attacker);
         victim->onAttackedBy(attacker);
@@ -272,15 +272,15 @@ bool CombatSystem::applyDamage(DamageInfo info)
     const int direction = hitDirectionFromPoint(info.position, *victim);
     const float m = (info.flags & DamageInfo::Resisted) ? victim->resistances.multiplierFor(info.damageTypes) : 1.0f;
     int d = static_cast<int>(static_cast<float>(info.amount) * m);
-    const int r = armourRoll(*victim, false);
+    const int r = combatdamage::armourRoll(*victim, false);
     if (info.flags & DamageInfo::Resisted)
         d -= r;
     d = std::max(d, 0);
     if (attacker != victim && victim->isInvulnerable())
         d = 0;
-    loseHitPoints(*victim, attacker, d);
+    combatdamage::loseHitPoints(*victim, attacker, d);
     if (victim->record().hitPoints == 0) {
-        deathSequence(*this, *victim, attacker);
+        combatdamage::deathSequence(*this, *victim, attacker);
     } else {
         if (attacker)
             attacker->onHitDealt(Sphere{info.position, 32.0f}, victim, d, info.damageTypes, 0, 1);
@@ -288,20 +288,20 @@ bool CombatSystem::applyDamage(DamageInfo info)
             victim->onDamaged(attacker, direction, d, 0, 0, 0);
     }
     if (reflected)
-        reflectToAvatar(*reflected, *victim, info.position, d);
+        combatdamage::reflectToAvatar(*reflected, *victim, info.position, d);
     return true;
 }
 
 bool CombatSystem::resolveStrikeHit(const Sphere& contact, Combatant& attacker, Combatant& victim, int strikeKind,
                                     const StrikeRow& row)
 {
-    if (protectedAvatar(victim))
+    if (combatdamage::protectedAvatar(victim))
         return false;
     if (attacker.npcIndex != 0 && &attacker != &victim && attacker.isFriendOf(&victim))
         return false;
-    AvatarCombatant* reflected = avatarAgainstSelfDamaging(attacker, victim);
+    AvatarCombatant* reflected = combatdamage::avatarAgainstSelfDamaging(attacker, victim);
     int special = row.special;
-    int e = propertyRoll(attacker.bodyItem(), PropertyDamageOverride);
+    int e = combatdamage::propertyRoll(attacker.bodyItem(), combatdamage::PropertyDamageOverride);
     if (e < 0) {
         e = randomInRange(row.minimum, row.maximum);
         const int s = attacker.record().strength;
@@ -318,35 +318,35 @@ bool CombatSystem::resolveStrikeHit(const Sphere& contact, Combatant& attacker, 
     const float m = victim.resistances.multiplierFor(row.damageTypes);
     int h = static_cast<int>(m * static_cast<float>(e));
     const int maxFlag = h == row.maximum ? 1 : 0;
-    h = withAttackerBonus(attacker, h);
-    const int r = armourRoll(victim, true);
+    h = combatdamage::withAttackerBonus(attacker, h);
+    const int r = combatdamage::armourRoll(victim, true);
     const int direction = hitDirection(attacker, victim);
     const bool blocked = victim.canBlock(strikeKind, direction);
     const int beforeArmour = h;
     h -= r;
     if (blocked) {
-        blockedBlow(contact, attacker, victim, direction, h, row.damageTypes);
+        combatdamage::blockedBlow(contact, attacker, victim, direction, h, row.damageTypes);
         return false;
     }
-    h = landedAmount(attacker, victim, h);
-    applySpecial(*this, victim, special, h);
-    loseHitPoints(victim, &attacker, h);
+    h = combatdamage::landedAmount(attacker, victim, h);
+    combatdamage::applySpecial(*this, victim, special, h);
+    combatdamage::loseHitPoints(victim, &attacker, h);
     if (victim.bodyItem() && victim.bodyItem()->type() != 0)
         rallyAllies(victim, attacker);
     if (victim.record().hitPoints != 0) {
         attacker.onHitDealt(contact, &victim, h, row.damageTypes, 0, 1);
         victim.onDamaged(&attacker, direction, h, maxFlag, special, 1);
     } else {
-        deathSequence(*this, victim, &attacker);
+        combatdamage::deathSequence(*this, victim, &attacker);
     }
     if (reflected)
-        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
+        combatdamage::reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return true;
 }
 
 bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, Combatant& victim, Item* weapon, int attack)
 {
-    if (protectedAvatar(victim) || !weapon)
+    if (combatdamage::protectedAvatar(victim) || !weapon)
         return false;
     if (attacker.npcIndex != 0 && &attacker != &victim && attacker.isFriendOf(&victim))
         return false;
@@ -354,12 +354,12 @@ bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, 
     WeaponRecord row;
     if (!getWeaponRecord(type, row))
         return false;
-    AvatarCombatant* reflected = avatarAgainstSelfDamaging(attacker, victim);
+    AvatarCombatant* reflected = combatdamage::avatarAgainstSelfDamaging(attacker, victim);
     const int weaponClass = row.weaponClass == 5 ? 1 : row.weaponClass;
     const int boundedAttack = std::clamp(attack, 0, 3);
     const int special = getWeaponAttackEffect(type, boundedAttack);
     const std::uint32_t types = getWeaponDamageTypes(type, boundedAttack);
-    int e = propertyRoll(attacker.bodyItem(), PropertyDamageOverride);
+    int e = combatdamage::propertyRoll(attacker.bodyItem(), combatdamage::PropertyDamageOverride);
     if (e < 0)
         e = rollWeaponDamage(type);
     const int maxFlag = e == row.damageMax ? 1 : 0;
@@ -368,44 +368,44 @@ bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, 
                         ? victim.weaponVulnerability[std::size_t(weaponClass * 4 + boundedAttack)]
                         : 1.0f;
     const float m = victim.resistances.multiplierFor(types);
-    int h = withAttackerBonus(attacker, static_cast<int>(m * f * static_cast<float>(e)));
-    const int r = armourRoll(victim, true);
+    int h = combatdamage::withAttackerBonus(attacker, static_cast<int>(m * f * static_cast<float>(e)));
+    const int r = combatdamage::armourRoll(victim, true);
     const int direction = hitDirection(attacker, victim);
     const bool blocked = victim.canBlockAttack(weaponClass, boundedAttack, direction);
     const int beforeArmour = h;
     h -= r;
     if (blocked) {
-        blockedBlow(contact, attacker, victim, direction, h, types);
+        combatdamage::blockedBlow(contact, attacker, victim, direction, h, types);
         return false;
     }
-    h = landedAmount(attacker, victim, h);
-    applySpecial(*this, victim, special, h);
+    h = combatdamage::landedAmount(attacker, victim, h);
+    combatdamage::applySpecial(*this, victim, special, h);
     if (special == 13 && (victim.record().stateFlags & NPCStateFlag::FoeClassA))
         h += 10;
-    const bool broke = weaponSpecial(attacker, victim, weapon, special, contact.centre);
-    loseHitPoints(victim, &attacker, h);
+    const bool broke = combatdamage::weaponSpecial(attacker, victim, weapon, special, contact.centre);
+    combatdamage::loseHitPoints(victim, &attacker, h);
     if (victim.bodyItem() && victim.bodyItem()->type() != 0)
         rallyAllies(victim, attacker);
     attacker.onHitDealt(contact, &victim, h, types, victim.bleeds, broke ? 0 : 1);
     if (victim.record().hitPoints != 0)
         victim.onDamaged(&attacker, direction, h, maxFlag, special, 1);
     else
-        deathSequence(*this, victim, &attacker);
+        combatdamage::deathSequence(*this, victim, &attacker);
     if (reflected)
-        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
+        combatdamage::reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return true;
 }
 
 int CombatSystem::resolveMissileHit(const Sphere& contact, Combatant& shooter, Combatant& victim, int missileType)
 {
-    if (protectedAvatar(victim))
+    if (combatdamage::protectedAvatar(victim))
         return 0;
     if (shooter.npcIndex != 0 && &shooter != &victim && shooter.isFriendOf(&victim))
         return 0;
-    AvatarCombatant* reflected = avatarAgainstSelfDamaging(shooter, victim);
+    AvatarCombatant* reflected = combatdamage::avatarAgainstSelfDamaging(shooter, victim);
     WeaponRecord row;
     const bool hasRow = getWeaponRecord(missileType, row);
-    int e = propertyRoll(shooter.bodyItem(), PropertyDamageOverride);
+    int e = combatdamage::propertyRoll(shooter.bodyItem(), combatdamage::PropertyDamageOverride);
     if (e < 0)
         e = rollWeaponDamage(missileType);
     const int special = getWeaponAttackEffect(missileType, 0);
@@ -413,19 +413,19 @@ int CombatSystem::resolveMissileHit(const Sphere& contact, Combatant& shooter, C
     const int maxFlag = hasRow && e == row.damageMax ? 1 : 0;
     const int direction = hitDirection(shooter, victim);
     const int beforeArmour = static_cast<int>(victim.resistances.multiplierFor(types) * static_cast<float>(e));
-    int h = beforeArmour - armourRoll(victim, true);
-    h = landedAmount(shooter, victim, h);
-    applySpecial(*this, victim, special, h);
-    loseHitPoints(victim, &shooter, h);
+    int h = beforeArmour - combatdamage::armourRoll(victim, true);
+    h = combatdamage::landedAmount(shooter, victim, h);
+    combatdamage::applySpecial(*this, victim, special, h);
+    combatdamage::loseHitPoints(victim, &shooter, h);
     if (victim.bodyItem() && victim.bodyItem()->type() != 0)
         rallyAllies(victim, shooter);
     if (victim.record().hitPoints != 0) {
         shooter.onHitDealt(contact, &victim, h, types, 0, 1);
         victim.onDamaged(&shooter, direction, h, maxFlag, 0, 1);
     } else {
-        deathSequence(*this, victim, &shooter);
+        combatdamage::deathSequence(*this, victim, &shooter);
     }
     if (reflected)
-        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
+        combatdamage::reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return direction == 2 ? 3 : direction == 3 ? 2 : 1;
 }

@@ -13,7 +13,7 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace combathostility {
 
 // World milliseconds between two hit points taken by poison.
 constexpr std::int32_t PoisonPeriod = 8000;
@@ -32,11 +32,11 @@ int npcOf(const Item* item)
     return item && Item::isLive(item) && item->type() < NPCRecord::tableSize ? item->type() : -1;
 }
 
-} // namespace
+} // namespace combathostility
 
 void CombatSystem::setEnemy(Item* a, Item* b)
 {
-    const int na = npcOf(a), nb = npcOf(b);
+    const int na = combathostility::npcOf(a), nb = combathostility::npcOf(b);
     Combatant* ca = getCombatant(na);
     if (!ca || !getCombatant(nb))
         return;
@@ -60,9 +60,9 @@ void CombatSystem::rallyAllies(Combatant& victim, Combatant& attacker)
     const int k = npc.creatureType;
     const bool bornHostile = npc.flags & NPCFlag::BornHostile;
     if (!bornHostile) {
-        if (listed(NeverRally, c))
+        if (combathostility::listed(combathostility::NeverRally, c))
             return;
-        if (listed(RallyByChance, c) && randomInRange(0, 1) != 0)
+        if (combathostility::listed(combathostility::RallyByChance, c) && randomInRange(0, 1) != 0)
             return;
         if (!(npc.stateFlags & NPCStateFlag::ManaDrainer))
             return;
@@ -77,7 +77,7 @@ void CombatSystem::rallyAllies(Combatant& victim, Combatant& attacker)
         const int e = other->tag();
         const int f = other->type();
         const int g = s->record().creatureType;
-        if ((!bornHostile && listed(AlwaysAllies, g)) || (a != 0 && e == a) || (a == 0 && e == 0 && (f == c || g == k)))
+        if ((!bornHostile && combathostility::listed(combathostility::AlwaysAllies, g)) || (a != 0 && e == a) || (a == 0 && e == 0 && (f == c || g == k)))
             allies.push_back(s);
     }
     for (Combatant* s : allies)
@@ -97,7 +97,7 @@ void CombatSystem::poison(Combatant& combatant, int amount)
         new PoisonCamCon;
     combatant.poisonAmount += std::min(room, amount);
     if (combatant.poisonTimer == 0)
-        combatant.poisonTimer = PoisonPeriod;
+        combatant.poisonTimer = combathostility::PoisonPeriod;
 }
 
 void CombatSystem::tickPoison(Combatant& combatant, std::uint32_t frameStep)
@@ -109,11 +109,11 @@ void CombatSystem::tickPoison(Combatant& combatant, std::uint32_t frameStep)
         return;
     // In 64 bits: a long frame cannot wrap the timer around.
     const std::int64_t timer = std::int64_t{combatant.poisonTimer} - frameStep;
-    combatant.poisonTimer = static_cast<std::int32_t>(std::max<std::int64_t>(timer, -PoisonPeriod));
+    combatant.poisonTimer = static_cast<std::int32_t>(std::max<std::int64_t>(timer, -combathostility::PoisonPeriod));
     if (combatant.poisonTimer < 1) {
         npc.receiveDamage(1, Vector3(), 0, DamageInfo::Unfelt, -1);
         --combatant.poisonAmount;
-        combatant.poisonTimer += PoisonPeriod;
+        combatant.poisonTimer += combathostility::PoisonPeriod;
     }
     if (combatant.poisonAmount <= 0)
         curePoison(combatant);
@@ -134,10 +134,10 @@ void CombatSystem::drainMana(Combatant& combatant, int amount)
 
 void CombatSystem::charm(Item* charmer, Item* charmed)
 {
-    const int n = npcOf(charmed);
-    const int by = npcOf(charmer);
+    const int n = combathostility::npcOf(charmed);
+    const int by = combathostility::npcOf(charmer);
     Combatant* c = getCombatant(n);
-    if (n == UncharmableNpc || !c || by < 0)
+    if (n == combathostility::UncharmableNpc || !c || by < 0)
         return;
     c->savedAllegiance = c->allegiance;
     c->savedGroup = c->group;
@@ -162,7 +162,7 @@ int CombatSystem::collectTargets(int npc, Item** out, int capacity)
 
 void CombatSystem::restoreAllegiance(Item* charmed)
 {
-    Combatant* c = getCombatant(npcOf(charmed));
+    Combatant* c = getCombatant(combathostility::npcOf(charmed));
     if (!c)
         return;
     c->charmer = -1;

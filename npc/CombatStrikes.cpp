@@ -18,7 +18,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace combatstrikes {
 
 // Never struck by a natural blow, and by a weapon blow only with the weapon of ProtectedBane.
 constexpr int ProtectedNpc = 306;
@@ -87,7 +87,7 @@ void playWallSound(Combatant& attacker, Item* weapon)
         body->playSoundForType("Weapon - Hit Generic", weapon->type(), 0);
 }
 
-} // namespace
+} // namespace combatstrikes
 
 void CombatSystem::collectStruck(Combatant& attacker, const Sphere& sphere, std::vector<Combatant*>& struck) const
 {
@@ -104,7 +104,7 @@ void CombatSystem::collectStruck(Combatant& attacker, const Sphere& sphere, std:
         if (!element)
             continue;
         const Vector3& p = element->getPosition();
-        const float top = p.z + std::max(element->cylinderHeight, MinimumStruckHeight);
+        const float top = p.z + std::max(element->cylinderHeight, combatstrikes::MinimumStruckHeight);
         if (c.z - r > top || c.z + r < p.z)
             continue;
         const float dx = p.x - c.x, dy = p.y - c.y;
@@ -118,9 +118,9 @@ void CombatSystem::collectStruck(Combatant& attacker, const Sphere& sphere, std:
 bool CombatSystem::naturalStrikeSphere(const Combatant& attacker, int kind, Sphere& sphere) const
 {
     const StrikeRow* row = getStrikeKind(kind);
-    if (!row || !nodePoint(attacker, getStrikeNodeId(kind), row->offset, sphere.centre))
+    if (!row || !combatstrikes::nodePoint(attacker, getStrikeNodeId(kind), row->offset, sphere.centre))
         return false;
-    sphere.radius = modelScale(attacker) * row->radiusFactor;
+    sphere.radius = combatstrikes::modelScale(attacker) * row->radiusFactor;
     return true;
 }
 
@@ -130,14 +130,14 @@ bool CombatSystem::strike(Combatant& attacker, int kind)
     if (!naturalStrikeSphere(attacker, kind, sphere))
         return false;
     const StrikeRow& row = *getStrikeKind(kind);
-    keepZone(sphere);
-    damageItems(sphere, row.minimum, row.maximum, row.damageTypes, attacker);
+    combatstrikes::keepZone(sphere);
+    combatstrikes::damageItems(sphere, row.minimum, row.maximum, row.damageTypes, attacker);
     std::vector<Combatant*> struck;
     collectStruck(attacker, sphere, struck);
     if (struck.empty())
         return false;
     for (Combatant* victim : struck)
-        if (victim->npcIndex != ProtectedNpc)
+        if (victim->npcIndex != combatstrikes::ProtectedNpc)
             resolveStrikeHit(sphere, attacker, *victim, kind, row);
     return true;
 }
@@ -160,28 +160,28 @@ bool CombatSystem::weaponStrike(Combatant& attacker, Item* weapon, int attack)
         info.handSlot < 0)
         return false;
     Sphere sphere;
-    if (!nodePoint(attacker, getHardPointNode(info.handSlot), row.reach, sphere.centre))
+    if (!combatstrikes::nodePoint(attacker, getHardPointNode(info.handSlot), row.reach, sphere.centre))
         return false;
-    sphere.radius = modelScale(attacker) * row.speed;
-    if (attacker.creatureType == GiantCreatureType)
+    sphere.radius = combatstrikes::modelScale(attacker) * row.speed;
+    if (attacker.creatureType == combatstrikes::GiantCreatureType)
         sphere.radius *= 2.0f;
-    keepZone(sphere);
+    combatstrikes::keepZone(sphere);
     bool wall = false;
     const bool blocked = sweepStrikePath(attacker, sphere, wall);
-    damageItems(sphere, row.damageMin, row.damageMax, getWeaponDamageTypes(weapon->type(), attack), attacker);
+    combatstrikes::damageItems(sphere, row.damageMin, row.damageMax, getWeaponDamageTypes(weapon->type(), attack), attacker);
     std::vector<Combatant*> struck;
     collectStruck(attacker, sphere, struck);
     for (Combatant* victim : struck) {
         // A weapon that broke on the previous victim has been replaced in the hand.
         Item* hand = attacker.record().getEquipped(info.handSlot);
-        if (victim->npcIndex == ProtectedNpc && !(hand && hand->type() == ProtectedBane))
+        if (victim->npcIndex == combatstrikes::ProtectedNpc && !(hand && hand->type() == combatstrikes::ProtectedBane))
             continue;
         resolveWeaponHit(sphere, attacker, *victim, hand, attack);
     }
     if (!struck.empty())
         return true;
     if (blocked && wall && attacker.creatureType == 0)
-        playWallSound(attacker, weapon);
+        combatstrikes::playWallSound(attacker, weapon);
     return false;
 }
 
@@ -209,6 +209,6 @@ bool CombatSystem::sweepStrikePath(Combatant& attacker, const Sphere& sphere, bo
     }
     if (nearest >= 1.0f)
         return false;
-    wall = Item::isLive(blocker) && !isSoftBlocker(blocker->type());
+    wall = Item::isLive(blocker) && !combatstrikes::isSoftBlocker(blocker->type());
     return true;
 }

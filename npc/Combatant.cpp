@@ -28,7 +28,7 @@
 
 #include <vector>
 
-namespace {
+namespace combatant {
 
 constexpr float Pi = 3.14159265358979f;
 // A charm chain longer than this (a mutual or self charm) is no friend.
@@ -76,7 +76,7 @@ template <typename T> bool get(std::FILE* stream, T& value)
     return readBytes(stream, &value, sizeof value);
 }
 
-} // namespace
+} // namespace combatant
 
 Combatant::Combatant(int npc) : npcIndex(npc)
 {
@@ -92,7 +92,7 @@ Combatant::Combatant(int npc) : npcIndex(npc)
 Combatant::~Combatant()
 {
     if (const Item* body = bodyItem())
-        killItemProcesses(body, FadeOutElementProcType);
+        killItemProcesses(body, combatant::FadeOutElementProcType);
     QOMovementCon* c = controller();
     if (!c)
         return;
@@ -156,7 +156,7 @@ float Combatant::bodyRadius() const
         if (radius > 0.0f)
             return radius;
     }
-    return DefaultRadius;
+    return combatant::DefaultRadius;
 }
 
 float Combatant::bodyHeight() const
@@ -167,7 +167,7 @@ float Combatant::bodyHeight() const
         if (height > 0.0f && height < 1e30f)
             return height;
     }
-    return DefaultHeight;
+    return combatant::DefaultHeight;
 }
 
 void Combatant::attack()
@@ -198,7 +198,7 @@ void Combatant::endStun()
 void Combatant::endPathWalks() const
 {
     if (const Item* body = bodyItem())
-        for (int kind : PathWalkProcTypes)
+        for (int kind : combatant::PathWalkProcTypes)
             killItemProcesses(body, kind);
 }
 
@@ -236,7 +236,7 @@ void Combatant::die()
     // Every NPC but the avatar leaves what it carried: what it wore is destroyed, the rest falls
     // from high above the body, then its treasure.
     const Vector3 at = position();
-    const Vector3 drop(at.x, at.y, DropHeight);
+    const Vector3 drop(at.x, at.y, combatant::DropHeight);
     body->setFlagWord(body->flags() | Item::flagSolid);
     body->setFlagWord(body->flags() & ~Item::flagSolid);
     NPCRecord& npc = record();
@@ -283,7 +283,7 @@ void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int amount,
         if (const int steps = randomInRange(3, 5); bodyItem())
             new ContinuousBloodSpurt(this, 1.0f, steps);
         if (randomInRange(0, 1) != 0 && leavesBloodPools && bleed)
-            if (Item* splat = spawnScatteredItem(BloodSplats[randomBelow(3)], WorldPoint(position()), 0).get()) {
+            if (Item* splat = spawnScatteredItem(combatant::BloodSplats[randomBelow(3)], WorldPoint(position()), 0).get()) {
                 splat->setScale(Vector3(deathSplatScale, deathSplatScale, deathSplatScale), true);
                 splat->setFlagWord(splat->flags() | Item::flagSolid);
             }
@@ -306,16 +306,16 @@ bool Combatant::isFriendOf(const Combatant* other, int depth) const
         return false;
     if (other == this)
         return true;
-    if (other->creatureType == LightBearerType)
+    if (other->creatureType == combatant::LightBearerType)
         return true;
     const NPCRecord& npc = record();
     if (npc.flags & NPCFlag::Charmed) {
-        const Combatant* c = charmer >= 0 ? combatantOf(charmer) : other;
+        const Combatant* c = charmer >= 0 ? combatant::combatantOf(charmer) : other;
         if (!c)
             return false;
         if (c == other)
             return true;
-        if (c == this || depth >= MaxCharmDepth)
+        if (c == this || depth >= combatant::MaxCharmDepth)
             return false;
         return c->isFriendOf(other, depth + 1);
     }
@@ -331,12 +331,12 @@ bool Combatant::isFriendOf(const Combatant* other, int depth) const
         return true;
     if (allegiance == Allegiance::Tag && mine && theirs && mine->tag() == theirs->tag())
         return true;
-    if (allegiance == Allegiance::Type && mine && theirs && searchTypeOf(mine) == searchTypeOf(theirs))
+    if (allegiance == Allegiance::Type && mine && theirs && combatant::searchTypeOf(mine) == combatant::searchTypeOf(theirs))
         return true;
     if (mine && (mine->flags() & 0x100)) {
         if (!theirs)
             return false;
-        const int search = searchTypeOf(theirs);
+        const int search = combatant::searchTypeOf(theirs);
         return (theirs->flags() & 0x100) || search == 61 || search == 74 || search == 81 || search == 302;
     }
     if (npcIndex == 0 && (other->record().flags & NPCFlag::BornHostile))
@@ -374,46 +374,46 @@ bool Combatant::save(std::FILE* stream) const
 {
     const NPCRecord& npc = record();
     (void)npc;
-    bool ok = put<std::int32_t>(stream, saveVersion) && put(stream, npcIndex) && put(stream, stunTime) &&
-              put(stream, fighting) && put<std::int32_t>(stream, 0) && put(stream, recoveryTime) &&
-              put(stream, currentAnimation) && put(stream, attackIndex) && put(stream, reach_) && put(stream, engaged) &&
-              put(stream, anchor.x) && put(stream, anchor.y) && put(stream, anchor.z) && put<std::int16_t>(stream, 0) &&
-              put(stream, inActiveRange) && put<std::int32_t>(stream, 1000) && put<std::int32_t>(stream, 0) &&
-              put(stream, arriveDistance) && put(stream, attackCount) && put(stream, maxAttacks) &&
-              put(stream, strikeLanded) && put(stream, frozen) && put(stream, poisonAmount) && put(stream, poisonTimer);
+    bool ok = combatant::put<std::int32_t>(stream, saveVersion) && combatant::put(stream, npcIndex) && combatant::put(stream, stunTime) &&
+              combatant::put(stream, fighting) && combatant::put<std::int32_t>(stream, 0) && combatant::put(stream, recoveryTime) &&
+              combatant::put(stream, currentAnimation) && combatant::put(stream, attackIndex) && combatant::put(stream, reach_) && combatant::put(stream, engaged) &&
+              combatant::put(stream, anchor.x) && combatant::put(stream, anchor.y) && combatant::put(stream, anchor.z) && combatant::put<std::int16_t>(stream, 0) &&
+              combatant::put(stream, inActiveRange) && combatant::put<std::int32_t>(stream, 1000) && combatant::put<std::int32_t>(stream, 0) &&
+              combatant::put(stream, arriveDistance) && combatant::put(stream, attackCount) && combatant::put(stream, maxAttacks) &&
+              combatant::put(stream, strikeLanded) && combatant::put(stream, frozen) && combatant::put(stream, poisonAmount) && combatant::put(stream, poisonTimer);
     for (const TimedAttachment& slot : timedAttachments)
-        ok = ok && put(stream, slot.id) && put(stream, slot.msLeft);
-    ok = ok && put(stream, target) && put(stream, static_cast<std::uint8_t>(allegiance)) && put(stream, group) &&
-         put(stream, static_cast<std::uint8_t>(savedAllegiance)) && put(stream, savedGroup) &&
-         put<std::int32_t>(stream, -1) && put<std::int32_t>(stream, 0) && put(stream, useBeeLine) &&
-         put<std::int32_t>(stream, 0) && put(stream, withdrawing) && put(stream, wanderPoint.x) &&
-         put(stream, wanderPoint.y) && put(stream, wanderPoint.z) && put(stream, wanderStuckCount) &&
-         put(stream, wanderTurnRun) && put(stream, charmer);
+        ok = ok && combatant::put(stream, slot.id) && combatant::put(stream, slot.msLeft);
+    ok = ok && combatant::put(stream, target) && combatant::put(stream, static_cast<std::uint8_t>(allegiance)) && combatant::put(stream, group) &&
+         combatant::put(stream, static_cast<std::uint8_t>(savedAllegiance)) && combatant::put(stream, savedGroup) &&
+         combatant::put<std::int32_t>(stream, -1) && combatant::put<std::int32_t>(stream, 0) && combatant::put(stream, useBeeLine) &&
+         combatant::put<std::int32_t>(stream, 0) && combatant::put(stream, withdrawing) && combatant::put(stream, wanderPoint.x) &&
+         combatant::put(stream, wanderPoint.y) && combatant::put(stream, wanderPoint.z) && combatant::put(stream, wanderStuckCount) &&
+         combatant::put(stream, wanderTurnRun) && combatant::put(stream, charmer);
     return ok;
 }
 
 bool Combatant::load(std::FILE* stream)
 {
     std::int32_t version = 0;
-    if (!get(stream, version) || version > saveVersion)
+    if (!combatant::get(stream, version) || version > saveVersion)
         return false;
     std::int32_t index = 0, reserved = 0;
     std::int16_t pad = 0;
     std::uint8_t allegianceByte = 0, savedAllegianceByte = 0;
-    bool ok = get(stream, index) && get(stream, stunTime) && get(stream, fighting) && get(stream, reserved) &&
-              get(stream, recoveryTime) && get(stream, currentAnimation) && get(stream, attackIndex) &&
-              get(stream, reach_) && get(stream, engaged) && get(stream, anchor.x) && get(stream, anchor.y) &&
-              get(stream, anchor.z) && get(stream, pad) && get(stream, inActiveRange) && get(stream, reserved) &&
-              get(stream, reserved) && get(stream, arriveDistance) && get(stream, attackCount) &&
-              get(stream, maxAttacks) && get(stream, strikeLanded) && get(stream, frozen) && get(stream, poisonAmount) &&
-              get(stream, poisonTimer);
+    bool ok = combatant::get(stream, index) && combatant::get(stream, stunTime) && combatant::get(stream, fighting) && combatant::get(stream, reserved) &&
+              combatant::get(stream, recoveryTime) && combatant::get(stream, currentAnimation) && combatant::get(stream, attackIndex) &&
+              combatant::get(stream, reach_) && combatant::get(stream, engaged) && combatant::get(stream, anchor.x) && combatant::get(stream, anchor.y) &&
+              combatant::get(stream, anchor.z) && combatant::get(stream, pad) && combatant::get(stream, inActiveRange) && combatant::get(stream, reserved) &&
+              combatant::get(stream, reserved) && combatant::get(stream, arriveDistance) && combatant::get(stream, attackCount) &&
+              combatant::get(stream, maxAttacks) && combatant::get(stream, strikeLanded) && combatant::get(stream, frozen) && combatant::get(stream, poisonAmount) &&
+              combatant::get(stream, poisonTimer);
     for (TimedAttachment& slot : timedAttachments)
-        ok = ok && get(stream, slot.id) && get(stream, slot.msLeft);
-    ok = ok && get(stream, target) && get(stream, allegianceByte) && get(stream, group) &&
-         get(stream, savedAllegianceByte) && get(stream, savedGroup) && get(stream, reserved) &&
-         get(stream, reserved) && get(stream, useBeeLine) && get(stream, reserved) && get(stream, withdrawing) &&
-         get(stream, wanderPoint.x) && get(stream, wanderPoint.y) && get(stream, wanderPoint.z) &&
-         get(stream, wanderStuckCount) && get(stream, wanderTurnRun) && get(stream, charmer);
+        ok = ok && combatant::get(stream, slot.id) && combatant::get(stream, slot.msLeft);
+    ok = ok && combatant::get(stream, target) && combatant::get(stream, allegianceByte) && combatant::get(stream, group) &&
+         combatant::get(stream, savedAllegianceByte) && combatant::get(stream, savedGroup) && combatant::get(stream, reserved) &&
+         combatant::get(stream, reserved) && combatant::get(stream, useBeeLine) && combatant::get(stream, reserved) && combatant::get(stream, withdrawing) &&
+         combatant::get(stream, wanderPoint.x) && combatant::get(stream, wanderPoint.y) && combatant::get(stream, wanderPoint.z) &&
+         combatant::get(stream, wanderStuckCount) && combatant::get(stream, wanderTurnRun) && combatant::get(stream, charmer);
     if (!ok)
         return false;
     // Names from the record that point outside the table are dropped, not followed.
@@ -466,7 +466,7 @@ void Combatant::engage(bool rally)
     if (!engaged) {
         engaged = 1;
         if (rally && combatSystem)
-            if (Combatant* other = combatantOf(target))
+            if (Combatant* other = combatant::combatantOf(target))
                 combatSystem->rallyAllies(*this, *other);
     }
     attackedByAvatar = 0;
@@ -611,13 +611,13 @@ void Combatant::scanForTargets(bool foes, float radius)
 void Combatant::scaleTargetScores(float attackerFactor, float opponentFactor, float targetFactor)
 {
     for (int i = 0; i < attackers.getCount(); ++i)
-        if (Combatant* c = combatantOf(attackers[i]))
+        if (Combatant* c = combatant::combatantOf(attackers[i]))
             c->score *= attackerFactor;
     for (int i = 0; i < opponents.getCount(); ++i)
-        if (Combatant* c = combatantOf(opponents[i]))
+        if (Combatant* c = combatant::combatantOf(opponents[i]))
             c->score *= opponentFactor;
     if (target >= 0)
-        if (Combatant* c = combatantOf(target))
+        if (Combatant* c = combatant::combatantOf(target))
             c->score *= targetFactor;
 }
 
@@ -668,7 +668,7 @@ bool Combatant::acquireTarget()
         if (!(c->score < range))
             continue;
         const bool noticed = c->score < nearRange || npc.viewAngle == 0 ||
-                             isFacing(c->npcIndex, npc.viewAngle * 0.5f * Pi / 180.0f);
+                             isFacing(c->npcIndex, npc.viewAngle * 0.5f * combatant::Pi / 180.0f);
         if (noticed) {
             if (combatSystem)
                 combatSystem->requestCombat(npcIndex, 0);

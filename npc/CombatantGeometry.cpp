@@ -18,7 +18,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace combatantgeometry {
 
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
@@ -48,11 +48,11 @@ CollisionObject* collisionObjectOf(Item* item)
     return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
 }
 
-} // namespace
+} // namespace combatantgeometry
 
 float Combatant::distanceTo(int npc, bool lessReach, bool ignoreHeight) const
 {
-    const Combatant* other = combatantOf(npc);
+    const Combatant* other = combatantgeometry::combatantOf(npc);
     if (!other)
         return noScore;
     Vector3 d = other->position() - position();
@@ -66,24 +66,24 @@ float Combatant::distanceTo(int npc, bool lessReach, bool ignoreHeight) const
 
 float Combatant::distanceToPoint(const Vector3& point) const
 {
-    return folded(point, position()).length();
+    return combatantgeometry::folded(point, position()).length();
 }
 
 float Combatant::bearingTo(int npc) const
 {
-    const Combatant* other = combatantOf(npc);
-    return other ? headingOf(folded(other->position(), position())) : 0.0f;
+    const Combatant* other = combatantgeometry::combatantOf(npc);
+    return other ? combatantgeometry::headingOf(combatantgeometry::folded(other->position(), position())) : 0.0f;
 }
 
 float Combatant::bearingFrom(int npc) const
 {
-    const Combatant* other = combatantOf(npc);
-    return other ? headingOf(folded(position(), other->position())) : 0.0f;
+    const Combatant* other = combatantgeometry::combatantOf(npc);
+    return other ? combatantgeometry::headingOf(combatantgeometry::folded(position(), other->position())) : 0.0f;
 }
 
 float Combatant::bearingToPoint(const Vector3& point) const
 {
-    return normalizeAngle(headingOf(folded(point, position())));
+    return normalizeAngle(combatantgeometry::headingOf(combatantgeometry::folded(point, position())));
 }
 
 float Combatant::yaw() const
@@ -95,25 +95,25 @@ float Combatant::yaw() const
 bool Combatant::headingWithin(float bearing, float heading, float tolerance)
 {
     if (bearing < 0.0f)
-        bearing += twoPi;
+        bearing += combatantgeometry::twoPi;
     float difference = bearing - heading;
     if (difference > std::numbers::pi_v<float>)
-        difference -= twoPi;
+        difference -= combatantgeometry::twoPi;
     else if (difference < -std::numbers::pi_v<float>)
-        difference += twoPi;
+        difference += combatantgeometry::twoPi;
     return std::fabs(difference) <= tolerance;
 }
 
 bool Combatant::isFacing(int npc, float tolerance) const
 {
-    if (!combatantOf(npc))
+    if (!combatantgeometry::combatantOf(npc))
         return false;
     return headingWithin(bearingTo(npc), yaw(), tolerance);
 }
 
 bool Combatant::isFacedBy(int npc, float tolerance) const
 {
-    const Combatant* other = combatantOf(npc);
+    const Combatant* other = combatantgeometry::combatantOf(npc);
     if (!other)
         return false;
     return headingWithin(bearingFrom(npc), other->yaw(), tolerance);
@@ -121,7 +121,7 @@ bool Combatant::isFacedBy(int npc, float tolerance) const
 
 void Combatant::turnToward(int npc)
 {
-    const Combatant* other = combatantOf(npc);
+    const Combatant* other = combatantgeometry::combatantOf(npc);
     QOMovementCon* c = controller();
     const QOMovementCon* o = other ? other->controller() : nullptr;
     if (c && o)
@@ -130,13 +130,13 @@ void Combatant::turnToward(int npc)
 
 bool Combatant::canSee(int npc) const
 {
-    const Combatant* other = combatantOf(npc);
+    const Combatant* other = combatantgeometry::combatantOf(npc);
     if (!other || (other->record().flags & NPCFlag::Untargetable))
         return false;
     Item* own = bodyItem();
     if (!own || !(own->flags() & Item::flagSolid))
         return true;
-    CollisionObject* body = collisionObjectOf(own);
+    CollisionObject* body = combatantgeometry::collisionObjectOf(own);
     if (!body)
         return false;
     Vector3 from = position(), to = other->position();
@@ -209,7 +209,7 @@ bool Combatant::isInContactWith(const Combatant& other) const
     return std::sqrt(dx * dx + dy * dy) <= reach() + other.reach();
 }
 
-namespace {
+namespace combatantgeometry {
 
 Vector3 modelPosition(const Combatant& combatant)
 {
@@ -217,23 +217,23 @@ Vector3 modelPosition(const Combatant& combatant)
     return c && c->body() ? c->getMeshPositionRef() : combatant.position();
 }
 
-} // namespace
+} // namespace combatantgeometry
 
 Vector3 Combatant::getTargetPosition()
 {
-    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
-    return other ? modelPosition(*other) : Vector3();
+    const Combatant* other = decideAction(true, true) ? combatantgeometry::combatantOf(target) : nullptr;
+    return other ? combatantgeometry::modelPosition(*other) : Vector3();
 }
 
 bool Combatant::isTargetWithin(float distance)
 {
-    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
-    return other && (modelPosition(*other) - modelPosition(*this)).length() <= distance;
+    const Combatant* other = decideAction(true, true) ? combatantgeometry::combatantOf(target) : nullptr;
+    return other && (combatantgeometry::modelPosition(*other) - combatantgeometry::modelPosition(*this)).length() <= distance;
 }
 
 Vector3 Combatant::horizontalWay(const Vector3& from, const Vector3& to, float length)
 {
-    Vector3 way = folded(to, from);
+    Vector3 way = combatantgeometry::folded(to, from);
     way.z = 0.0f;
     const float had = way.length();
     if (had <= 0.0f)

@@ -15,7 +15,7 @@
 #include "world/fastarea/FastArea.h"
 #include "world/Type.h"
 
-namespace {
+namespace combatantrange {
 
 constexpr float DefaultMiddleClip = 3500.0f;
 
@@ -35,26 +35,26 @@ const Item* avatarBody()
     return npcData ? npcData->liveItem(0) : nullptr;
 }
 
-} // namespace
+} // namespace combatantrange
 
 bool Combatant::canAct()
 {
     // Without an avatar in the world there is no distance to keep.
-    const Item* avatar = avatarBody();
+    const Item* avatar = combatantrange::avatarBody();
     if (!avatar || (CombatSystem::cameraOverride && CombatSystem::cameraOverride())) {
         inActiveRange = 1;
         return true;
     }
-    const WorldView* view = currentView();
-    const float range = view ? view->middleClip() : DefaultMiddleClip;
-    const Vector3 here = toVector(WorldPoint(position()));
-    inActiveRange = offsetBetween(here, toVector(avatar->getWorldPosition())).length() <= range ? 1 : 0;
+    const WorldView* view = combatantrange::currentView();
+    const float range = view ? view->middleClip() : combatantrange::DefaultMiddleClip;
+    const Vector3 here = combatantrange::toVector(WorldPoint(position()));
+    inActiveRange = offsetBetween(here, combatantrange::toVector(avatar->getWorldPosition())).length() <= range ? 1 : 0;
     return inActiveRange != 0;
 }
 
 bool Combatant::isVisibleFromView() const
 {
-    WorldView* view = currentView();
+    WorldView* view = combatantrange::currentView();
     const QOMovementCon* c = controller();
     Element* model = c ? c->getModel() : nullptr;
     return view && model && view->isSphereVisible(model->getWorldCentre(), model->radius);

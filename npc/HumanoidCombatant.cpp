@@ -19,7 +19,7 @@
 #include "scene/Element.h"
 #include "world/Item.h"
 
-namespace {
+namespace humanoidcombatant {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr int ContactCallback = 13;
@@ -64,7 +64,7 @@ template <typename T> bool get(std::FILE* stream, T& value)
     return SaveStream::read(&value, sizeof value, 1, stream) == 1;
 }
 
-} // namespace
+} // namespace humanoidcombatant
 
 HumanoidCombatant::HumanoidCombatant(int npc) : Combatant(npc)
 {
@@ -82,12 +82,12 @@ HumanoidCombatant::~HumanoidCombatant()
 
 int HumanoidCombatant::stepAnimation(int weaponClass, int direction)
 {
-    return tableAnimation(StepTable, weaponClass, direction);
+    return humanoidcombatant::tableAnimation(humanoidcombatant::StepTable, weaponClass, direction);
 }
 
 int HumanoidCombatant::staggerAnimation(int weaponClass, int direction)
 {
-    return tableAnimation(StaggerTable, weaponClass, direction);
+    return humanoidcombatant::tableAnimation(humanoidcombatant::StaggerTable, weaponClass, direction);
 }
 
 void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags)
@@ -96,33 +96,33 @@ void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallb
     QOMovementCon* c = controller();
     std::uint32_t flags = 0;
     getAnimationFlags(animation, flags);
-    if (c && (flags & StopsMovement)) {
+    if (c && (flags & humanoidcombatant::StopsMovement)) {
         c->beginAnimationOverride();
         c->resetCommands(false);
     }
-    QOAnimCon* anim = animConOf(c);
+    QOAnimCon* anim = humanoidcombatant::animConOf(c);
     if (!anim)
         return;
     AnimRequest request;
     request.animationId = animation;
     request.speed = speed;
     request.lockFlags = flags | lockFlags;
-    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
-    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
+    request.callbacks[CallbackContact] = {humanoidcombatant::ContactCallback, 0, 0};
+    request.callbacks[CallbackAnimEnd] = {humanoidcombatant::EndCallback, 0, 0};
     if (loopCallback)
-        request.callbacks[CallbackLoop] = {LoopCallback, 0, 0};
+        request.callbacks[CallbackLoop] = {humanoidcombatant::LoopCallback, 0, 0};
     anim->transitionToAnimation(request);
 }
 
 void HumanoidCombatant::stopCurrentAnimation(int animation, int blendMs)
 {
-    if (QOAnimCon* anim = animConOf(controller()))
+    if (QOAnimCon* anim = humanoidcombatant::animConOf(controller()))
         anim->stopAnimation(animation, blendMs);
 }
 
 void HumanoidCombatant::keepDown(int animation)
 {
-    if (QOAnimCon* anim = animConOf(controller()))
+    if (QOAnimCon* anim = humanoidcombatant::animConOf(controller()))
         anim->changeFlags(animation, 0, 0x2);
 }
 
@@ -182,7 +182,7 @@ bool HumanoidCombatant::knockDown()
     playAnimation(knockDownAnimation, 1.0f, true);
     action = HumanoidAction::KnockedDown;
     actionStep = groundedStep;
-    stun(KnockDownStunMs);
+    stun(humanoidcombatant::KnockDownStunMs);
     return true;
 }
 
@@ -204,7 +204,7 @@ void HumanoidCombatant::stun(std::int32_t ms)
         return;
     stunEffectId = Poof::newEffectId();
     float parameters[12] = {2, 5, 5, 0, static_cast<float>(stunEffectId), -1, -1, -1, -1, -1, -1, -1};
-    createWorldEffectAtItem(StunEffect, 0, body, parameters);
+    createWorldEffectAtItem(humanoidcombatant::StunEffect, 0, body, parameters);
 }
 
 void HumanoidCombatant::endStun()
@@ -225,7 +225,7 @@ void HumanoidCombatant::die()
     trailSettings.fill(0);
     // A body lying in a posture or asleep in bed dies where it lies.
     if (record().isInBed()) {
-        if (QOAnimCon* anim = animConOf(controller()))
+        if (QOAnimCon* anim = humanoidcombatant::animConOf(controller()))
             anim->suspend();
     } else {
         int animation;
@@ -271,7 +271,7 @@ void HumanoidCombatant::onDamaged(Combatant* attacker, int hitDirection, int amo
         }
     } else {
         if (kind == 11)
-            stun(ReactionStunMs);
+            stun(humanoidcombatant::ReactionStunMs);
         if (action != HumanoidAction::Stagger &&
             (force != 0 || randomInRange(0, 100) >= 50 || attackedByAvatar == 0)) {
             action = HumanoidAction::Stagger;
@@ -390,9 +390,9 @@ bool HumanoidCombatant::isReadyToAttack()
 
 bool HumanoidCombatant::save(std::FILE* stream) const
 {
-    return Combatant::save(stream) && put<std::int32_t>(stream, saveVersion) &&
-           put(stream, static_cast<std::int32_t>(action)) && put(stream, actionStep) && put(stream, savedYawDeadZone) &&
-           put(stream, currentAnimation) && put(stream, attackDelay) && put(stream, stunEffectId);
+    return Combatant::save(stream) && humanoidcombatant::put<std::int32_t>(stream, saveVersion) &&
+           humanoidcombatant::put(stream, static_cast<std::int32_t>(action)) && humanoidcombatant::put(stream, actionStep) && humanoidcombatant::put(stream, savedYawDeadZone) &&
+           humanoidcombatant::put(stream, currentAnimation) && humanoidcombatant::put(stream, attackDelay) && humanoidcombatant::put(stream, stunEffectId);
 }
 
 bool HumanoidCombatant::load(std::FILE* stream)
@@ -400,12 +400,12 @@ bool HumanoidCombatant::load(std::FILE* stream)
     if (!Combatant::load(stream))
         return false;
     std::int32_t version = 0, actionValue = 0;
-    if (!get(stream, version) || version > saveVersion)
+    if (!humanoidcombatant::get(stream, version) || version > saveVersion)
         return false;
-    if (!get(stream, actionValue) || !get(stream, actionStep) || !get(stream, savedYawDeadZone) ||
-        !get(stream, currentAnimation) || !get(stream, attackDelay))
+    if (!humanoidcombatant::get(stream, actionValue) || !humanoidcombatant::get(stream, actionStep) || !humanoidcombatant::get(stream, savedYawDeadZone) ||
+        !humanoidcombatant::get(stream, currentAnimation) || !humanoidcombatant::get(stream, attackDelay))
         return false;
-    if (version >= 3 && !get(stream, stunEffectId))
+    if (version >= 3 && !humanoidcombatant::get(stream, stunEffectId))
         return false;
     // A value outside the actions ends what the body was doing.
     action = knowsAction(actionValue) ? static_cast<HumanoidAction>(actionValue) : HumanoidAction::None;

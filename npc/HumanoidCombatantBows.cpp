@@ -22,7 +22,7 @@
 #include "world/ItemCreation.h"
 #include "world/MapItemStore.h"
 
-namespace {
+namespace humanoidcombatantbows {
 
 constexpr int NockMarker = 254;
 constexpr int ReleaseMarker = 253;
@@ -90,21 +90,21 @@ float randomSpread()
     return randomInRange(0, 1) ? magnitude : -magnitude;
 }
 
-} // namespace
+} // namespace humanoidcombatantbows
 
 void HumanoidCombatant::setArrowLauncher(ArrowLauncher launcher)
 {
-    arrowLauncher = launcher;
+    humanoidcombatantbows::arrowLauncher = launcher;
 }
 
 void HumanoidCombatant::setSpellPayment(SpellPayment payment)
 {
-    spellPayment = payment;
+    humanoidcombatantbows::spellPayment = payment;
 }
 
 Item* HumanoidCombatant::findInPack(int type) const
 {
-    return findNested(bodyItem(), type, 0);
+    return humanoidcombatantbows::findNested(bodyItem(), type, 0);
 }
 
 void HumanoidCombatant::takeArrowFromQuiver(ItemHandle& out)
@@ -135,7 +135,7 @@ void HumanoidCombatant::takeArrowFromPack(ItemHandle& out)
 {
     out = ItemHandle();
     Item* pile = nullptr;
-    for (int type : PileTypes)
+    for (int type : humanoidcombatantbows::PileTypes)
         if ((pile = findInPack(type)) != nullptr)
             break;
     if (!pile)
@@ -144,14 +144,14 @@ void HumanoidCombatant::takeArrowFromPack(ItemHandle& out)
     if (!out.get())
         return;
     ItemHandle held(pile);
-    const std::uint32_t count = pileCount(pile);
+    const std::uint32_t count = humanoidcombatantbows::pileCount(pile);
     if (count <= 1) {
         held.destroy();
     } else {
-        const std::int32_t kept = pile->getProperty(KeptPileProperty);
+        const std::int32_t kept = pile->getProperty(humanoidcombatantbows::KeptPileProperty);
         held.setType(arrowPileTypeFor(count - 1));
-        held.setProperty(CountProperty, static_cast<std::int32_t>(count - 1));
-        held.setProperty(KeptPileProperty, kept);
+        held.setProperty(humanoidcombatantbows::CountProperty, static_cast<std::int32_t>(count - 1));
+        held.setProperty(humanoidcombatantbows::KeptPileProperty, kept);
     }
     // The avatar's pack windows show the pile's new count.
     if (npcIndex == 0 && refreshContainers)
@@ -161,7 +161,7 @@ void HumanoidCombatant::takeArrowFromPack(ItemHandle& out)
 void HumanoidCombatant::onBowContact(int /*animation*/, int marker, Item* bow)
 {
     NPCRecord& npc = record();
-    if (marker == NockMarker) {
+    if (marker == humanoidcombatantbows::NockMarker) {
         ItemHandle arrow;
         takeArrowFromQuiver(arrow);
         if (!arrow.get())
@@ -170,7 +170,7 @@ void HumanoidCombatant::onBowContact(int /*animation*/, int marker, Item* bow)
             npc.equipItem(nockSlot, arrow.get());
         return;
     }
-    if (marker == ReleaseMarker) {
+    if (marker == humanoidcombatantbows::ReleaseMarker) {
         Vector3 aim;
         if (npcIndex != 0) {
             Combatant* other = combatSystem && target >= 0 ? combatSystem->getCombatant(target) : nullptr;
@@ -184,11 +184,11 @@ void HumanoidCombatant::onBowContact(int /*animation*/, int marker, Item* bow)
         if (aim.x != 0.0f || aim.y != 0.0f || aim.z != 0.0f) {
             shootArrow(aim);
             if (Item* body = bodyItem())
-                playWeaponSound(body, BowReleasedSound);
+                playWeaponSound(body, humanoidcombatantbows::BowReleasedSound);
         }
         return;
     }
-    if (marker == IgnoredMarker)
+    if (marker == humanoidcombatantbows::IgnoredMarker)
         return;
     WeaponClassInfo info{};
     if (getWeaponClassInfo(npc.weaponClass, info))
@@ -215,7 +215,7 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
             release = node->getWorldPosition();
     const Quaternion orientation = body ? body->getOrientation() : Quaternion();
     ItemHandle arrow(npc.unequipSlot(nockSlot, true));
-    arrow = ItemHandle(placeAt(arrow.get(), release, orientation));
+    arrow = ItemHandle(humanoidcombatantbows::placeAt(arrow.get(), release, orientation));
 
     int arrowKind = 0;
     const auto becomeArrow = [&](int type) {
@@ -228,7 +228,7 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
     float parameters[12] = {0, 10, 10, 0, 4, 0, -1, -1, -1, -1, -1, -1};
     if (attackIndex == 2 && arrow.get()) {
         Item* reagent = nullptr;
-        for (int type : FireArrowReagents)
+        for (int type : humanoidcombatantbows::FireArrowReagents)
             if ((reagent = findInPack(type)) != nullptr)
                 break;
         if (reagent) {
@@ -236,37 +236,37 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
             ItemHandle(reagent).destroy();
             if (contained && refreshContainers)
                 refreshContainers();
-            becomeArrow(FireArrowType);
+            becomeArrow(humanoidcombatantbows::FireArrowType);
             arrowKind = 1;
             parameters[0] = 3;
             parameters[5] = -0.9f;
-            createWorldEffectAtItem(MagicArrowEffect, 0, arrow.get(), parameters);
+            createWorldEffectAtItem(humanoidcombatantbows::MagicArrowEffect, 0, arrow.get(), parameters);
             arrow.get()->playSound("Spell Pitch 2", "Arrow", 0);
         } else {
             arrow.get()->playSound("Spell Fizzle 1", "Arrow", 0);
         }
     } else if (attackIndex == 3 && arrow.get()) {
-        const int spell = bowType == MagicBowType ? 10 : 20;
-        if (spellPayment && spellPayment(body, spell)) {
-            becomeArrow(MagicArrowType);
+        const int spell = bowType == humanoidcombatantbows::MagicBowType ? 10 : 20;
+        if (humanoidcombatantbows::spellPayment && humanoidcombatantbows::spellPayment(body, spell)) {
+            becomeArrow(humanoidcombatantbows::MagicArrowType);
             arrowKind = 2;
             parameters[0] = 2;
             parameters[5] = 0.9f;
-            createWorldEffectAtItem(MagicArrowEffect, 0, arrow.get(), parameters);
+            createWorldEffectAtItem(humanoidcombatantbows::MagicArrowEffect, 0, arrow.get(), parameters);
             arrow.get()->playSound("Spell Pitch 1", "Arrow", 0);
-            startCarriedParticle(MagicArrowCompanion, arrow.get());
+            startCarriedParticle(humanoidcombatantbows::MagicArrowCompanion, arrow.get());
         } else {
             arrow.get()->playSound("Spell Fizzle 1", "Arrow", 0);
         }
     }
 
-    if (bowType == BloodPriceBowType) {
+    if (bowType == humanoidcombatantbows::BloodPriceBowType) {
         if (npc.hitPoints > 2 && combatSystem) {
             DamageInfo info;
             info.target = npcIndex;
             info.amount = 2;
             info.position = position();
-            info.damageTypes = BloodDamageType;
+            info.damageTypes = humanoidcombatantbows::BloodDamageType;
             combatSystem->applyDamage(info);
         }
         // The spray shows where the camera's character stands.
@@ -293,22 +293,22 @@ void HumanoidCombatant::launchArrows(ItemHandle arrow, const Vector3& release, c
                 takeArrowFromPack(arrow);
             if (!arrow.get())
                 break;
-            arrow = ItemHandle(placeAt(arrow.get(), release, orientation));
+            arrow = ItemHandle(humanoidcombatantbows::placeAt(arrow.get(), release, orientation));
             if (!arrow.get())
                 break;
         }
         Item* item = arrow.get();
         if (!item)
             break;
-        item->setFlagWord(item->flags() | ItemFlagSolid);
+        item->setFlagWord(item->flags() | humanoidcombatantbows::ItemFlagSolid);
         // The arrow leaves through the shooter's own body.
         if (Item* body = bodyItem())
             arrow.ignoreCollisionWith(ItemHandle(body));
-        item->setElementFlags(ModelFlagArrow);
+        item->setElementFlags(humanoidcombatantbows::ModelFlagArrow);
         Vector3 aimAt = targetPoint;
         if (count > 1) {
-            aimAt.x += randomSpread();
-            aimAt.z += randomSpread();
+            aimAt.x += humanoidcombatantbows::randomSpread();
+            aimAt.z += humanoidcombatantbows::randomSpread();
         }
         ArrowLaunch launch;
         launch.shooterIndex = static_cast<std::int16_t>(npcIndex);
@@ -316,8 +316,8 @@ void HumanoidCombatant::launchArrows(ItemHandle arrow, const Vector3& release, c
         launch.arrowItem = arrow;
         launch.targetPoint = aimAt;
         launch.arrowKind = arrowKind;
-        if (arrowLauncher)
-            arrowLauncher(launch);
+        if (humanoidcombatantbows::arrowLauncher)
+            humanoidcombatantbows::arrowLauncher(launch);
         arrow = ItemHandle();
     }
 }

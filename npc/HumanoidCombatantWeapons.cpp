@@ -22,7 +22,7 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace humanoidcombatantweapons {
 
 constexpr float QuarterTurn = 3.14159265358979f / 4.0f;
 constexpr int EquipMarker = 255;
@@ -116,7 +116,7 @@ ItemHandle makeInHand(int type, const Item* held, std::uint32_t flags)
     return made;
 }
 
-} // namespace
+} // namespace humanoidcombatantweapons
 
 void HumanoidCombatant::combatWeaponSound(Combatant& attacker, Item* weapon, int kind)
 {
@@ -126,18 +126,18 @@ void HumanoidCombatant::combatWeaponSound(Combatant& attacker, Item* weapon, int
 
 void HumanoidCombatant::setStrikes(NaturalStrike natural, WeaponStrike weapon)
 {
-    naturalStrike = natural;
-    weaponStrike = weapon;
+    humanoidcombatantweapons::naturalStrike = natural;
+    humanoidcombatantweapons::weaponStrike = weapon;
 }
 
 bool HumanoidCombatant::strikeNatural(int kind)
 {
-    return (naturalStrike ? naturalStrike : defaultNaturalStrike)(*this, kind);
+    return (humanoidcombatantweapons::naturalStrike ? humanoidcombatantweapons::naturalStrike : humanoidcombatantweapons::defaultNaturalStrike)(*this, kind);
 }
 
 bool HumanoidCombatant::strikeWith(Item* weapon, int attack)
 {
-    return (weaponStrike ? weaponStrike : defaultWeaponStrike)(*this, weapon, attack);
+    return (humanoidcombatantweapons::weaponStrike ? humanoidcombatantweapons::weaponStrike : humanoidcombatantweapons::defaultWeaponStrike)(*this, weapon, attack);
 }
 
 Item* HumanoidCombatant::equipped(int slot) const
@@ -260,7 +260,7 @@ void HumanoidCombatant::reloadTrailSettings()
 
 void HumanoidCombatant::drawWeapon(float speed)
 {
-    savedYawDeadZone = creatureType == 0 ? QuarterTurn : yawDeadZone();
+    savedYawDeadZone = creatureType == 0 ? humanoidcombatantweapons::QuarterTurn : yawDeadZone();
     setYawDeadZone(0.0f);
     const int weaponClass = record().weaponClass;
     WeaponClassInfo info{};
@@ -278,7 +278,7 @@ void HumanoidCombatant::drawWeapon(float speed)
 
 void HumanoidCombatant::sheatheWeapon(float speed)
 {
-    setYawDeadZone(creatureType == 0 ? QuarterTurn : savedYawDeadZone);
+    setYawDeadZone(creatureType == 0 ? humanoidcombatantweapons::QuarterTurn : savedYawDeadZone);
     NPCRecord& npc = record();
     const int weaponClass = npc.weaponClass;
     if (weaponClass == 4)
@@ -299,16 +299,16 @@ void HumanoidCombatant::sheatheWeapon(float speed)
 
 void HumanoidCombatant::onAnimContact(int animation, int marker)
 {
-    if (marker == IgnoredMarker && animation == currentAnimation)
+    if (marker == humanoidcombatantweapons::IgnoredMarker && animation == currentAnimation)
         return;
     NPCRecord& npc = record();
     WeaponClassInfo info{};
     getWeaponClassInfo(npc.weaponClass, info);
-    if (marker == EquipMarker && animation == info.drawAnimation && info.drawAnimation != -1) {
+    if (marker == humanoidcombatantweapons::EquipMarker && animation == info.drawAnimation && info.drawAnimation != -1) {
         if (Item* weapon = npc.unequipSlot(info.stowSlot)) {
             ItemHandle held(weapon);
             npc.equipItem(info.handSlot, weapon);
-            playWeaponSound(held.get(), EquipSound);
+            playWeaponSound(held.get(), humanoidcombatantweapons::EquipSound);
             WeaponRecord row;
             const QOMovementCon* c = controller();
             if (npc.weaponClass != 0 && npc.weaponClass != 4 && held.get() && getWeaponRecord(held.get()->type(), row)) {
@@ -320,12 +320,12 @@ void HumanoidCombatant::onAnimContact(int animation, int marker)
         }
         return;
     }
-    if (marker == EquipMarker && animation == info.sheatheAnimation && info.sheatheAnimation != -1) {
+    if (marker == humanoidcombatantweapons::EquipMarker && animation == info.sheatheAnimation && info.sheatheAnimation != -1) {
         if (Item* weapon = npc.unequipSlot(info.handSlot)) {
             ItemHandle held(weapon);
             int clean = 0;
             if (getCleanType(weapon->type(), clean)) {
-                ItemHandle fresh = makeInHand(clean, weapon, 0);
+                ItemHandle fresh = humanoidcombatantweapons::makeInHand(clean, weapon, 0);
                 if (fresh.get()) {
                     held.destroy();
                     held = fresh;
@@ -333,22 +333,22 @@ void HumanoidCombatant::onAnimContact(int animation, int marker)
             }
             if (held.get())
                 npc.equipItem(info.stowSlot, held.get());
-            playWeaponSound(held.get(), UnEquipSound);
+            playWeaponSound(held.get(), humanoidcombatantweapons::UnEquipSound);
         }
         weaponReach = defaultWeaponReach;
         return;
     }
     switch (marker) {
-    case SwingSoundMarker:
+    case humanoidcombatantweapons::SwingSoundMarker:
         playSwingSound(-1);
         return;
-    case StopBloodTrailMarker:
+    case humanoidcombatantweapons::StopBloodTrailMarker:
         stopBloodTrail();
         return;
-    case StopTrailMarker:
+    case humanoidcombatantweapons::StopTrailMarker:
         stopWeaponTrail();
         return;
-    case StartTrailMarker:
+    case humanoidcombatantweapons::StartTrailMarker:
         startWeaponTrail();
         return;
     default:
@@ -393,7 +393,7 @@ void HumanoidCombatant::onAnimEnd(int animation)
     if (action == HumanoidAction::DrawWeapon) {
         if (npc.weaponClass == 4) {
             if (const Item* bow = equipped(bowSlot))
-                showSlotAs(bowSlot, getBowVariant(bow->type(), DrawnBowColumn));
+                showSlotAs(bowSlot, getBowVariant(bow->type(), humanoidcombatantweapons::DrawnBowColumn));
         } else if (npc.weaponClass == 0) {
             fistsUp = 1;
         }
@@ -422,7 +422,7 @@ void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int
         Item* weapon = weaponInHand();
         int bloody = 0;
         if (weapon && getWeaponClassInfo(record().weaponClass, info) && getBloodyType(weapon->type(), bloody)) {
-            ItemHandle fresh = makeInHand(bloody, weapon, 128);
+            ItemHandle fresh = humanoidcombatantweapons::makeInHand(bloody, weapon, 128);
             if (fresh.get()) {
                 ItemHandle(record().unequipSlot(info.handSlot)).destroy();
                 record().equipItem(info.handSlot, fresh.get());
@@ -432,7 +432,7 @@ void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int
         }
         startBloodTrail();
     }
-    const int kind = amount > 0 ? HitFleshSound : materialSound(victim ? victim->record().surfaceMaterial : -1);
+    const int kind = amount > 0 ? humanoidcombatantweapons::HitFleshSound : humanoidcombatantweapons::materialSound(victim ? victim->record().surfaceMaterial : -1);
     if (sound)
         playSwingSound(kind);
 }
@@ -451,20 +451,20 @@ void HumanoidCombatant::playVoice(const char* category)
 
 void HumanoidCombatant::playWeaponSound(Item* on, int kind)
 {
-    if (on && kind >= 0 && kind < WeaponSoundCount)
-        on->playSoundForType(WeaponSounds[kind], on->type(), 0);
+    if (on && kind >= 0 && kind < humanoidcombatantweapons::WeaponSoundCount)
+        on->playSoundForType(humanoidcombatantweapons::WeaponSounds[kind], on->type(), 0);
 }
 
 void HumanoidCombatant::playSwingSound(int kind)
 {
     if (kind == -1)
-        kind = FirstAttackSound + attackIndex;
-    if (kind < 0 || kind >= WeaponSoundCount)
+        kind = humanoidcombatantweapons::FirstAttackSound + attackIndex;
+    if (kind < 0 || kind >= humanoidcombatantweapons::WeaponSoundCount)
         return;
     if (record().weaponClass != 0) {
         playWeaponSound(weaponInHand(), kind);
     } else if (Item* body = bodyItem()) {
-        body->playSound(WeaponSounds[kind], "Combat Sounds - Fisticuffs", 0);
+        body->playSound(humanoidcombatantweapons::WeaponSounds[kind], "Combat Sounds - Fisticuffs", 0);
     }
 }
 
@@ -472,7 +472,7 @@ void HumanoidCombatant::removeTrail(MotionTrail*& trail)
 {
     if (!trail)
         return;
-    if (WorldView* view = currentView())
+    if (WorldView* view = humanoidcombatantweapons::currentView())
         view->removeEffect(trail);
     delete trail;
     trail = nullptr;
@@ -491,7 +491,7 @@ bool HumanoidCombatant::attachTrail(MotionTrail*& trail, bool blood)
         if (blood) {
             trail = new BloodTrail;
         } else {
-            trail = new MotionTrail(trailDescription(trailSettings));
+            trail = new MotionTrail(humanoidcombatantweapons::trailDescription(trailSettings));
         }
     }
     if (!trail->attach(ItemHandle(body), node)) {
@@ -499,7 +499,7 @@ bool HumanoidCombatant::attachTrail(MotionTrail*& trail, bool blood)
         trail = nullptr;
         return false;
     }
-    if (WorldView* view = currentView())
+    if (WorldView* view = humanoidcombatantweapons::currentView())
         view->addEffect(trail);
     return true;
 }

@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace {
+namespace masteractivity {
 
 // Subclass block words.
 constexpr int doneWord = 0;        // one-shot: the leaf was made
@@ -88,7 +88,7 @@ bool modelShown(Item* body)
     return Item::isLive(body) && body->isShown();
 }
 
-} // namespace
+} // namespace masteractivity
 
 MasterActivity::MasterActivity(std::int32_t procType)
 {
@@ -100,16 +100,16 @@ MasterActivity::MasterActivity(int npc, const MasterRow& row) : ActivityCoordina
     applyRow(&row);
     releaseHandsAtEnd_ = row.releaseHands ? 1 : 0;
     lastPick_ = row.firstPick;
-    if (row.kind == K::Beggar) {
-        setBlockWord(mayLeanWord, 1);
-        setBlockWord(beggeeWord, -1);
-        setBlockWord(lastBeggeeWord, -1);
-        setBlockWord(scanTimerWord, 3000);
-        setBlockWord(forgetTimerWord, -1);
-    } else if (row.kind == K::HumanoidLoiter) {
-        setBlockWord(variantWord, row.variant);
-        setBlockWord(mayLeanWord, 1);
-        setBlockWord(lookTimerWord, 10000 + randomBelow(10000));
+    if (row.kind == masteractivity::K::Beggar) {
+        setBlockWord(masteractivity::mayLeanWord, 1);
+        setBlockWord(masteractivity::beggeeWord, -1);
+        setBlockWord(masteractivity::lastBeggeeWord, -1);
+        setBlockWord(masteractivity::scanTimerWord, 3000);
+        setBlockWord(masteractivity::forgetTimerWord, -1);
+    } else if (row.kind == masteractivity::K::HumanoidLoiter) {
+        setBlockWord(masteractivity::variantWord, row.variant);
+        setBlockWord(masteractivity::mayLeanWord, 1);
+        setBlockWord(masteractivity::lookTimerWord, 10000 + randomBelow(10000));
     }
 }
 
@@ -134,7 +134,7 @@ int MasterActivity::load(std::FILE* file)
 
 const MasterRow* MasterActivity::rowForType(int activityType)
 {
-    for (const MasterRow& row : masterRows)
+    for (const MasterRow& row : masteractivity::masterRows)
         if (row.activityType == activityType)
             return &row;
     return nullptr;
@@ -142,7 +142,7 @@ const MasterRow* MasterActivity::rowForType(int activityType)
 
 const MasterRow* MasterActivity::rowForProcType(std::int32_t procType)
 {
-    for (const MasterRow& row : masterRows)
+    for (const MasterRow& row : masteractivity::masterRows)
         if (row.procType == procType)
             return &row;
     return nullptr;
@@ -153,29 +153,29 @@ void MasterActivity::startNext()
     if (!row_ || !npcRecord_)
         return;
     switch (row_->kind) {
-    case K::Single:
+    case masteractivity::K::Single:
         npcRecord_->leafActivityTimer = npcRecord_->activityTimer;
         row_->makeLeaf(npcIndex_, row_->variant);
         break;
-    case K::OneShot:
-        if (blockWord(doneWord) != 0) {
+    case masteractivity::K::OneShot:
+        if (blockWord(masteractivity::doneWord) != 0) {
             npcRecord_->activityTimer = 0;
             return;
         }
         npcRecord_->leafActivityTimer = npcRecord_->activityTimer;
         row_->makeLeaf(npcIndex_, row_->variant);
-        setBlockWord(doneWord, 1);
+        setBlockWord(masteractivity::doneWord, 1);
         break;
-    case K::Alternating: {
+    case masteractivity::K::Alternating: {
         const MasterRow::Turn& turn = row_->turns[pickRandomExcept(2)];
         setRandomLeafTime(turn.minMs, turn.maxMs);
         turn.makeLeaf(npcIndex_, 0);
         break;
     }
-    case K::Beggar:
+    case masteractivity::K::Beggar:
         startBeggarLeaf();
         break;
-    case K::HumanoidLoiter:
+    case masteractivity::K::HumanoidLoiter:
         startHumanoidLeaf();
         break;
     }
@@ -185,9 +185,9 @@ void MasterActivity::childRunning()
 {
     if (!row_)
         return;
-    if (row_->kind == K::Beggar)
+    if (row_->kind == masteractivity::K::Beggar)
         beggarChildRunning();
-    else if (row_->kind == K::HumanoidLoiter)
+    else if (row_->kind == masteractivity::K::HumanoidLoiter)
         humanoidChildRunning();
 }
 
@@ -195,14 +195,14 @@ void MasterActivity::startIdleLeaf(std::int32_t state, std::int32_t loiterMin, s
                                    std::int32_t gestureMax)
 {
     if (state == 0) {
-        setBlockWord(mayLeanWord, 1);
+        setBlockWord(masteractivity::mayLeanWord, 1);
         setRandomLeafTime(loiterMin, loiterMax);
         new ActivityLoiter(npcIndex_);
     } else if (state == 1) {
         setRandomLeafTime(3000, gestureMax);
         new ActivityRandomGestures(npcIndex_);
     } else {
-        setBlockWord(mayLeanWord, 0);
+        setBlockWord(masteractivity::mayLeanWord, 0);
         setRandomLeafTime(10000, 30000);
         new ActivityLeanOnWall(npcIndex_);
     }
@@ -212,11 +212,11 @@ void MasterActivity::startBeggarLeaf()
 {
     constexpr int begging = 4;
     if (lastPick_ == begging) {
-        setBlockWord(forgetTimerWord, 10000 + randomBelow(20000));
-        lastPick_ = blockWord(beggeeWord) >= 0 ? begging : 2;
-    } else if (blockWord(beggeeWord) < 0) {
+        setBlockWord(masteractivity::forgetTimerWord, 10000 + randomBelow(20000));
+        lastPick_ = blockWord(masteractivity::beggeeWord) >= 0 ? begging : 2;
+    } else if (blockWord(masteractivity::beggeeWord) < 0) {
         lastPick_ = pickRandomExcept(3);
-        if (lastPick_ == 2 && blockWord(mayLeanWord) == 0)
+        if (lastPick_ == 2 && blockWord(masteractivity::mayLeanWord) == 0)
             lastPick_ = pickRandomExcept(3);
     } else {
         lastPick_ = begging;
@@ -229,9 +229,9 @@ void MasterActivity::startBeggarLeaf()
         break;
     default:
         setRandomLeafTime(30000, 60000);
-        new ActivityBeg(npcIndex_, blockWord(beggeeWord));
-        setBlockWord(lastBeggeeWord, blockWord(beggeeWord));
-        setBlockWord(beggeeWord, -1);
+        new ActivityBeg(npcIndex_, blockWord(masteractivity::beggeeWord));
+        setBlockWord(masteractivity::lastBeggeeWord, blockWord(masteractivity::beggeeWord));
+        setBlockWord(masteractivity::beggeeWord, -1);
         break;
     }
 }
@@ -239,24 +239,24 @@ void MasterActivity::startBeggarLeaf()
 void MasterActivity::beggarChildRunning()
 {
     const std::int32_t step = static_cast<std::int32_t>(frameMs());
-    if (std::int32_t forget = blockWord(forgetTimerWord); forget > 0) {
+    if (std::int32_t forget = blockWord(masteractivity::forgetTimerWord); forget > 0) {
         forget -= step;
-        setBlockWord(forgetTimerWord, forget);
+        setBlockWord(masteractivity::forgetTimerWord, forget);
         if (forget < 1)
-            setBlockWord(lastBeggeeWord, -1);
+            setBlockWord(masteractivity::lastBeggeeWord, -1);
     }
-    if (blockWord(beggeeWord) >= 0)
+    if (blockWord(masteractivity::beggeeWord) >= 0)
         return;
-    if (const std::int32_t scan = blockWord(scanTimerWord); scan >= 1) {
-        setBlockWord(scanTimerWord, scan - step);
+    if (const std::int32_t scan = blockWord(masteractivity::scanTimerWord); scan >= 1) {
+        setBlockWord(masteractivity::scanTimerWord, scan - step);
         return;
     }
-    setBlockWord(scanTimerWord, 3000 + randomBelow(3000));
+    setBlockWord(masteractivity::scanTimerWord, 3000 + randomBelow(3000));
     Item* self = body();
     if (!Item::isLive(self))
         return;
     ActivityQuery query = queryFromItem(self, 0x7fffffff, ActivityQuery::needLineOfSight, nullptr);
-    Item* person = findNearestNpc(ActivityQuery::needLineOfSight, npcIndex_, query, blockWord(lastBeggeeWord));
+    Item* person = findNearestNpc(ActivityQuery::needLineOfSight, npcIndex_, query, blockWord(masteractivity::lastBeggeeWord));
     if (!person)
         return;
     const WorldPoint a = self->getWorldPosition();
@@ -264,14 +264,14 @@ void MasterActivity::beggarChildRunning()
     const Vector3 from(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z));
     const Vector3 to(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z));
     if (distanceBetween(from, to) < 640.0f) {
-        setBlockWord(beggeeWord, person->type());
+        setBlockWord(masteractivity::beggeeWord, person->type());
         npcRecord_->leafActivityTimer = 0;
     }
 }
 
 void MasterActivity::startHumanoidLeaf()
 {
-    if (blockWord(variantWord) == 1 && !modelShown(body())) {
+    if (blockWord(masteractivity::variantWord) == 1 && !masteractivity::modelShown(body())) {
         npcRecord_->activityTimer = 0;
         return;
     }
@@ -279,7 +279,7 @@ void MasterActivity::startHumanoidLeaf()
         lastPick_ = 1;
     } else {
         pickRandomExcept(6);
-        if (lastPick_ == 2 && blockWord(mayLeanWord) == 0)
+        if (lastPick_ == 2 && blockWord(masteractivity::mayLeanWord) == 0)
             pickRandomExcept(6);
     }
     std::int32_t state = lastPick_;
@@ -309,25 +309,25 @@ void MasterActivity::startHumanoidLeaf()
 void MasterActivity::humanoidChildRunning()
 {
     const std::int32_t step = static_cast<std::int32_t>(frameMs());
-    const std::int32_t look = blockWord(lookTimerWord);
+    const std::int32_t look = blockWord(masteractivity::lookTimerWord);
     Item* self = body();
     if (step < look) {
-        setBlockWord(lookTimerWord, look - step);
+        setBlockWord(masteractivity::lookTimerWord, look - step);
     } else {
-        setBlockWord(lookTimerWord, 10000 + randomBelow(10000));
+        setBlockWord(masteractivity::lookTimerWord, 10000 + randomBelow(10000));
         const ActivityWorld& world = ActivityWorld::get();
-        if (modelShown(self) && !(world.isHeadTurning && world.isHeadTurning(self))) {
-            if (Item* spot = findNearestItem(self, lookMarkerType, 320, 256, 6, nullptr)) {
+        if (masteractivity::modelShown(self) && !(world.isHeadTurning && world.isHeadTurning(self))) {
+            if (Item* spot = findNearestItem(self, masteractivity::lookMarkerType, 320, 256, 6, nullptr)) {
                 const WorldPoint p = spot->getWorldPosition();
                 if (world.lookAtPoint)
                     world.lookAtPoint(self, 8000 + randomBelow(3000),
                                       Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z) + 64));
             } else {
-                setBlockWord(lookTimerWord, blockWord(lookTimerWord) + 30000);
+                setBlockWord(masteractivity::lookTimerWord, blockWord(masteractivity::lookTimerWord) + 30000);
             }
         }
     }
-    if (blockWord(variantWord) == 1 && !modelShown(self)) {
+    if (blockWord(masteractivity::variantWord) == 1 && !masteractivity::modelShown(self)) {
         npcRecord_->activityTimer = 0;
         npcRecord_->leafActivityTimer = 0;
     }

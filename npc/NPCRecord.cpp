@@ -30,7 +30,7 @@
 
 NPCRecord npcTable[NPCRecord::tableSize];
 
-namespace {
+namespace npcrecord {
 
 constexpr int PropertyHomeX = 70;
 constexpr int PropertyHomeY = 71;
@@ -40,7 +40,7 @@ constexpr float NearAvatarDistance = 250.0f;
 std::array<NPCRecord::Blow, NPCRecord::tableSize> lastBlows;
 std::array<int, NPCRecord::tableSize> blowCounts{};
 
-} // namespace
+} // namespace npcrecord
 
 GameMap* currentGameMap()
 {
@@ -83,7 +83,7 @@ bool NPCRecord::isNearAvatar() const
     const Vector3 pb(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z));
     const GameMap* map = currentGameMap();
     const Vector3 d = map ? map->wrapDelta(pb, pa) : pb - pa;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < NearAvatarDistance;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < npcrecord::NearAvatarDistance;
 }
 
 bool NPCRecord::isValid() const
@@ -94,8 +94,8 @@ bool NPCRecord::isValid() const
 void NPCRecord::getHomePosition(std::int32_t out[3]) const
 {
     const Item* item = getItem();
-    const std::int32_t px = item ? ItemHandle(const_cast<Item*>(item)).getProperty(PropertyHomeX) : -1;
-    const std::int32_t py = item ? ItemHandle(const_cast<Item*>(item)).getProperty(PropertyHomeY) : -1;
+    const std::int32_t px = item ? ItemHandle(const_cast<Item*>(item)).getProperty(npcrecord::PropertyHomeX) : -1;
+    const std::int32_t py = item ? ItemHandle(const_cast<Item*>(item)).getProperty(npcrecord::PropertyHomeY) : -1;
     if (px == -1 || py == -1) {
         out[0] = positionX;
         out[1] = positionY;
@@ -120,15 +120,15 @@ void NPCRecord::storeHomePosition(bool force)
     if (!item)
         return;
     ItemHandle handle(item);
-    if (!force && !(stateFlags & NPCStateFlag::HomePending) && handle.getProperty(PropertyHomeX) != -1 &&
-        handle.getProperty(PropertyHomeY) != -1)
+    if (!force && !(stateFlags & NPCStateFlag::HomePending) && handle.getProperty(npcrecord::PropertyHomeX) != -1 &&
+        handle.getProperty(npcrecord::PropertyHomeY) != -1)
         return;
     stateFlags &= ~NPCStateFlag::HomePending;
     const std::uint32_t code = positionZ >= 0 ? static_cast<std::uint32_t>(positionZ)
                                               : static_cast<std::uint32_t>(0x8000 - positionZ);
-    handle.setProperty(PropertyHomeX, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionX) & 0xFFFFFF) |
+    handle.setProperty(npcrecord::PropertyHomeX, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionX) & 0xFFFFFF) |
                                                                 ((code & 0xFF) << 24)));
-    handle.setProperty(PropertyHomeY, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionY) & 0xFFFFFF) |
+    handle.setProperty(npcrecord::PropertyHomeY, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionY) & 0xFFFFFF) |
                                                                 (((code >> 8) & 0xFF) << 24)));
 }
 
@@ -141,8 +141,8 @@ void NPCRecord::receiveDamage(int amount, const Vector3& source, int kind, std::
         return;
     if (index == 0 && CombatSystem::cameraOverride && CombatSystem::cameraOverride())
         return;
-    lastBlows[static_cast<std::size_t>(index)] = Blow{amount, source, kind, damageBits, attacker};
-    ++blowCounts[static_cast<std::size_t>(index)];
+    npcrecord::lastBlows[static_cast<std::size_t>(index)] = Blow{amount, source, kind, damageBits, attacker};
+    ++npcrecord::blowCounts[static_cast<std::size_t>(index)];
     if (combatSystem) {
         DamageInfo info;
         info.target = index;
@@ -159,13 +159,13 @@ const NPCRecord::Blow& NPCRecord::lastBlow() const
 {
     static const Blow none;
     const int index = getIndex();
-    return index < 0 ? none : lastBlows[static_cast<std::size_t>(index)];
+    return index < 0 ? none : npcrecord::lastBlows[static_cast<std::size_t>(index)];
 }
 
 int NPCRecord::blows() const
 {
     const int index = getIndex();
-    return index < 0 ? 0 : blowCounts[static_cast<std::size_t>(index)];
+    return index < 0 ? 0 : npcrecord::blowCounts[static_cast<std::size_t>(index)];
 }
 
 void NPCRecord::heal(int n)
@@ -250,7 +250,7 @@ std::uint16_t subtractClamped(std::uint16_t value, int n)
     return n > value ? 0 : static_cast<std::uint16_t>(value - n);
 }
 
-namespace {
+namespace npcrecord {
 
 constexpr int EquipEvent = 8;
 constexpr int PropertyEquipped = 116;
@@ -282,15 +282,15 @@ void bodyModelChanged(Item* body, Element& model)
         ItemHandle(body).rebuildPhysicsBody(true);
 }
 
-} // namespace
+} // namespace npcrecord
 
 void NPCRecord::setEquipmentModelSources(EquipmentModelSource models, BodyModelSource bodies)
 {
-    equipmentModelSource = models ? models : buildEquipmentModel;
-    shownBody = bodies ? bodies : shownBodyModel;
+    npcrecord::equipmentModelSource = models ? models : npcrecord::buildEquipmentModel;
+    npcrecord::shownBody = bodies ? bodies : npcrecord::shownBodyModel;
 }
 
-namespace {
+namespace npcrecord {
 
 // Hangs the root of a new model of the appearance at the node of the body model; the attachment
 // instance, or 0 when the node or the model is missing. A hard point may be turned to lay a weapon
@@ -334,9 +334,9 @@ std::uint32_t hangModel(Element& body, int appearance, int node, float scale, bo
     return instance;
 }
 
-} // namespace
+} // namespace npcrecord
 
-namespace {
+namespace npcrecord {
 
 // Hangs the slot's item model at its hard point when the body is shown and the slot shows none.
 void hangSlotModel(NPCRecord& record, int slot, Item& item, Element& body)
@@ -355,15 +355,15 @@ void hangSlotModel(NPCRecord& record, int slot, Item& item, Element& body)
     bodyModelChanged(record.getItem(), body);
 }
 
-} // namespace
+} // namespace npcrecord
 
 void NPCRecord::showSlot(int slot, bool withEffects)
 {
     Item* item = getEquipped(slot);
-    Element* body = shownBody(*this);
+    Element* body = npcrecord::shownBody(*this);
     if (slot == quiverSlot || !item || !body)
         return;
-    hangSlotModel(*this, slot, *item, *body);
+    npcrecord::hangSlotModel(*this, slot, *item, *body);
     if (withEffects)
         startEquipEffect(slot, item);
     else
@@ -373,10 +373,10 @@ void NPCRecord::showSlot(int slot, bool withEffects)
 std::uint32_t NPCRecord::attachTypeModel(int itemType, int node, float scale)
 {
     const Type* type = Type::get(itemType);
-    Element* body = type ? shownBody(*this) : nullptr;
-    const std::uint32_t instance = body ? hangModel(*body, type->defaultAppearance, node, scale) : 0;
+    Element* body = type ? npcrecord::shownBody(*this) : nullptr;
+    const std::uint32_t instance = body ? npcrecord::hangModel(*body, type->defaultAppearance, node, scale) : 0;
     if (instance != 0)
-        bodyModelChanged(getItem(), *body);
+        npcrecord::bodyModelChanged(getItem(), *body);
     return instance;
 }
 
@@ -385,7 +385,7 @@ std::uint32_t NPCRecord::attachToBodyNode(Item* item, int selector, const Vector
     static constexpr const char* bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
     if (selector < 1 || selector > 3 || !registryManager || !Item::isLive(item))
         return 0;
-    Element* body = shownBody(*this);
+    Element* body = npcrecord::shownBody(*this);
     const int name = registryManager->getNumber(bodyNodes[selector - 1]);
     ElementInstance* node = body && name > 0 ? body->findNode(name, nullptr, 0) : nullptr;
     Element* model = item->getElement();
@@ -398,7 +398,7 @@ std::uint32_t NPCRecord::attachToBodyNode(Item* item, int selector, const Vector
 
 void NPCRecord::detachBodyAttachment(std::uint32_t instance)
 {
-    Element* body = instance != 0 ? shownBody(*this) : nullptr;
+    Element* body = instance != 0 ? npcrecord::shownBody(*this) : nullptr;
     if (!body)
         return;
     ElementInstance* off = body->detachInstance(instance);
@@ -408,7 +408,7 @@ void NPCRecord::detachBodyAttachment(std::uint32_t instance)
         delete off;
         off = next;
     }
-    bodyModelChanged(getItem(), *body);
+    npcrecord::bodyModelChanged(getItem(), *body);
 }
 
 void NPCRecord::showEquipment(bool withEffects)
@@ -417,7 +417,7 @@ void NPCRecord::showEquipment(bool withEffects)
         showSlot(slot, withEffects);
 }
 
-namespace {
+namespace npcrecord {
 
 // Takes the slot's model off the body when it is shown there; the slot shows nothing after.
 void hideSlot(NPCRecord& record, int slot)
@@ -427,25 +427,25 @@ void hideSlot(NPCRecord& record, int slot)
     record.detachBodyAttachment(instance);
 }
 
-} // namespace
+} // namespace npcrecord
 
 void NPCRecord::hideEquipment()
 {
     for (int slot = 0; slot < equipmentSlots; ++slot)
-        hideSlot(*this, slot);
+        npcrecord::hideSlot(*this, slot);
 }
 
 bool NPCRecord::swapSlotModel(int slot, int appearance)
 {
-    Element* body = shownBody(*this);
+    Element* body = npcrecord::shownBody(*this);
     if (slot < 0 || slot >= equipmentSlots || slot == quiverSlot || !getEquipped(slot) || !body)
         return false;
-    const std::uint32_t instance = hangModel(*body, appearance, getHardPointNode(slot), 1.0f);
+    const std::uint32_t instance = npcrecord::hangModel(*body, appearance, getHardPointNode(slot), 1.0f);
     if (instance == 0)
         return false;
-    hideSlot(*this, slot);
+    npcrecord::hideSlot(*this, slot);
     equipmentNodes[slot] = instance;
-    bodyModelChanged(getItem(), *body);
+    npcrecord::bodyModelChanged(getItem(), *body);
     return true;
 }
 
@@ -499,7 +499,7 @@ int NPCRecord::findEquipSlot(const Item* item) const
     return -1;
 }
 
-namespace {
+namespace npcrecord {
 
 constexpr int PropertyLit = 7;
 // An item dropped out of an equipment slot is put this high at the NPC's x and y.
@@ -560,31 +560,31 @@ Item* carry(const NPCRecord& record, Item* item)
     return inside ? inside : currentItemStore->recordAtLink(link);
 }
 
-} // namespace
+} // namespace npcrecord
 
 void NPCRecord::equipItem(int slot, Item* item)
 {
     if (slot < 0 || slot >= equipmentSlots || !Item::isLive(item))
         return;
     unequipSlot(slot);
-    item = lightTorch(item);
+    item = npcrecord::lightTorch(item);
     if (!Item::isLive(item))
         return;
-    if (!directlyCarried(*this, item))
-        item = carry(*this, item);
+    if (!npcrecord::directlyCarried(*this, item))
+        item = npcrecord::carry(*this, item);
     MapItemStore* store = equipmentStore();
     if (!Item::isLive(item) || !store || !store->ownsRecord(item) || item->isCompact()) {
         logMessage("NPC %d: an item outside its equipment store cannot go into slot %d", getIndex(), slot);
         return;
     }
-    if (const int weapon = handWeaponClass(item); weapon >= 0)
+    if (const int weapon = npcrecord::handWeaponClass(item); weapon >= 0)
         weaponClass = weapon;
     equipment[slot] = store->full().offsetOf(item);
-    item->setProperty(PropertyEquipped, 1);
-    item->setFlagWord(item->flags() | FlagEquipped);
-    UsecodeEventSink::send(item, EquipEvent, 1);
-    if (Element* body = slot != quiverSlot ? shownBody(*this) : nullptr)
-        hangSlotModel(*this, slot, *item, *body);
+    item->setProperty(npcrecord::PropertyEquipped, 1);
+    item->setFlagWord(item->flags() | npcrecord::FlagEquipped);
+    UsecodeEventSink::send(item, npcrecord::EquipEvent, 1);
+    if (Element* body = slot != quiverSlot ? npcrecord::shownBody(*this) : nullptr)
+        npcrecord::hangSlotModel(*this, slot, *item, *body);
     startEquipEffect(slot, item);
 }
 
@@ -597,23 +597,23 @@ Item* NPCRecord::unequipSlot(int slot, bool drop)
         stopEquipEffect(slot, item);
     else
         forgetEquipEffect(slot);
-    hideSlot(*this, slot);
+    npcrecord::hideSlot(*this, slot);
     equipment[slot] = 0;
-    if (handWeaponClass(item) >= 0)
+    if (npcrecord::handWeaponClass(item) >= 0)
         weaponClass = 0;
-    if (item && drop && directlyCarried(*this, item)) {
-        WorldPoint at(positionX, positionY, DropHeight);
+    if (item && drop && npcrecord::directlyCarried(*this, item)) {
+        WorldPoint at(positionX, positionY, npcrecord::DropHeight);
         if (const Item* self = getItem()) {
             at = const_cast<Item*>(self)->getWorldPosition();
-            at.z = DropHeight;
+            at.z = npcrecord::DropHeight;
         }
         if (Item* out = item->moveOutOfContainer(at); Item::isLive(out))
             item = out;
     }
     if (item) {
-        item->setProperty(PropertyEquipped, 0);
-        item->setFlagWord(item->flags() & ~FlagEquipped);
-        UsecodeEventSink::send(item, EquipEvent, 0);
+        item->setProperty(npcrecord::PropertyEquipped, 0);
+        item->setFlagWord(item->flags() & ~npcrecord::FlagEquipped);
+        UsecodeEventSink::send(item, npcrecord::EquipEvent, 0);
         if (Item::isLive(item))
             item->stopSound();
     }
@@ -626,7 +626,7 @@ void NPCRecord::clearEquipment()
     forgetEquipEffects();
 }
 
-namespace {
+namespace npcrecord {
 
 // An item's outermost container in the store that holds the item. The container links of a stored
 // body's contents name records of that store whatever the current map is, while
@@ -644,7 +644,7 @@ const Item* outermostIn(MapItemStore& store, const Item* item)
     return item;
 }
 
-} // namespace
+} // namespace npcrecord
 
 void NPCRecord::checkEquipment()
 {
@@ -658,7 +658,7 @@ void NPCRecord::checkEquipment()
             continue;
         const Item* item = store->full().itemAt(offset);
         // Carried: inside the NPC's world item, or for a stored body inside that body.
-        const Item* outer = Item::isLive(item) && item->isContained() ? outermostIn(*store, item) : nullptr;
+        const Item* outer = Item::isLive(item) && item->isContained() ? npcrecord::outermostIn(*store, item) : nullptr;
         const bool carried = outer && (outer == self || (npcData && outer == npcData->bodyItem(getIndex())));
         if (carried)
             continue;
@@ -675,6 +675,6 @@ void resetNpcTable()
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
     for (NPCRecord& record : npcTable)
         record.forgetEquipEffects();
-    lastBlows.fill(NPCRecord::Blow{});
-    blowCounts.fill(0);
+    npcrecord::lastBlows.fill(NPCRecord::Blow{});
+    npcrecord::blowCounts.fill(0);
 }

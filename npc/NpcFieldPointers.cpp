@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace {
+namespace npcfieldpointers {
 
 struct Field {
     std::int32_t storedOffset;
@@ -41,16 +41,16 @@ int recordHolding(const std::int32_t* field)
     return static_cast<int>(bytes / static_cast<std::ptrdiff_t>(sizeof(NPCRecord)));
 }
 
-} // namespace
+} // namespace npcfieldpointers
 
 std::int32_t npcFieldSaveOffset(const std::int32_t* field)
 {
     if (!field)
         return -1;
-    const int npc = recordHolding(field);
+    const int npc = npcfieldpointers::recordHolding(field);
     if (npc < 0)
         return -2;
-    for (const Field& f : fields)
+    for (const npcfieldpointers::Field& f : npcfieldpointers::fields)
         if (f.in(npcTable[npc]) == field)
             return npc * NpcRecords::recordSize + f.storedOffset;
     return -2;
@@ -65,7 +65,7 @@ bool npcFieldFromSaveOffset(std::int32_t offset, std::int32_t*& field)
         return false;
     const int npc = offset / NpcRecords::recordSize;
     const int within = offset % NpcRecords::recordSize;
-    for (const Field& f : fields)
+    for (const npcfieldpointers::Field& f : npcfieldpointers::fields)
         if (f.storedOffset == within) {
             field = f.in(npcTable[npc]);
             return true;

@@ -4,7 +4,7 @@
 
 #include "core/RegistryManager.h"
 
-namespace {
+namespace strikekind {
 
 using Row = CombatSystem::StrikeRow;
 
@@ -46,28 +46,28 @@ bool inRange(int kind)
     return kind >= 0 && kind < StrikeKind::count;
 }
 
-} // namespace
+} // namespace strikekind
 
 void resolveStrikeNodeNames()
 {
-    for (std::size_t i = 0; i < Kinds.size(); ++i) {
-        const int number = registryManager ? registryManager->getNumber(Kinds[i].nodeName) : 0;
+    for (std::size_t i = 0; i < strikekind::Kinds.size(); ++i) {
+        const int number = registryManager ? registryManager->getNumber(strikekind::Kinds[i].nodeName) : 0;
         if (number != 0)
-            nodeIds[i] = number;
+            strikekind::nodeIds[i] = number;
     }
 }
 
 const CombatSystem::StrikeRow* getStrikeKind(int kind)
 {
-    return inRange(kind) ? &Kinds[static_cast<std::size_t>(kind)].row : nullptr;
+    return strikekind::inRange(kind) ? &strikekind::Kinds[static_cast<std::size_t>(kind)].row : nullptr;
 }
 
 int getStrikeNodeId(int kind)
 {
-    return inRange(kind) ? nodeIds[static_cast<std::size_t>(kind)] : 0;
+    return strikekind::inRange(kind) ? strikekind::nodeIds[static_cast<std::size_t>(kind)] : 0;
 }
 
 int isStrikeBlockable(int kind)
 {
-    return inRange(kind) ? Kinds[static_cast<std::size_t>(kind)].blockable : 0;
+    return strikekind::inRange(kind) ? strikekind::Kinds[static_cast<std::size_t>(kind)].blockable : 0;
 }

@@ -4,14 +4,14 @@
 
 #include "platform/win/Time.h"
 
-namespace {
+namespace strikezonedebug {
 
 std::uint32_t now()
 {
     return StrikeZoneDebug::tickCount ? StrikeZoneDebug::tickCount() : win::getTickCount();
 }
 
-} // namespace
+} // namespace strikezonedebug
 
 StrikeZoneDebug::StrikeZoneDebug()
 {
@@ -36,11 +36,11 @@ void StrikeZoneDebug::forget()
 
 void StrikeZoneDebug::addZone(const Sphere& sphere)
 {
-    zones_.push_back(Zone{sphere, now()});
+    zones_.push_back(Zone{sphere, strikezonedebug::now()});
 }
 
 void StrikeZoneDebug::prune()
 {
-    const std::uint32_t t = now();
+    const std::uint32_t t = strikezonedebug::now();
     std::erase_if(zones_, [t](const Zone& zone) { return t - zone.tick >= expiryMs; });
 }

@@ -6,7 +6,7 @@
 #include "core/Random.h"
 #include "core/RegistryManager.h"
 
-namespace {
+namespace weapontable {
 
 struct Row {
     std::uint16_t type;
@@ -110,36 +110,36 @@ const AttackRow* findAttack(int key, int attack)
     return nullptr;
 }
 
-} // namespace
+} // namespace weapontable
 
 bool isWeaponType(int type)
 {
-    return findRow(type) != nullptr;
+    return weapontable::findRow(type) != nullptr;
 }
 
 bool isShieldType(int type)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     return row && row->weaponClass == 5;
 }
 
 int getWeaponClass(int type)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     return row ? row->weaponClass : -1;
 }
 
 bool getWeaponClassInfo(int weaponClass, WeaponClassInfo& info)
 {
-    if (weaponClass < 0 || weaponClass >= static_cast<int>(std::size(Classes)))
+    if (weaponClass < 0 || weaponClass >= static_cast<int>(std::size(weapontable::Classes)))
         return false;
-    info = Classes[weaponClass];
+    info = weapontable::Classes[weaponClass];
     return true;
 }
 
 bool getWeaponRecord(int type, WeaponRecord& out)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     if (!row)
         return false;
     out = WeaponRecord{row->type, row->weaponClass, row->damageMin, row->damageMax, row->reach, row->speed,
@@ -151,12 +151,12 @@ int getAttackAnimation(int weaponClass, int attack)
 {
     if (weaponClass < 0 || weaponClass >= 7 || attack < 0 || attack >= 4)
         return -1;
-    return AttackAnimations[weaponClass][attack];
+    return weapontable::AttackAnimations[weaponClass][attack];
 }
 
 bool getBloodyType(int type, int& out)
 {
-    for (const auto& pair : CleanBloody)
+    for (const auto& pair : weapontable::CleanBloody)
         if (pair[0] == type) {
             out = pair[1];
             return true;
@@ -166,7 +166,7 @@ bool getBloodyType(int type, int& out)
 
 bool getCleanType(int type, int& out)
 {
-    for (const auto& pair : CleanBloody)
+    for (const auto& pair : weapontable::CleanBloody)
         if (pair[1] == type) {
             out = pair[0];
             return true;
@@ -176,55 +176,55 @@ bool getCleanType(int type, int& out)
 
 int rollWeaponDamage(int type)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     return row ? randomInRange(row->damageMin, row->damageMax) : randomInRange(0, 0);
 }
 
 int getBowVariant(int type, int column)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     if (!row || row->weaponClass != 4 || column < 0 || column > 4)
         return type;
-    for (const auto& bow : BowVariants)
+    for (const auto& bow : weapontable::BowVariants)
         if (bow[0] == type)
             return bow[column];
-    return BowVariants[0][column];
+    return weapontable::BowVariants[0][column];
 }
 
 int isAttackAvailable(int key, int attack)
 {
-    const AttackRow* row = findAttack(key, attack);
+    const weapontable::AttackRow* row = weapontable::findAttack(key, attack);
     return row ? row->available : 0;
 }
 
 std::uint32_t getAttackDamageTypes(int key, int attack)
 {
-    const AttackRow* row = findAttack(key, attack);
+    const weapontable::AttackRow* row = weapontable::findAttack(key, attack);
     return row ? row->damageTypes : 0;
 }
 
 int getAttackEffect(int key, int attack)
 {
-    const AttackRow* row = findAttack(key, attack);
+    const weapontable::AttackRow* row = weapontable::findAttack(key, attack);
     return row ? row->effect : 0;
 }
 
 std::uint32_t getWeaponDamageTypes(int type, int attack)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     if (!row)
         return 0;
-    if (const AttackRow* own = findAttack(type, attack))
+    if (const weapontable::AttackRow* own = weapontable::findAttack(type, attack))
         return own->damageTypes;
     return getAttackDamageTypes(row->weaponClass, attack);
 }
 
 int getWeaponAttackEffect(int type, int attack)
 {
-    const Row* row = findRow(type);
+    const weapontable::Row* row = weapontable::findRow(type);
     if (!row)
         return 0;
-    if (const AttackRow* own = findAttack(type, attack))
+    if (const weapontable::AttackRow* own = weapontable::findAttack(type, attack))
         return own->effect;
     return getAttackEffect(row->weaponClass, attack);
 }
@@ -232,7 +232,7 @@ int getWeaponAttackEffect(int type, int attack)
 int getBestWeaponAverage()
 {
     int best = 0;
-    for (const Row& row : Weapons)
+    for (const weapontable::Row& row : weapontable::Weapons)
         if (row.type != 4777)
             best = std::max(best, (row.damageMin + row.damageMax) / 2);
     return best;
@@ -240,15 +240,15 @@ int getBestWeaponAverage()
 
 void resolveHardPoints()
 {
-    for (std::size_t slot = 0; slot < std::size(HardPointNames); ++slot) {
-        const int number = registryManager ? registryManager->getNumber(HardPointNames[slot]) : 0;
-        hardPointNodes[slot] = number != 0 ? number : -1;
+    for (std::size_t slot = 0; slot < std::size(weapontable::HardPointNames); ++slot) {
+        const int number = registryManager ? registryManager->getNumber(weapontable::HardPointNames[slot]) : 0;
+        weapontable::hardPointNodes[slot] = number != 0 ? number : -1;
     }
 }
 
 int getHardPointNode(int slot)
 {
-    if (slot < 0 || slot >= static_cast<int>(std::size(hardPointNodes)))
+    if (slot < 0 || slot >= static_cast<int>(std::size(weapontable::hardPointNodes)))
         return -1;
-    return hardPointNodes[slot];
+    return weapontable::hardPointNodes[slot];
 }

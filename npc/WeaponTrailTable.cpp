@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
+namespace weapontrailtable {
 
 // The trail table's types in row order (62 rows; the three empty rows after them name no type).
 constexpr std::uint16_t TrailTypes[] = {
@@ -61,11 +61,11 @@ WeaponTrailRow rowOf(std::uint16_t type)
     return row;
 }
 
-} // namespace
+} // namespace weapontrailtable
 
 bool getWeaponTrail(int type, WeaponTrailRow& out)
 {
-    const bool found = contains(std::begin(TrailTypes), std::end(TrailTypes), type);
-    out = rowOf(found ? static_cast<std::uint16_t>(type) : TrailTypes[0]);
+    const bool found = weapontrailtable::contains(std::begin(weapontrailtable::TrailTypes), std::end(weapontrailtable::TrailTypes), type);
+    out = weapontrailtable::rowOf(found ? static_cast<std::uint16_t>(type) : weapontrailtable::TrailTypes[0]);
     return found;
 }

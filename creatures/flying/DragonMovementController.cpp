@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace dragonmovementcontroller {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr float DegreesPerSecond = Pi / 180.0f;
 
-} // namespace
+} // namespace dragonmovementcontroller
 
 DragonMovementController::DragonMovementController() : DragonMovementController(ProcType, "DragonMovementController")
 {
@@ -23,9 +23,9 @@ DragonMovementController::DragonMovementController(std::int32_t type, const char
     ceiling = 1000.0f;
     clearance = 120.0f;
     abilities_ &= ~(Banking | AvoidWater);
-    rollRate_ = defaultRollRate_ = 30.0f * DegreesPerSecond;
-    yawRate_ = defaultYawRate_ = 90.0f * DegreesPerSecond;
-    defaultPitchRate_ = 90.0f * DegreesPerSecond;
+    rollRate_ = defaultRollRate_ = 30.0f * dragonmovementcontroller::DegreesPerSecond;
+    yawRate_ = defaultYawRate_ = 90.0f * dragonmovementcontroller::DegreesPerSecond;
+    defaultPitchRate_ = 90.0f * dragonmovementcontroller::DegreesPerSecond;
     turnTolerance_ = 0.34906587f;
 }
 
@@ -90,9 +90,9 @@ std::int16_t DragonMovementController::classifyDirection(const Vector3& point) c
         return FORWARD;
     const float cosine = std::clamp((ax * bx + ay * by) / (la * lb), -1.0f, 1.0f);
     const float angle = std::acos(cosine);
-    if (angle <= Pi / 4.0f)
+    if (angle <= dragonmovementcontroller::Pi / 4.0f)
         return FORWARD;
-    if (angle > 3.0f * Pi / 4.0f)
+    if (angle > 3.0f * dragonmovementcontroller::Pi / 4.0f)
         return BACKWARD;
     return bx * ay - by * ax > 0.0f ? LEFT : RIGHT;
 }

@@ -4,12 +4,12 @@
 
 using namespace savefields;
 
-namespace {
+namespace flyingmovementcontroller {
 
 constexpr float MaxBank = 1.0471976f;  // 60 degrees
 constexpr float RollRate = 1.5707963f; // 90 degrees a second
 
-} // namespace
+} // namespace flyingmovementcontroller
 
 FlyingMovementController::FlyingMovementController()
 {
@@ -17,8 +17,8 @@ FlyingMovementController::FlyingMovementController()
     setName("FlyingMovementController");
     travelType_ = returnTravelType_ = FLY;
     abilities_ = (abilities_ | AvoidWater | Dive | Banking) & ~(Swim | Climb);
-    maxBank_ = MaxBank;
-    rollRate_ = defaultRollRate_ = RollRate;
+    maxBank_ = flyingmovementcontroller::MaxBank;
+    rollRate_ = defaultRollRate_ = flyingmovementcontroller::RollRate;
     pitchTries_ = 1;
     yawTries_ = 1;
     strideTries_ = 2;

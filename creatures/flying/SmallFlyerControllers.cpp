@@ -4,7 +4,7 @@
 #include "motion/movement/MovementBody.h"
 #include "world/Item.h"
 
-namespace {
+namespace smallflyercontrollers {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr float DegreesPerSecond = Pi / 180.0f;
@@ -12,7 +12,7 @@ constexpr std::uint32_t NoFall = 0x800;
 constexpr std::uint32_t OffScreenSleep = 0x1000;
 
 
-} // namespace
+} // namespace smallflyercontrollers
 
 template <typename Base> void SolidWhileMoving<Base>::setSolid(bool solid)
 {
@@ -55,8 +55,8 @@ BatMovementController::BatMovementController()
     clearance = 80.0f;
     setFallAnimations({587, 588});
     setGroundPoses({585, 586});
-    yawRate_ = defaultYawRate_ = 90.0f * DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 90.0f * DegreesPerSecond;
+    yawRate_ = defaultYawRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
+    pitchRate_ = defaultPitchRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool BatMovementController::setItem(MovementBody* body)
@@ -86,7 +86,7 @@ void BatMovementController::selectAnimation(std::int32_t animation)
 
 void BatMovementController::setSnapTurning()
 {
-    yawRate_ = travelType_ == WALK ? 2.0f * Pi : SnapTurnRate;
+    yawRate_ = travelType_ == WALK ? 2.0f * smallflyercontrollers::Pi : SnapTurnRate;
 }
 
 ButterflyMovementController::ButterflyMovementController()
@@ -95,9 +95,9 @@ ButterflyMovementController::ButterflyMovementController()
     setName("ButterflyMovementController");
     ceiling = 150.0f;
     clearance = 25.0f;
-    abilities_ |= NoFall | OffScreenSleep;
-    yawRate_ = defaultYawRate_ = 360.0f * DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 45.0f * DegreesPerSecond;
+    abilities_ |= smallflyercontrollers::NoFall | smallflyercontrollers::OffScreenSleep;
+    yawRate_ = defaultYawRate_ = 360.0f * smallflyercontrollers::DegreesPerSecond;
+    pitchRate_ = defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool ButterflyMovementController::setItem(MovementBody* body)
@@ -130,9 +130,9 @@ SongbirdMovementController::SongbirdMovementController()
     setName("SongbirdMovementController");
     ceiling = 600.0f;
     clearance = 100.0f;
-    abilities_ |= NoFall;
-    yawRate_ = defaultYawRate_ = 720.0f * DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 45.0f * DegreesPerSecond;
+    abilities_ |= smallflyercontrollers::NoFall;
+    yawRate_ = defaultYawRate_ = 720.0f * smallflyercontrollers::DegreesPerSecond;
+    pitchRate_ = defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool SongbirdMovementController::setItem(MovementBody* body)
@@ -167,8 +167,8 @@ DragonflyMovementController::DragonflyMovementController()
     setName("DragonflyMovementController");
     travelType_ = returnTravelType_ = FLY;
     movement_ = IDLE;
-    abilities_ = (abilities_ | NoFall) & ~(AvoidWater | FallWalk);
-    yawRate_ = defaultYawRate_ = 180.0f * DegreesPerSecond;
+    abilities_ = (abilities_ | smallflyercontrollers::NoFall) & ~(AvoidWater | FallWalk);
+    yawRate_ = defaultYawRate_ = 180.0f * smallflyercontrollers::DegreesPerSecond;
     animSpeed_ = 0.5f;
 }
 

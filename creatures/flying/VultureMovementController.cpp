@@ -1,20 +1,20 @@
 #include "creatures/flying/VultureMovementController.h"
 
-namespace {
+namespace vulturemovementcontroller {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t NoFall = 0x800;
 
-} // namespace
+} // namespace vulturemovementcontroller
 
 VultureMovementController::VultureMovementController()
 {
     procType = ProcType;
     setName("VultureMovementController");
-    abilities_ = (abilities_ | Banking) & ~NoFall;
-    defaultYawRate_ = Pi;
-    defaultPitchRate_ = Pi / 4.0f;
-    rollRate_ = defaultRollRate_ = Pi;
+    abilities_ = (abilities_ | Banking) & ~vulturemovementcontroller::NoFall;
+    defaultYawRate_ = vulturemovementcontroller::Pi;
+    defaultPitchRate_ = vulturemovementcontroller::Pi / 4.0f;
+    rollRate_ = defaultRollRate_ = vulturemovementcontroller::Pi;
     ceiling = 1000.0f;
     clearance = 100.0f;
     setFallAnimations({757});
@@ -74,5 +74,5 @@ void VultureMovementController::selectAnimation(std::int32_t animation)
 
 void VultureMovementController::setSnapTurning()
 {
-    yawRate_ = 2.0f * Pi;
+    yawRate_ = 2.0f * vulturemovementcontroller::Pi;
 }

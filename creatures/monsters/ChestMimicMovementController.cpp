@@ -1,16 +1,16 @@
 #include "creatures/monsters/ChestMimicMovementController.h"
 
-namespace {
+namespace chestmimicmovementcontroller {
 
 constexpr float HalfPi = 1.5707964f;
 
-} // namespace
+} // namespace chestmimicmovementcontroller
 
 ChestMimicMovementController::ChestMimicMovementController()
 {
     procType = ProcType;
     setName("ChestMimicMovementController");
-    defaultYawRate_ = defaultPitchRate_ = HalfPi;
+    defaultYawRate_ = defaultPitchRate_ = chestmimicmovementcontroller::HalfPi;
     shadowScale_ = 1.0f;
     abilities_ |= AvoidWater;
 }

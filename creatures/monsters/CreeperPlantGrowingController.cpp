@@ -3,19 +3,19 @@
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/MovementBody.h"
 
-namespace {
+namespace creeperplantgrowingcontroller {
 
 constexpr float QuarterPi = 0.7853982f;
 constexpr std::uint32_t NoFall = 0x800;
 
-} // namespace
+} // namespace creeperplantgrowingcontroller
 
 CreeperPlantGrowingController::CreeperPlantGrowingController()
 {
     procType = ProcType;
     setName("CreeperPlantGrowingController");
-    yawRate_ = defaultYawRate_ = QuarterPi;
-    abilities_ |= NoFall;
+    yawRate_ = defaultYawRate_ = creeperplantgrowingcontroller::QuarterPi;
+    abilities_ |= creeperplantgrowingcontroller::NoFall;
 }
 
 bool CreeperPlantGrowingController::setItem(MovementBody* body)

@@ -1,17 +1,17 @@
 #include "creatures/monsters/CrustyMovementController.h"
 
-namespace {
+namespace crustymovementcontroller {
 
 constexpr float ThirtyDegrees = 0.5235988f;
 
-} // namespace
+} // namespace crustymovementcontroller
 
 CrustyMovementController::CrustyMovementController()
 {
     procType = ProcType;
     setName("CrustyMovementController");
     abilities_ = (abilities_ & ~(TreadWater | Swim | FallWalk)) | GroundAligned;
-    slideAngle_ = ThirtyDegrees;
+    slideAngle_ = crustymovementcontroller::ThirtyDegrees;
     shadowScale_ = 3.0f;
 }
 

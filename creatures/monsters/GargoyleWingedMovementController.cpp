@@ -4,11 +4,11 @@
 #include "motion/movement/MovementBody.h"
 #include "scene/Element.h"
 
-namespace {
+namespace gargoylewingedmovementcontroller {
 
 constexpr std::int32_t walkClips[QOMovementCon::Movements] = {172, 174, 179, 180, 181, 177, 178, -1, -1, 186, -1, -1, -1};
 
-} // namespace
+} // namespace gargoylewingedmovementcontroller
 
 GargoyleWingedMovementController::GargoyleWingedMovementController()
 {
@@ -36,7 +36,7 @@ void GargoyleWingedMovementController::setDefaultTravelAnimations()
     for (int m = 0; m < Movements; ++m)
         flyClips[m] = m <= CLIMB ? FlyingClip : -1;
     flyClips[JUMPING] = FlyingJump;
-    setTravelAnimations(walkClips, WALK);
+    setTravelAnimations(gargoylewingedmovementcontroller::walkClips, WALK);
     setTravelAnimations(flyClips, FLY);
 }
 

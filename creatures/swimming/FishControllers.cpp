@@ -1,6 +1,6 @@
 #include "creatures/swimming/FishControllers.h"
 
-namespace {
+namespace fishcontrollers {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t OffScreenSleep = 0x1000;
@@ -23,13 +23,13 @@ template <std::size_t N> const Stride* strideOf(const Stride (&table)[N], std::i
     return nullptr;
 }
 
-} // namespace
+} // namespace fishcontrollers
 
 ShoalMovementController::ShoalMovementController(std::int32_t type, const char* name)
 {
     procType = type;
     setName(name);
-    abilities_ |= OffScreenSleep;
+    abilities_ |= fishcontrollers::OffScreenSleep;
 }
 
 bool ShoalMovementController::setItem(MovementBody* body)
@@ -58,7 +58,7 @@ void ShoalMovementController::useFastSwim()
 void ShoalMovementController::selectAnimation(std::int32_t animation)
 {
     SwimmingMovementController::selectAnimation(animation);
-    if (const Stride* s = strideOf(ShoalStrides, pendingAnim_))
+    if (const fishcontrollers::Stride* s = strideOf(fishcontrollers::ShoalStrides, pendingAnim_))
         setStride(s->distance, s->period, false);
 }
 
@@ -79,8 +79,8 @@ PredatoryFishMovementController::PredatoryFishMovementController()
     greatestDepth = 300.0f;
     surfaceClearance = 0.0f;
     swimDepth_ = 20.0f;
-    yawRate_ = defaultYawRate_ = Pi;
-    pitchRate_ = defaultPitchRate_ = Pi / 2.0f;
+    yawRate_ = defaultYawRate_ = fishcontrollers::Pi;
+    pitchRate_ = defaultPitchRate_ = fishcontrollers::Pi / 2.0f;
     setGroundPoses({939});
 }
 
@@ -101,11 +101,11 @@ void PredatoryFishMovementController::setDefaultTravelAnimations()
 void PredatoryFishMovementController::selectAnimation(std::int32_t animation)
 {
     SwimmingMovementController::selectAnimation(animation);
-    if (const Stride* s = strideOf(PredatorStrides, pendingAnim_))
+    if (const fishcontrollers::Stride* s = strideOf(fishcontrollers::PredatorStrides, pendingAnim_))
         setStride(s->distance, s->period, false);
 }
 
 void PredatoryFishMovementController::setSnapTurning()
 {
-    yawRate_ = 2.0f * Pi;
+    yawRate_ = 2.0f * fishcontrollers::Pi;
 }

@@ -1,10 +1,10 @@
 #include "creatures/swimming/SerpentControllers.h"
 
-namespace {
+namespace serpentcontrollers {
 
 constexpr float Pi = 3.14159265358979f;
 
-} // namespace
+} // namespace serpentcontrollers
 
 SeaSerpentMovementController::SeaSerpentMovementController()
 {
@@ -13,8 +13,8 @@ SeaSerpentMovementController::SeaSerpentMovementController()
     greatestDepth = 500.0f;
     swimDepth_ = 50.0f;
     abilities_ &= ~0x1000u;
-    defaultYawRate_ = 120.0f * Pi / 180.0f;
-    defaultPitchRate_ = 60.0f * Pi / 180.0f;
+    defaultYawRate_ = 120.0f * serpentcontrollers::Pi / 180.0f;
+    defaultPitchRate_ = 60.0f * serpentcontrollers::Pi / 180.0f;
     setGroundPoses({996});
 }
 
@@ -84,7 +84,7 @@ SilverWyvernSquirmController::SilverWyvernSquirmController()
 {
     procType = ProcType;
     setName("SilverWyvernSquirmController");
-    yawRate_ = defaultYawRate_ = 45.0f * Pi / 180.0f;
+    yawRate_ = defaultYawRate_ = 45.0f * serpentcontrollers::Pi / 180.0f;
     turnTolerance_ = 0.0f;
 }
 

@@ -4,22 +4,22 @@
 
 using namespace savefields;
 
-namespace {
+namespace swimmingmovementcontroller {
 
 constexpr float MaxBank = 1.0471976f;  // 60 degrees
 constexpr float RollRate = 1.5707963f; // 90 degrees a second
 constexpr std::uint32_t NoFall = 0x800;
 
-} // namespace
+} // namespace swimmingmovementcontroller
 
 SwimmingMovementController::SwimmingMovementController()
 {
     procType = ProcType;
     setName("SwimmingMovementController");
     travelType_ = returnTravelType_ = SWIM;
-    abilities_ = (abilities_ | AvoidLand | Swim | Dive | NoFall) & ~(AvoidWater | TreadWater | Climb);
-    rollRate_ = defaultRollRate_ = RollRate;
-    maxBank_ = MaxBank;
+    abilities_ = (abilities_ | AvoidLand | Swim | Dive | swimmingmovementcontroller::NoFall) & ~(AvoidWater | TreadWater | Climb);
+    rollRate_ = defaultRollRate_ = swimmingmovementcontroller::RollRate;
+    maxBank_ = swimmingmovementcontroller::MaxBank;
     angularTolerance_ = 0.43633232f;
     swimDepth_ = 15.0f;
 }

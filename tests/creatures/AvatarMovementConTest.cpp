@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace avatarmovementcontest {
 
 struct World {
     int map = 3;
@@ -121,8 +121,6 @@ protected:
     Element model;
     Body body;
 };
-
-} // namespace
 
 TEST_F(AvatarMovementConTest, ConstructionAndBindingGiveTheAvatarItsParametersAndAnimationController)
 {
@@ -451,3 +449,5 @@ TEST(AvatarAnimConTest, TheFirstCombatRotationNodeTurnsAboutYByTheRotation)
     }
     processTable().setRegistrationEnabled(true);
 }
+
+} // namespace avatarmovementcontest

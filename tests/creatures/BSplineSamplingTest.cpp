@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bsplinesamplingtest {
 
 const std::vector<Vector3> Polygon = {{0, 0, 0}, {100, 0, 0}, {100, 100, 50}, {0, 100, 50}, {-50, 200, 0}};
 
@@ -80,4 +80,4 @@ TEST(BSplineSampling, BadArgumentsAreRefusedAndWriteNothing)
     EXPECT_FALSE(sampleBSpline(c, 3, Polygon.data(), nullptr, 2));
 }
 
-} // namespace
+} // namespace bsplinesamplingtest

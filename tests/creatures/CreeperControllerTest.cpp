@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <memory>
 
-using namespace animtest;
+namespace creepercontrollertest {
 
-namespace {
+using namespace animtest;
 
 class PlantBody : public movetest::TerrainBody {
 public:
@@ -57,4 +57,4 @@ TEST_F(CreeperController, APlayedClipEndsIntoTheSwayingIdleAndReportsItsEnd)
     EXPECT_TRUE(ended) << "the played clip held its last frame and never reported its end";
 }
 
-} // namespace
+} // namespace creepercontrollertest

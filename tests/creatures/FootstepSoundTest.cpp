@@ -29,7 +29,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace footstepsoundtest {
 
 class QuietWorld : public SoundWorld {
 public:
@@ -214,9 +214,9 @@ TEST_F(FootstepSoundTest, AnEchoingMapUsesTheEchoTemplateAndAGoneWalkerNothing)
     EXPECT_EQ(playFootstepSound(-1, ItemHandle()), -1);
 }
 
-} // namespace
+} // namespace footstepsoundtest
 
-namespace {
+namespace footstepsoundtest {
 
 Item* supportBelow = nullptr;
 float probedDepth = 0.0f;
@@ -262,4 +262,4 @@ TEST_F(FootstepSoundTest, AnItemUnderfootPlaysTheRockFootfallAndTellsBloodApart)
     entry->element->collisionBody = nullptr;
 }
 
-} // namespace
+} // namespace footstepsoundtest

@@ -13,9 +13,9 @@
 
 #include <memory>
 
-using namespace movetest;
+namespace gargoylewingedcontrollertest {
 
-namespace {
+using namespace movetest;
 
 class GargoyleWingedController : public ::testing::Test {
 protected:
@@ -105,4 +105,4 @@ TEST_F(GargoyleWingedController, ASwimmerKeepsItsHeightOverTheBedAndIsRefusedUnd
     }
 }
 
-} // namespace
+} // namespace gargoylewingedcontrollertest

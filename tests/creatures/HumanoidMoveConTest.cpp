@@ -24,7 +24,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace humanoidmovecontest {
 
 constexpr float Pi = 3.14159265f;
 
@@ -105,8 +105,6 @@ protected:
     Element model;
     Body body;
 };
-
-} // namespace
 
 TEST_F(HumanoidMoveConTest, ConstructionAndBindingSetTheTwoFootedParameters)
 {
@@ -379,8 +377,6 @@ TEST_F(HumanoidMoveConTest, SaveRecordsRoundTripAndRefuseNewerVersions)
     std::fclose(file);
 }
 
-namespace {
-
 Item* nearestChair = nullptr;
 
 class SeatingTest : public HumanoidMoveConTest, protected FastAreaWorld {
@@ -435,8 +431,6 @@ protected:
     } body;
 };
 
-} // namespace
-
 TEST_F(SeatingTest, AnNpcSitsOnTheNearestFreeChairFacingAwayFromItAndFreesItWhenDestroyed)
 {
     body.model = &model;
@@ -469,3 +463,5 @@ TEST_F(SeatingTest, AnNpcSitsOnTheNearestFreeChairFacingAwayFromItAndFreesItWhen
     }
     EXPECT_FALSE(chair->flags() & NPCMovementController::FurnitureInUse);
 }
+
+} // namespace humanoidmovecontest

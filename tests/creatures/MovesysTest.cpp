@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace movesystest {
 
 class FakeSource : public MeshSource {
 public:
@@ -284,4 +284,4 @@ TEST(MovesysProcTypes, OnlyMovementControllerProcTypesAreSearched)
         EXPECT_FALSE(isMovementControllerProcType(procType)) << procType;
 }
 
-} // namespace
+} // namespace movesystest

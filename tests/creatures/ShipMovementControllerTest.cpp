@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace shipmovementcontrollertest {
 
 class ShipMovementControllerTest : public ::testing::Test {
 protected:
@@ -31,8 +31,6 @@ protected:
     }
     movetest::TerrainBody body;
 };
-
-} // namespace
 
 TEST_F(ShipMovementControllerTest, TheShipControllerStaysQuiet)
 {
@@ -86,3 +84,5 @@ TEST_F(ShipMovementControllerTest, PlacingTheShipKeepsItsCollisionSetting)
         EXPECT_EQ((ship.abilities() & QOMovementCon::NoCollis) != 0, off);
     }
 }
+
+} // namespace shipmovementcontrollertest
