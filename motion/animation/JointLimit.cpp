@@ -10,7 +10,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace jointlimit {
 
 constexpr float recordVersion = 1.0f;
 constexpr float pi = std::numbers::pi_v<float>;
@@ -24,9 +24,9 @@ float wrapAngle(float angle)
     return angle;
 }
 
-} // namespace
+} // namespace jointlimit
 
-JointLimit::JointLimit() : rates{pi, pi, pi}, reach(pi) {}
+JointLimit::JointLimit() : rates{jointlimit::pi, jointlimit::pi, jointlimit::pi}, reach(jointlimit::pi) {}
 
 void JointLimit::setFirstLimits(float low, float high)
 {
@@ -101,7 +101,7 @@ bool JointLimit::step(AnimatedModel& model, int node, std::int32_t dt)
             if (axis.lengthSquared() > 0.0f)
                 anglesOf(Quaternion::fromAxisAngle(axis, angle), goal);
             for (int n = 0; n < 3; ++n) {
-                goal[n] = wrapAngle(goal[n]);
+                goal[n] = jointlimit::wrapAngle(goal[n]);
                 if (enables[n])
                     goal[n] = std::clamp(goal[n], minimum[n], std::max(minimum[n], maximum[n]));
             }
@@ -124,7 +124,7 @@ bool JointLimit::step(AnimatedModel& model, int node, std::int32_t dt)
 
 bool JointLimit::save(std::FILE* file) const
 {
-    bool ok = writeFloat(file, recordVersion) && writeInt(file, bone);
+    bool ok = writeFloat(file, jointlimit::recordVersion) && writeInt(file, bone);
     for (std::uint8_t enable : enables)
         ok = ok && writeByte(file, enable);
     for (int n = 0; n < 3; ++n)
@@ -143,7 +143,7 @@ bool JointLimit::save(std::FILE* file) const
 bool JointLimit::load(std::FILE* file)
 {
     float version = 0.0f;
-    if (!readFloat(file, version) || version != recordVersion)
+    if (!readFloat(file, version) || version != jointlimit::recordVersion)
         return false;
     JointLimit in;
     bool ok = readInt(file, in.bone);

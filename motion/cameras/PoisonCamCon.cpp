@@ -8,7 +8,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace poisoncamcon {
 
 constexpr float Version = 1.4f;
 constexpr float CentreLimit = 32.0f;
@@ -20,7 +20,7 @@ ScreenOverlay* tintOverlay(WorldView* view)
     return view && hooks.overlay ? hooks.overlay(*view, PoisonCamCon::Overlay) : nullptr;
 }
 
-} // namespace
+} // namespace poisoncamcon
 
 PoisonCamCon::PoisonCamCon(ForLoad)
 {
@@ -51,7 +51,7 @@ PoisonCamCon::PoisonCamCon() : PoisonCamCon(ForLoad{})
     }
     current_ = this;
     lastTick_ = CameraEffectHooks::get().tick();
-    if (ScreenOverlay* overlay = tintOverlay(view_)) {
+    if (ScreenOverlay* overlay = poisoncamcon::tintOverlay(view_)) {
         overlay->setVisible(true);
         overlay->setUseCentre(true);
         overlay->setColour(TintColour);
@@ -65,13 +65,13 @@ PoisonCamCon::~PoisonCamCon()
     if (current_ != this)
         return;
     current_ = nullptr;
-    if (ScreenOverlay* overlay = tintOverlay(view_))
+    if (ScreenOverlay* overlay = poisoncamcon::tintOverlay(view_))
         overlay->setVisible(false);
 }
 
 void PoisonCamCon::showAlphas()
 {
-    if (ScreenOverlay* overlay = tintOverlay(view_)) {
+    if (ScreenOverlay* overlay = poisoncamcon::tintOverlay(view_)) {
         overlay->setAlpha(static_cast<int>(cornerAlpha_));
         overlay->setCentreAlpha(static_cast<int>(centreAlpha_));
     }
@@ -92,9 +92,9 @@ void PoisonCamCon::run()
         ending_ = 1;
     }
     if (rising_) {
-        centreAlpha_ = std::min(CentreLimit, centreAlpha_ + 32.0f * c);
-        cornerAlpha_ = std::min(CornerLimit, cornerAlpha_ + 128.0f * c);
-        if (centreAlpha_ >= CentreLimit && cornerAlpha_ >= CornerLimit)
+        centreAlpha_ = std::min(poisoncamcon::CentreLimit, centreAlpha_ + 32.0f * c);
+        cornerAlpha_ = std::min(poisoncamcon::CornerLimit, cornerAlpha_ + 128.0f * c);
+        if (centreAlpha_ >= poisoncamcon::CentreLimit && cornerAlpha_ >= poisoncamcon::CornerLimit)
             rising_ = 0;
     } else if (ending_) {
         centreAlpha_ -= 32.0f * c;
@@ -112,8 +112,8 @@ void PoisonCamCon::run()
 int PoisonCamCon::save(std::FILE* file)
 {
     const std::uint32_t age = CameraEffectHooks::get().tick() - lastTick_;
-    const bool ok = writeFloat(file, Version) && ItemProcess::save(file) == 1 && writeWord(file, avatar_.save()) &&
-                    writeByte(file, ending_) && writeByte(file, rising_) &&
+    const bool ok = writeFloat(file, poisoncamcon::Version) && ItemProcess::save(file) == 1 &&
+                    writeWord(file, avatar_.save()) && writeByte(file, ending_) && writeByte(file, rising_) &&
                     writeInt(file, static_cast<std::int32_t>(age)) && writeFloat(file, centreAlpha_) &&
                     writeFloat(file, cornerAlpha_);
     return ok ? 1 : 0;
@@ -161,7 +161,7 @@ void PoisonCamCon::postLoad()
 {
     view_ = CameraEffectHooks::get().view();
     current_ = this;
-    if (ScreenOverlay* overlay = tintOverlay(view_)) {
+    if (ScreenOverlay* overlay = poisoncamcon::tintOverlay(view_)) {
         overlay->setVisible(true);
         overlay->setUseCentre(true);
         overlay->setColour(TintColour);

@@ -8,7 +8,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace underwatercamcon {
 
 constexpr float Version = 1.3f;
 constexpr float TwoPi = 6.2831855f;
@@ -19,7 +19,7 @@ float wrapPhase(float phase)
     return phase < 0.0f ? phase + TwoPi : phase;
 }
 
-} // namespace
+} // namespace underwatercamcon
 
 UnderwaterCamCon::UnderwaterCamCon(ForLoad)
 {
@@ -80,8 +80,8 @@ void UnderwaterCamCon::restoreView()
 
 void UnderwaterCamCon::computeRates()
 {
-    rateA_ = periodA_ > 0.0f ? TwoPi / (periodA_ * 1000.0f) : 0.0f;
-    rateB_ = periodB_ > 0.0f ? TwoPi / (periodB_ * 1000.0f) : 0.0f;
+    rateA_ = periodA_ > 0.0f ? underwatercamcon::TwoPi / (periodA_ * 1000.0f) : 0.0f;
+    rateB_ = periodB_ > 0.0f ? underwatercamcon::TwoPi / (periodB_ * 1000.0f) : 0.0f;
 }
 
 void UnderwaterCamCon::setPeriodA(float seconds)
@@ -134,19 +134,19 @@ void UnderwaterCamCon::run()
     const std::uint32_t now = CameraEffectHooks::get().tick();
     const float dt = static_cast<float>(now - lastTick_);
     lastTick_ = now;
-    phaseA_ = wrapPhase(phaseA_ + dt * rateA_);
-    phaseB_ = wrapPhase(phaseB_ + dt * rateB_);
+    phaseA_ = underwatercamcon::wrapPhase(phaseA_ + dt * rateA_);
+    phaseB_ = underwatercamcon::wrapPhase(phaseB_ + dt * rateB_);
     if (view_)
         view_->setFieldOfView(baseFovX_ + std::sin(phaseA_) * amplitudeA_, baseFovY_ + std::sin(phaseB_) * amplitudeB_);
 }
 
 int UnderwaterCamCon::save(std::FILE* file)
 {
-    const bool ok = writeFloat(file, Version) && ItemProcess::save(file) == 1 && writeWord(file, avatar_.save()) &&
-                    writeFloat(file, baseFovX_) && writeFloat(file, baseFovY_) && writeFloat(file, phaseA_) &&
-                    writeFloat(file, phaseB_) && writeFloat(file, periodA_) && writeFloat(file, periodB_) &&
-                    writeFloat(file, amplitudeA_) && writeFloat(file, amplitudeB_) && writeByte(file, noView_) &&
-                    writeByte(file, paused_);
+    const bool ok = writeFloat(file, underwatercamcon::Version) && ItemProcess::save(file) == 1 &&
+                    writeWord(file, avatar_.save()) && writeFloat(file, baseFovX_) && writeFloat(file, baseFovY_) &&
+                    writeFloat(file, phaseA_) && writeFloat(file, phaseB_) && writeFloat(file, periodA_) &&
+                    writeFloat(file, periodB_) && writeFloat(file, amplitudeA_) && writeFloat(file, amplitudeB_) &&
+                    writeByte(file, noView_) && writeByte(file, paused_);
     return ok ? 1 : 0;
 }
 

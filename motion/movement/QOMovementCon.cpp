@@ -14,7 +14,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace qomovementcon {
 
 constexpr float Pi = 3.14159265358979f;
 constexpr float TwoPi = 2.0f * Pi;
@@ -44,16 +44,16 @@ float angleDifference(float target, float current)
     return d;
 }
 
-} // namespace
+} // namespace qomovementcon
 
 void QOMovementCon::setTickSource(TickSource source)
 {
-    tickSource = source;
+    qomovementcon::tickSource = source;
 }
 
 std::uint32_t QOMovementCon::tick()
 {
-    return tickSource ? tickSource() : static_cast<std::uint32_t>(win::getTickCount());
+    return qomovementcon::tickSource ? qomovementcon::tickSource() : static_cast<std::uint32_t>(win::getTickCount());
 }
 
 float QOMovementCon::easeCosine(float t, float scale)
@@ -68,7 +68,7 @@ Quaternion QOMovementCon::orientationFromNormal(const Vector3& n)
     if (d > 0.99f)
         return Quaternion::identity;
     if (d < -0.99f)
-        return Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), Pi);
+        return Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), qomovementcon::Pi);
     Vector3 axis = up.cross(n);
     axis.normalize();
     return Quaternion::fromAxisAngle(axis, std::acos(d));
@@ -102,7 +102,7 @@ bool QOMovementCon::setItem(MovementBody* body)
     body_ = body;
     item_ = body->handle();
     baseType_ = body->baseType();
-    yaw_ = targetYaw_ = wrapAngle(body->heading() + Pi);
+    yaw_ = targetYaw_ = qomovementcon::wrapAngle(body->heading() + qomovementcon::Pi);
     state_ &= ~(Turning | Moving | Diving | Executing | Interrupt | OnSupport);
     cylinderPos_ = meshPos_ = lastPos_ = body->position();
     body->cylinder(radius_, height_);
@@ -230,7 +230,7 @@ void QOMovementCon::setScale(float scale)
 
 void QOMovementCon::setYaw(float a)
 {
-    yaw_ = targetYaw_ = wrapAngle(a);
+    yaw_ = targetYaw_ = qomovementcon::wrapAngle(a);
     roll_ = targetRoll_ = 0.0f;
     state_ &= ~(Turning | QueueHold);
     applyOrientation(0.0f);
@@ -240,10 +240,10 @@ bool QOMovementCon::setTargetYaw(float angle, std::int32_t animation, bool exact
 {
     if (travelType_ == JUMP || travelType_ == SLIDE || travelType_ == FALL || hasState(Slaved))
         return false;
-    float target = wrapAngle(angle);
+    float target = qomovementcon::wrapAngle(angle);
     if (target == yaw_)
         return false;
-    float d = angleDifference(target, yaw_);
+    float d = qomovementcon::angleDifference(target, yaw_);
     float tolerance = onFoot() && !exact ? turnTolerance_ : 0.0f;
     if (std::fabs(d) <= tolerance)
         return false;
@@ -253,7 +253,7 @@ bool QOMovementCon::setTargetYaw(float angle, std::int32_t animation, bool exact
         movement_ = d > 0.0f ? TURNLEFT : TURNRIGHT;
         selectAnimation(animation);
     } else if (hasAbility(Banking)) {
-        targetRoll_ = wrapAngle(d * maxBank_ / Pi);
+        targetRoll_ = qomovementcon::wrapAngle(d * maxBank_ / qomovementcon::Pi);
     }
     return true;
 }
@@ -262,13 +262,13 @@ bool QOMovementCon::setTargetPitch(float angle)
 {
     requestedPitch_ = angle;
     if (hasAbility(Dive)) {
-        float t = wrapAngle(angle);
+        float t = qomovementcon::wrapAngle(angle);
         if (travelType_ == TREADWATER) {
             if (!hasAbility(Swim))
                 t = 0.0f;
-            else if (t > 0.1745f && t < Pi / 2.0f)
+            else if (t > 0.1745f && t < qomovementcon::Pi / 2.0f)
                 t = 0.1745f;
-            else if (t > Pi && t < 5.4978f)
+            else if (t > qomovementcon::Pi && t < 5.4978f)
                 t = 5.4978f;
             else if (t > 5.5851f)
                 t = 0.0f;
@@ -286,7 +286,7 @@ bool QOMovementCon::setTargetPitch(float angle)
 
 bool QOMovementCon::setTargetRoll(float angle)
 {
-    float t = wrapAngle(angle);
+    float t = qomovementcon::wrapAngle(angle);
     if (t == roll_)
         return false;
     targetRoll_ = t;
@@ -294,7 +294,7 @@ bool QOMovementCon::setTargetRoll(float angle)
     return true;
 }
 
-namespace {
+namespace qomovementcon {
 
 // Moves angle toward target the shorter way by at most step; true once within 0.01 degree.
 bool turnToward(float& angle, float target, float step)
@@ -308,23 +308,23 @@ bool turnToward(float& angle, float target, float step)
     return std::fabs(angleDifference(target, angle)) < 0.00017453f;
 }
 
-} // namespace
+} // namespace qomovementcon
 
 void QOMovementCon::turnYaw(float dt)
 {
-    if (turnToward(yaw_, targetYaw_, dt * yawRate_))
+    if (qomovementcon::turnToward(yaw_, targetYaw_, dt * yawRate_))
         state_ &= ~(Turning | QueueHold);
 }
 
 void QOMovementCon::turnPitch(float dt)
 {
-    if (turnToward(pitch_, targetPitch_, dt * pitchRate_))
+    if (qomovementcon::turnToward(pitch_, targetPitch_, dt * pitchRate_))
         state_ &= ~Diving;
 }
 
 void QOMovementCon::turnRoll(float dt)
 {
-    if (turnToward(roll_, targetRoll_, dt * rollRate_))
+    if (qomovementcon::turnToward(roll_, targetRoll_, dt * rollRate_))
         state_ &= ~Rolling;
 }
 
@@ -342,8 +342,8 @@ bool QOMovementCon::turnTowardPoint(const Vector3& point)
     float dx = point.x - meshPos_.x;
     float dy = point.y - meshPos_.y;
     float toward = std::atan2(-dx, dy);
-    float d = angleDifference(toward, yaw_);
-    if (std::fabs(d) <= Pi / 2.0f)
+    float d = qomovementcon::angleDifference(toward, yaw_);
+    if (std::fabs(d) <= qomovementcon::Pi / 2.0f)
         return false;
     float leave = 1.4137f;
     float target = d > 0.0f ? toward - leave : toward + leave;
@@ -365,21 +365,21 @@ bool QOMovementCon::pitchTowardPoint(const Vector3& point, float limit)
 
 std::int16_t QOMovementCon::classifyHeading(float yaw, float& outYaw) const
 {
-    float d = wrapAngle(yaw - yaw_);
+    float d = qomovementcon::wrapAngle(yaw - yaw_);
     std::int16_t movement = FORWARD;
     float out = yaw;
-    if (d < Pi / 4.0f || d >= 7.0f * Pi / 4.0f) {
-    } else if (d < 3.0f * Pi / 4.0f) {
+    if (d < qomovementcon::Pi / 4.0f || d >= 7.0f * qomovementcon::Pi / 4.0f) {
+    } else if (d < 3.0f * qomovementcon::Pi / 4.0f) {
         movement = LEFT;
-        out = yaw - Pi / 2.0f;
-    } else if (d < 5.0f * Pi / 4.0f) {
+        out = yaw - qomovementcon::Pi / 2.0f;
+    } else if (d < 5.0f * qomovementcon::Pi / 4.0f) {
         movement = BACKWARD;
-        out = yaw + Pi;
+        out = yaw + qomovementcon::Pi;
     } else {
         movement = RIGHT;
-        out = yaw + Pi / 2.0f;
+        out = yaw + qomovementcon::Pi / 2.0f;
     }
-    outYaw = wrapAngle(out);
+    outYaw = qomovementcon::wrapAngle(out);
     return movement;
 }
 
@@ -396,25 +396,26 @@ void QOMovementCon::setDoneCallback(std::int32_t index, std::int32_t first, std:
 void QOMovementCon::setCollisionHook(std::int32_t index, CollisionHook hook)
 {
     if (FrameCallbackTable::isValid(index))
-        collisionHooks[index] = hook;
+        qomovementcon::collisionHooks[index] = hook;
 }
 
 void QOMovementCon::setDoneHook(std::int32_t index, DoneHook hook)
 {
     if (FrameCallbackTable::isValid(index))
-        doneHooks[index] = hook;
+        qomovementcon::doneHooks[index] = hook;
 }
 
 void QOMovementCon::callCollision()
 {
-    if (collisionCallback_.index > 0 && collisionHooks[collisionCallback_.index])
-        collisionHooks[collisionCallback_.index](collisionCallback_.first, collisionCallback_.second, item_);
+    if (collisionCallback_.index > 0 && qomovementcon::collisionHooks[collisionCallback_.index])
+        qomovementcon::collisionHooks[collisionCallback_.index](
+            collisionCallback_.first, collisionCallback_.second, item_);
 }
 
 void QOMovementCon::callDone(int failed)
 {
-    if (doneCallback_.index > 0 && doneHooks[doneCallback_.index])
-        doneHooks[doneCallback_.index](travelType_, movement_, item_, failed, doneCallback_.first,
+    if (doneCallback_.index > 0 && qomovementcon::doneHooks[doneCallback_.index])
+        qomovementcon::doneHooks[doneCallback_.index](travelType_, movement_, item_, failed, doneCallback_.first,
                                        doneCallback_.second);
 }
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace qomovementconground {
 
 constexpr float Pi = 3.14159265358979f;
 
@@ -19,7 +19,7 @@ bool tinyHeight(float h)
     return h != 0.0f && std::fabs(h) <= 0.0001f;
 }
 
-} // namespace
+} // namespace qomovementconground
 
 void QOMovementCon::probeGround(GroundRecord& record, const Vector3& point)
 {
@@ -58,7 +58,7 @@ bool QOMovementCon::canStandAt(const Vector3& from, Vector3& candidate, GroundRe
     probeGround(probe, target);
     float h = probe.height;
     collisionLog("    Checking %7.1f,%7.1f,%7.1f: z=%7.1f, slope=%7.1f\n", target.x, target.y, target.z, h, probe.slope);
-    if (tinyHeight(h) || !isValidHeight(h))
+    if (qomovementconground::tinyHeight(h) || !isValidHeight(h))
         return false;
     if (probe.onNpc && isValidHeight(ground_.height) && ground_.onNpc == 0)
         return false;
@@ -334,7 +334,7 @@ void QOMovementCon::applyOrientation(float dt)
 {
     if (!body_)
         return;
-    const Quaternion turn = Quaternion::fromAxisAngle(Vector3(0, 0, 1), yaw_ + Pi);
+    const Quaternion turn = Quaternion::fromAxisAngle(Vector3(0, 0, 1), yaw_ + qomovementconground::Pi);
     if (hasAbility(GroundAligned) && isValidHeight(ground_.height)) {
         Quaternion target = Quaternion::product(orientationFromNormal(ground_.normal), turn);
         float f = 5.0f * dt;

@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace qomovementconslave {
 
 constexpr float Pi = 3.14159265358979f;
 
-} // namespace
+} // namespace qomovementconslave
 
 Vector3 QOMovementCon::bodyTurned(const Vector3& v) const
 {
     // Roll about Y, then pitch about X, then yaw + pi about Z.
-    return v.rotatedY(roll_).rotatedX(pitch_).rotatedZ(yaw_ + Pi);
+    return v.rotatedY(roll_).rotatedX(pitch_).rotatedZ(yaw_ + qomovementconslave::Pi);
 }
 
 void QOMovementCon::beginSlave()

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace qomovementconstep {
 
 constexpr float Pi = 3.14159265358979f;
 
@@ -35,7 +35,7 @@ Vector3 turned(const Vector3& v, float yaw, float pitch)
     return Vector3(p.x * cy - p.y * sy, p.x * sy + p.y * cy, p.z);
 }
 
-} // namespace
+} // namespace qomovementconstep
 
 void QOMovementCon::run()
 {
@@ -190,13 +190,15 @@ void QOMovementCon::startNextCommand()
     }
     case TURNLEFT:
     case TURNRIGHT:
-        targetYaw_ = std::fmod(std::fmod(command.yaw, 2.0f * Pi) + 2.0f * Pi, 2.0f * Pi);
+        targetYaw_ = std::fmod(std::fmod(command.yaw, 2.0f * qomovementconstep::Pi) + 2.0f * qomovementconstep::Pi,
+            2.0f * qomovementconstep::Pi);
         state_ |= Turning;
         if (!hasState(Moving))
             movement_ = static_cast<std::int16_t>(command.kind);
         break;
     case DIVE:
-        targetPitch_ = std::fmod(std::fmod(command.pitch, 2.0f * Pi) + 2.0f * Pi, 2.0f * Pi);
+        targetPitch_ = std::fmod(std::fmod(command.pitch, 2.0f * qomovementconstep::Pi) + 2.0f * qomovementconstep::Pi,
+            2.0f * qomovementconstep::Pi);
         state_ |= Diving;
         if (!hasState(Moving))
             movement_ = DIVE;
@@ -249,7 +251,7 @@ bool QOMovementCon::allIntermediatePass(const Vector3& from, const Vector3& to)
         return true;
     Vector3 unit = d / length;
     GroundRecord record;
-    const int count = samplesAlong(length, spacing);
+    const int count = qomovementconstep::samplesAlong(length, spacing);
     for (int n = 1; n <= count; ++n) {
         record = GroundRecord();
         if (!canMoveTo(from, from + unit * (spacing * static_cast<float>(n)), record))
@@ -276,7 +278,7 @@ bool QOMovementCon::startStep(int direction)
                 if (p != 0 && y != 0)
                     continue;
                 float pitch = pitched ? pitch_ + offsets[p] : 0.0f;
-                Vector3 dir = turned(base, heading + offsets[y], pitch);
+                Vector3 dir = qomovementconstep::turned(base, heading + offsets[y], pitch);
                 Vector3 target = body_->wrap(from + dir * stride);
                 if (hasAbility(NoCollis)) {
                     applyGround(target, nullptr);
@@ -561,7 +563,7 @@ bool QOMovementCon::startJump(const Vector3& target)
     float spacing = radiusScaled_ > 0.0f ? radiusScaled_ : distance;
     if (distance > 0.0f && spacing > 0.0f) {
         Vector3 unit = flat / distance;
-        const int count = samplesAlong(distance, spacing);
+        const int count = qomovementconstep::samplesAlong(distance, spacing);
         for (int n = 1; n <= count; ++n) {
             const float s = spacing * static_cast<float>(n);
             GroundRecord sample;

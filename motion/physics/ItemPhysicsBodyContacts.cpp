@@ -11,7 +11,7 @@
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
 
-namespace {
+namespace itemphysicsbodycontacts {
 
 constexpr std::uint32_t TrianglePassable = 0x10;
 constexpr float Pi = 3.14159265f;
@@ -60,7 +60,7 @@ Face makeFace(std::vector<Vector3> corners, bool own)
     return face;
 }
 
-} // namespace
+} // namespace itemphysicsbodycontacts
 
 void ItemPhysicsBody::findContacts()
 {
@@ -86,7 +86,7 @@ void ItemPhysicsBody::collidePair(CollisionPair& pair)
     if (!other->node || !other->meshRef || !object_->node)
         return;
     using O = CollisionObject;
-    Region region;
+    itemphysicsbodycontacts::Region region;
     region.lo.set(static_cast<float>(std::max(object_->ends[O::XMin].key, other->ends[O::XMin].key) >> 1) - 2.0f,
                   static_cast<float>(std::max(object_->ends[O::YMin].key, other->ends[O::YMin].key) >> 1) - 2.0f,
                   static_cast<float>(std::max(object_->zMin, other->zMin)) - 2.0f);
@@ -102,11 +102,11 @@ void ItemPhysicsBody::collidePair(CollisionPair& pair)
     for (const Vector3& c : corners)
         if (region.holds(c))
             ownVertices.push_back(c);
-    std::vector<Face> faces;
+    std::vector<itemphysicsbodycontacts::Face> faces;
     for (const auto& f : boxFaces) {
         std::vector<Vector3> c = {corners[f[0]], corners[f[1]], corners[f[2]], corners[f[3]]};
         if (region.reaches(c))
-            faces.push_back(makeFace(std::move(c), true));
+            faces.push_back(itemphysicsbodycontacts::makeFace(std::move(c), true));
     }
     const MeshBuffer& mesh = *other->meshRef;
     const Matrix34& otherWorld = other->node->worldTransform;
@@ -118,11 +118,11 @@ void ItemPhysicsBody::collidePair(CollisionPair& pair)
     }
     const auto addTriangle = [&](int t) {
         const WorldTriangle w = worldTriangle(mesh, t, otherWorld);
-        if ((w.flags & TrianglePassable) || w.normal.lengthSquared() == 0.0f)
+        if ((w.flags & itemphysicsbodycontacts::TrianglePassable) || w.normal.lengthSquared() == 0.0f)
             return;
         std::vector<Vector3> c = {w.k[0], w.k[1], w.k[2]};
         if (region.reaches(c))
-            faces.push_back(makeFace(std::move(c), false));
+            faces.push_back(itemphysicsbodycontacts::makeFace(std::move(c), false));
     };
     if (pair.b == object_) {
         for (int t = 0; t < mesh.triangleCount(); ++t)
@@ -142,7 +142,7 @@ void ItemPhysicsBody::collidePair(CollisionPair& pair)
         }
         contacts_.insert(contacts_.begin(), Contact{point, normal, object_, other});
     };
-    for (const Face& face : faces) {
+    for (const itemphysicsbodycontacts::Face& face : faces) {
         const std::vector<Vector3>& vertices = face.own ? otherVertices : ownVertices;
         for (const Vector3& v : vertices) {
             const float d = (v - face.corners[0]).dot(face.normal);
@@ -161,7 +161,7 @@ void ItemPhysicsBody::collidePair(CollisionPair& pair)
     };
     std::vector<Edge> ownEdges;
     std::vector<Edge> otherEdges;
-    for (const Face& face : faces) {
+    for (const itemphysicsbodycontacts::Face& face : faces) {
         auto& edges = face.own ? ownEdges : otherEdges;
         for (std::size_t i = 0; i < face.corners.size(); ++i) {
             const Vector3& a = face.corners[i];
@@ -219,11 +219,11 @@ bool ItemPhysicsBody::restsOnContacts() const
         const float s = offset.dot(planeP);
         float angle = std::asin(std::min(1.0f, std::fabs(s) / horizontal));
         if (offset.dot(planeQ) > 0.0f)
-            angle = Pi - angle;
+            angle = itemphysicsbodycontacts::Pi - angle;
         float& side = largest[s > 0.0f ? 0 : 1];
         if (s != 0.0f)
             side = std::max(side, angle);
-        if (largest[0] + largest[1] > Pi)
+        if (largest[0] + largest[1] > itemphysicsbodycontacts::Pi)
             return true;
     }
     return false;

@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-namespace {
+namespace floatingplatform {
 
 constexpr float twoPi = 6.2831853f;
 
@@ -34,7 +34,7 @@ int baseTypeOf(const Item* item)
     return type ? type->baseType : -1;
 }
 
-} // namespace
+} // namespace floatingplatform
 
 FloatingPlatform::FloatingPlatform() : MovingSupport(typeNumber) {}
 
@@ -46,7 +46,8 @@ FloatingPlatform::FloatingPlatform(Item* platform) : MovingSupport(platform)
         for (MovingSupport* other : all()) {
             Item* item = other->platform().get();
             auto* floating = dynamic_cast<FloatingPlatform*>(other);
-            if (other != this && floating && Item::isLive(item) && baseTypeOf(item) == baseTypeOf(platform)) {
+            if (other != this && floating && Item::isLive(item) &&
+                floatingplatform::baseTypeOf(item) == floatingplatform::baseTypeOf(platform)) {
                 time = floating->time;
                 break;
             }
@@ -129,9 +130,9 @@ void FloatingPlatform::update(float frameMilliseconds)
     const float s = time - emptySince;
     const float strength = s >= 0.8f ? 1.0f : 1.0f - std::exp(-1.25f * s);
     time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
-    heave = std::sin(twoPi * heaveFactor * baseFrequency * time) * 8.0f * strength;
-    roll = std::sin(twoPi * rollFactor * baseFrequency * time) * 0.10471976f * strength;
-    pitch = std::cos(twoPi * pitchFactor * baseFrequency * time) * 0.0593412f * strength;
+    heave = std::sin(floatingplatform::twoPi * heaveFactor * baseFrequency * time) * 8.0f * strength;
+    roll = std::sin(floatingplatform::twoPi * rollFactor * baseFrequency * time) * 0.10471976f * strength;
+    pitch = std::cos(floatingplatform::twoPi * pitchFactor * baseFrequency * time) * 0.0593412f * strength;
     const Quaternion sway = Quaternion::product(Quaternion::fromAxisLetter('y', pitch), Quaternion::fromAxisLetter('x', roll));
     const WorldPoint at(position.x, position.y, static_cast<std::int16_t>(position.z + static_cast<int>(heave)));
     platform_.place(at, Quaternion::product(orientation, sway), false);
@@ -143,9 +144,10 @@ bool FloatingPlatform::save(std::FILE* f)
            SaveStream::writeF32(baseFrequency, f) && SaveStream::writeF32(heaveFactor, f) &&
            SaveStream::writeF32(rollFactor, f) && SaveStream::writeF32(pitchFactor, f) &&
            SaveStream::writeF32(heave, f) && SaveStream::writeF32(roll, f) && SaveStream::writeF32(pitch, f) &&
-           savefields::writeQuaternionWxyz(f, baseOrientation) && writePoint(home, f) &&
-           savefields::writeQuaternionWxyz(f, orientation) && writePoint(position, f) && writePoint(target, f) &&
-           savefields::writeVector(f, remainder) && SaveStream::writeF32(legTime, f) && savefields::writeZeros(f, 4);
+           savefields::writeQuaternionWxyz(f, baseOrientation) && floatingplatform::writePoint(home, f) &&
+           savefields::writeQuaternionWxyz(f, orientation) && floatingplatform::writePoint(position, f) &&
+           floatingplatform::writePoint(target, f) && savefields::writeVector(f, remainder) &&
+           SaveStream::writeF32(legTime, f) && savefields::writeZeros(f, 4);
 }
 
 bool FloatingPlatform::load(std::FILE* f)
@@ -154,9 +156,10 @@ bool FloatingPlatform::load(std::FILE* f)
                     SaveStream::readF32(baseFrequency, f) && SaveStream::readF32(heaveFactor, f) &&
                     SaveStream::readF32(rollFactor, f) && SaveStream::readF32(pitchFactor, f) &&
                     SaveStream::readF32(heave, f) && SaveStream::readF32(roll, f) && SaveStream::readF32(pitch, f) &&
-                    savefields::readQuaternionWxyz(f, baseOrientation) && readPoint(home, f) &&
-                    savefields::readQuaternionWxyz(f, orientation) && readPoint(position, f) && readPoint(target, f) &&
-                    savefields::readVector(f, remainder) && SaveStream::readF32(legTime, f) && savefields::skipWords(f, 4);
+                    savefields::readQuaternionWxyz(f, baseOrientation) && floatingplatform::readPoint(home, f) &&
+                    savefields::readQuaternionWxyz(f, orientation) && floatingplatform::readPoint(position, f) &&
+                    floatingplatform::readPoint(target, f) && savefields::readVector(f, remainder) &&
+                    SaveStream::readF32(legTime, f) && savefields::skipWords(f, 4);
     legTime = std::fmax(legTime, minimumLegTime);
     legStart_ = position;
     return ok;

@@ -22,7 +22,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace movingsupport {
 
 std::list<MovingSupport*> supports;
 bool moving = false;
@@ -66,11 +66,11 @@ float walkableHeight(const Element& model)
     return 0.0f;
 }
 
-} // namespace
+} // namespace movingsupport
 
 MovingSupport::MovingSupport(Item* platform) : platform_(platform)
 {
-    supports.push_front(this);
+    movingsupport::supports.push_front(this);
 }
 
 MovingSupport::MovingSupport(std::int32_t type) : type_(type) {}
@@ -80,16 +80,16 @@ MovingSupport::~MovingSupport()
     for (SupportRider& rider : riders_)
         forgetRider(rider, true);
     riders_.clear();
-    supports.remove(this);
+    movingsupport::supports.remove(this);
 }
 
-const std::list<MovingSupport*>& MovingSupport::all() { return supports; }
+const std::list<MovingSupport*>& MovingSupport::all() { return movingsupport::supports; }
 
-std::list<MovingSupport*>& MovingSupport::supportList() { return supports; }
+std::list<MovingSupport*>& MovingSupport::supportList() { return movingsupport::supports; }
 
-bool MovingSupport::ridersMoving() { return moving; }
+bool MovingSupport::ridersMoving() { return movingsupport::moving; }
 
-void MovingSupport::setRidersMoving(bool on) { moving = on; }
+void MovingSupport::setRidersMoving(bool on) { movingsupport::moving = on; }
 
 QOMovementCon* MovingSupport::controllerOf(const Item* item)
 {
@@ -128,7 +128,7 @@ MovingSupport* MovingSupport::findBySupport(const Item* platform)
 {
     if (!platform)
         return nullptr;
-    for (MovingSupport* support : supports)
+    for (MovingSupport* support : movingsupport::supports)
         if (support->platform_.get() == platform)
             return support;
     return nullptr;
@@ -138,7 +138,7 @@ MovingSupport* MovingSupport::findCarrying(const Item* rider)
 {
     if (!rider)
         return nullptr;
-    for (MovingSupport* support : supports)
+    for (MovingSupport* support : movingsupport::supports)
         if (support->findRider(rider))
             return support;
     return nullptr;
@@ -161,10 +161,11 @@ bool MovingSupport::addRider(Item* platform, Item* rider)
 {
     if (!Item::isLive(platform) || !Item::isLive(rider))
         return false;
-    if (std::find(refusedBaseTypes.begin(), refusedBaseTypes.end(), baseTypeOf(rider)) != refusedBaseTypes.end())
+    if (std::find(movingsupport::refusedBaseTypes.begin(), movingsupport::refusedBaseTypes.end(),
+            movingsupport::baseTypeOf(rider)) != movingsupport::refusedBaseTypes.end())
         return false;
     MovingSupport* support = findBySupport(platform);
-    if (moving) {
+    if (movingsupport::moving) {
         if (SupportRider* existing = support ? support->findRider(rider) : nullptr)
             ++existing->pending;
         return false;
@@ -179,7 +180,7 @@ bool MovingSupport::addRider(Item* platform, Item* rider)
         Element* model = platform->type() >= firstItemType ? modelOf(platform) : nullptr;
         if (model) {
             // A rider well below the platform's walkable surface is put up on it.
-            const float surface = walkableHeight(*model);
+            const float surface = movingsupport::walkableHeight(*model);
             if (surface > 0.0f && surface - controller->getPositionRef().z > 50.0f) {
                 const Vector3 centre = model->getPosition() + model->getBoxCentre();
                 controller->teleport(Vector3(centre.x, centre.y, surface - 20.0f), controller->getYaw(), 20.0f, false);
@@ -198,7 +199,7 @@ bool MovingSupport::addRider(Item* platform, Item* rider)
 int MovingSupport::removeRider(Item* platform, Item* rider)
 {
     MovingSupport* support = findBySupport(platform);
-    if (moving) {
+    if (movingsupport::moving) {
         if (SupportRider* existing = support ? support->findRider(rider) : nullptr)
             --existing->pending;
         return 0;
@@ -218,7 +219,7 @@ int MovingSupport::removeRider(Item* platform, Item* rider)
 void MovingSupport::updateAll(float frameMilliseconds)
 {
     resolveRiderLinks();
-    for (auto it = supports.begin(); it != supports.end();) {
+    for (auto it = movingsupport::supports.begin(); it != movingsupport::supports.end();) {
         MovingSupport* support = *it;
         ++it;
         if (!Item::isLive(support->platform_.get())) {
@@ -235,30 +236,30 @@ void MovingSupport::updateAll(float frameMilliseconds)
 
 void MovingSupport::destroyAll()
 {
-    while (!supports.empty())
-        delete supports.front();
-    riderLinks.clear();
-    riderLinks.shrink_to_fit();
+    while (!movingsupport::supports.empty())
+        delete movingsupport::supports.front();
+    movingsupport::riderLinks.clear();
+    movingsupport::riderLinks.shrink_to_fit();
 }
 
 void MovingSupport::queueRiderLink(std::int32_t baseType, std::int32_t tag, Item* item)
 {
-    riderLinks.push_back({ItemHandle(item), baseType, tag});
+    movingsupport::riderLinks.push_back({ItemHandle(item), baseType, tag});
 }
 
 void MovingSupport::resolveRiderLinks()
 {
-    std::vector<RiderLink> links;
-    links.swap(riderLinks);
-    for (RiderLink& link : links) {
+    std::vector<movingsupport::RiderLink> links;
+    links.swap(movingsupport::riderLinks);
+    for (movingsupport::RiderLink& link : links) {
         Item* rider = link.item.get();
         if (!Item::isLive(rider))
             continue;
         std::array<Item*, 64> found{};
         const int count = collectItemsWithTag(found.data(), static_cast<int>(found.size()), rider->getWorldPosition(),
-                                              riderLinkRadius, link.tag);
+                                              movingsupport::riderLinkRadius, link.tag);
         for (int i = 0; i < count; ++i)
-            if (baseTypeOf(found[static_cast<std::size_t>(i)]) == link.baseType) {
+            if (movingsupport::baseTypeOf(found[static_cast<std::size_t>(i)]) == link.baseType) {
                 addRider(found[static_cast<std::size_t>(i)], rider);
                 break;
             }

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace movingsupportmove {
 
 Vector3 toVector(const WorldPoint& p)
 {
@@ -64,7 +64,7 @@ bool floorAbove(const Item* item, float height)
     return object->findFloor(slope, normal, flags) > height;
 }
 
-} // namespace
+} // namespace movingsupportmove
 
 bool MovingSupport::platformPose(Vector3& position, float& heading) const
 {
@@ -75,7 +75,7 @@ bool MovingSupport::platformPose(Vector3& position, float& heading) const
         position = controller->getPositionRef();
         heading = controller->getYaw();
     } else {
-        position = toVector(item->getWorldPosition());
+        position = movingsupportmove::toVector(item->getWorldPosition());
         heading = item->getOrientation().getRotationZ();
     }
     return true;
@@ -89,8 +89,8 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
     setRidersMoving(true);
     for (SupportRider& rider : riders_)
         rider.pending = 0;
-    const Vector3 target = toVector(targetPoint);
-    const Vector3 origin = toVector(platform->getWorldPosition());
+    const Vector3 target = movingsupportmove::toVector(targetPoint);
+    const Vector3 origin = movingsupportmove::toVector(platform->getWorldPosition());
     const float lift = target.z - origin.z >= -10.0f ? 2.0f : 0.0f;
     const float yaw = Quaternion::product(orientation, platform->getOrientation().conjugated()).getRotationZ();
 
@@ -101,8 +101,8 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
         Vector3& p = placed.emplace_back();
         if (!model)
             continue;
-        rider.start = riderPosition(item);
-        p = turnZ(rider.start - origin, yaw) + target;
+        rider.start = movingsupportmove::riderPosition(item);
+        p = movingsupportmove::turnZ(rider.start - origin, yaw) + target;
         p.z += lift;
         if (controllerOf(item)) {
             rider.savedPosition = model->getPreviousPosition();
@@ -111,9 +111,10 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
             rider.savedPosition = model->getPosition();
             rider.savedOrientation = model->getOrientation();
             model->setPosition(p);
-            model->setOrientation(Quaternion::product(rider.savedOrientation, rotationZ(normalizeAngle(yaw))));
+            model->setOrientation(
+                Quaternion::product(rider.savedOrientation, movingsupportmove::rotationZ(normalizeAngle(yaw))));
         }
-        updateCollision(item);
+        movingsupportmove::updateCollision(item);
     }
 
     Element* platformModel = modelOf(platform);
@@ -121,8 +122,8 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
     bool blocked = false;
     auto testPlatform = [&] {
         if (platformController)
-            return floorAbove(platform, target.z);
-        return !fits(platform, false);
+            return movingsupportmove::floorAbove(platform, target.z);
+        return !movingsupportmove::fits(platform, false);
     };
     if (platformModel) {
         if (platformController) {
@@ -134,7 +135,7 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
             platformModel->setPosition(target);
             platformModel->setOrientation(orientation);
         }
-        updateCollision(platform);
+        movingsupportmove::updateCollision(platform);
         blocked = testPlatform();
     }
     std::size_t index = 0;
@@ -144,7 +145,8 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
         if (blocked)
             break;
         if (modelOf(item))
-            blocked = controllerOf(item) ? floorAbove(item, p.z) : !fits(item, false);
+            blocked =
+                controllerOf(item) ? movingsupportmove::floorAbove(item, p.z) : !movingsupportmove::fits(item, false);
     }
     if (!blocked && platformModel)
         blocked = testPlatform();
@@ -160,7 +162,7 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
             if (QOMovementCon* controller = controllerOf(item)) {
                 controller->teleport(p, normalizeAngle(controller->getYaw() + yaw), 0.0f, false);
             } else {
-                fits(item, true);
+                movingsupportmove::fits(item, true);
                 rider.item.place(WorldPoint(p), model->getOrientation(), false);
             }
         }
@@ -200,10 +202,10 @@ void MovingSupport::settleItem(SupportRider& rider, const Vector3& lifted, float
     Vector3 at = lifted;
     for (int i = 0; i < static_cast<int>(lift); ++i) {
         model->setPosition(at.plusZ(-1.0f));
-        updateCollision(item);
-        if (!fits(item, false)) {
+        movingsupportmove::updateCollision(item);
+        if (!movingsupportmove::fits(item, false)) {
             model->setPosition(at);
-            updateCollision(item);
+            movingsupportmove::updateCollision(item);
             break;
         }
         at.z -= 1.0f;
@@ -225,7 +227,7 @@ void MovingSupport::restoreAll()
             model->setPosition(rider.savedPosition);
             model->setOrientation(rider.savedOrientation);
         }
-        updateCollision(item);
+        movingsupportmove::updateCollision(item);
     }
     Item* platform = platform_.get();
     if (Element* model = modelOf(platform)) {
@@ -235,7 +237,7 @@ void MovingSupport::restoreAll()
             model->setPosition(savedPosition_);
             model->setOrientation(savedOrientation_);
         }
-        updateCollision(platform);
+        movingsupportmove::updateCollision(platform);
     }
 }
 
@@ -264,23 +266,23 @@ bool MovingSupport::moveToForced(const WorldPoint& targetPoint, const Quaternion
     setRidersMoving(true);
     for (SupportRider& rider : riders_)
         rider.pending = 0;
-    const Vector3 target = toVector(targetPoint);
-    const Vector3 origin = toVector(platform->getWorldPosition());
+    const Vector3 target = movingsupportmove::toVector(targetPoint);
+    const Vector3 origin = movingsupportmove::toVector(platform->getWorldPosition());
     const float yaw = Quaternion::product(orientation, platform->getOrientation().conjugated()).getRotationZ();
     for (SupportRider& rider : riders_)
-        rider.start = riderPosition(rider.item.get());
+        rider.start = movingsupportmove::riderPosition(rider.item.get());
 
     if (Element* model = modelOf(platform)) {
         if (QOMovementCon* controller = controllerOf(platform)) {
             savedPosition_ = model->getPreviousPosition();
             model->setPreviousPosition(target);
-            updateCollision(platform);
+            movingsupportmove::updateCollision(platform);
             controller->teleport(target, controller->getYaw() + yaw, 0.0f, false);
         } else {
             savedPosition_ = model->getPosition();
             savedOrientation_ = model->getOrientation();
             platform_.place(targetPoint, orientation, false);
-            updateCollision(platform);
+            movingsupportmove::updateCollision(platform);
         }
     } else {
         platform_.place(targetPoint, orientation, false);
@@ -289,7 +291,7 @@ bool MovingSupport::moveToForced(const WorldPoint& targetPoint, const Quaternion
         Item* item = rider.item.get();
         if (!Item::isLive(item))
             continue;
-        const Vector3 p = turnZ(rider.start - origin, yaw) + target;
+        const Vector3 p = movingsupportmove::turnZ(rider.start - origin, yaw) + target;
         if (QOMovementCon* controller = controllerOf(item)) {
             const std::uint32_t flags = item->flags();
             item->setFlags(flags & ~Item::flagSolid);
@@ -298,7 +300,7 @@ bool MovingSupport::moveToForced(const WorldPoint& targetPoint, const Quaternion
             item->setFlags(item->flags() | Item::flagSolid);
         } else {
             const Quaternion turned =
-                Quaternion::product(item->getOrientation(), rotationZ(normalizeAngle(yaw)));
+                Quaternion::product(item->getOrientation(), movingsupportmove::rotationZ(normalizeAngle(yaw)));
             if (Element* model = modelOf(item)) {
                 model->setPosition(p);
                 model->setOrientation(turned);
@@ -339,7 +341,8 @@ bool MovingSupport::teleportWithRiders(const Vector3& target, float heading)
         QOMovementCon* riding = controllerOf(rider.item.get());
         if (!riding)
             continue;
-        Vector3 offset = turnZ(rider.start, normalizeAngle(rider.relativeHeading + heading + 1.5707964f));
+        Vector3 offset =
+            movingsupportmove::turnZ(rider.start, normalizeAngle(rider.relativeHeading + heading + 1.5707964f));
         offset.z = rider.start.z;
         riding->teleport(offset + target, normalizeAngle(rider.secondHeading + heading + 3.1415927f), 0.0f, false);
     }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace {
+namespace pathplatform {
 
 Vector3 toVector(const WorldPoint& p)
 {
@@ -20,7 +20,7 @@ bool closeTo(const Vector3& a, const Vector3& b)
     return std::sqrt(dx * dx + dy * dy) <= 16.0f && std::fabs(a.z - b.z) <= 24.0f;
 }
 
-} // namespace
+} // namespace pathplatform
 
 PathPlatform::PathPlatform() : MovingSupport(typeNumber) { path.speed = 70.0f; }
 
@@ -33,7 +33,7 @@ PathPlatform::PathPlatform(Item* platform) : MovingSupport(platform)
             platform->setFlags(platform->flags() | flagRunning);
     } else {
         platform->setFlags(platform->flags() & ~flagRunning);
-        home = toVector(platform->getWorldPosition());
+        home = pathplatform::toVector(platform->getWorldPosition());
     }
 }
 
@@ -94,7 +94,7 @@ bool stepAlongPath(WaypointPath& path, Item& item, std::int32_t endMode, std::in
                    Quaternion& orientation, bool& stopped)
 {
     stopped = false;
-    const Vector3 here = toVector(item.getWorldPosition());
+    const Vector3 here = pathplatform::toVector(item.getWorldPosition());
     if (!offPath) {
         const int end = path.advance(PathPlatform::advanceFlags(endMode), frameMilliseconds);
         if (!path.evaluate(position, orientation))
@@ -102,7 +102,7 @@ bool stepAlongPath(WaypointPath& path, Item& item, std::int32_t endMode, std::in
         if (end != 0 && endMode == 0)
             stopped = true;
         position.z += heave;
-        if (!closeTo(position, here)) {
+        if (!pathplatform::closeTo(position, here)) {
             offPath = 1;
             returnTarget = position;
             returnStep = Vector3();
@@ -118,7 +118,7 @@ bool stepAlongPath(WaypointPath& path, Item& item, std::int32_t endMode, std::in
         };
         position = Vector3(toward(here.x, returnTarget.x, limit.x), toward(here.y, returnTarget.y, limit.y),
                            toward(here.z, returnTarget.z, limit.z));
-        if (closeTo(position, returnTarget)) {
+        if (pathplatform::closeTo(position, returnTarget)) {
             offPath = 0;
             position = returnTarget;
         }

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace steerablevehicle {
 
 constexpr float pi = 3.14159265f;
 constexpr float halfPi = 1.5707964f;
@@ -70,7 +70,7 @@ struct Placing {
     ~Placing() { placing = false; }
 };
 
-} // namespace
+} // namespace steerablevehicle
 
 VehicleHooks& VehicleHooks::get()
 {
@@ -93,7 +93,7 @@ void SteerableVehicle::registerLoader()
     registerType(typeNumber, [] { return std::unique_ptr<MovingSupport>(new SteerableVehicle()); });
 }
 
-bool SteerableVehicle::placingItself() { return placing; }
+bool SteerableVehicle::placingItself() { return steerablevehicle::placing; }
 
 SteerableVehicle* SteerableVehicle::boardedByAvatar()
 {
@@ -121,7 +121,8 @@ Quaternion SteerableVehicle::orientation() const
 
 bool SteerableVehicle::canBeAt(const Vector3& point) const
 {
-    if (point.x < mapLow || point.x > mapHigh || point.y < mapLow || point.y > mapHigh)
+    if (point.x < steerablevehicle::mapLow || point.x > steerablevehicle::mapHigh ||
+        point.y < steerablevehicle::mapLow || point.y > steerablevehicle::mapHigh)
         return false;
     Element* model = modelOf(item());
     CollisionObject* object = collisionOf(item());
@@ -143,8 +144,8 @@ void SteerableVehicle::startTurn()
     turning = 1;
     turnStart = heading;
     turnElapsed = 0;
-    pendingTurn = fold(pendingTurn);
-    turnDuration = std::max(100, static_cast<std::int32_t>(std::fabs(pendingTurn) / pi * 4000.0f));
+    pendingTurn = steerablevehicle::fold(pendingTurn);
+    turnDuration = std::max(100, static_cast<std::int32_t>(std::fabs(pendingTurn) / steerablevehicle::pi * 4000.0f));
 }
 
 std::int32_t SteerableVehicle::command(std::int32_t number, void* pointer, std::int32_t value, bool flag)
@@ -167,7 +168,7 @@ std::int32_t SteerableVehicle::command(std::int32_t number, void* pointer, std::
             travelDelta = Vector3(point.x - position.x, point.y - position.y, 0.0f);
             travelDuration = std::max(1000, static_cast<std::int32_t>(5.0f * travelDelta.length()));
         } else {
-            travelDelta = turnZ(point * 200.0f, heading);
+            travelDelta = steerablevehicle::turnZ(point * 200.0f, heading);
             travelDelta.z = 0.0f;
             travelDuration = 1000;
         }
@@ -179,11 +180,11 @@ std::int32_t SteerableVehicle::command(std::int32_t number, void* pointer, std::
             return 0;
         const float wanted = *static_cast<const float*>(pointer);
         if (!driverIsAvatar()) {
-            pendingTurn = fold(wanted - heading);
+            pendingTurn = steerablevehicle::fold(wanted - heading);
         } else {
-            const float before = hooks().cameraYaw ? hooks().cameraYaw() : wanted;
-            if (hooks().setCameraYaw)
-                hooks().setCameraYaw(wanted);
+            const float before = steerablevehicle::hooks().cameraYaw ? steerablevehicle::hooks().cameraYaw() : wanted;
+            if (steerablevehicle::hooks().setCameraYaw)
+                steerablevehicle::hooks().setCameraYaw(wanted);
             pendingTurn += angleDifference(before, wanted);
         }
         return 0;
@@ -217,7 +218,8 @@ void SteerableVehicle::measure(SupportRider& rider) const
     Item* riding = rider.item.get();
     if (!model || !Item::isLive(riding))
         return;
-    rider.spareVector = model->getOrientation().conjugated().toMatrix() * (riderPosition(riding) - model->getPosition());
+    rider.spareVector = model->getOrientation().conjugated().toMatrix() *
+        (steerablevehicle::riderPosition(riding) - model->getPosition());
     if (Element* riderModel = modelOf(riding))
         rider.savedOrientation = riderModel->getOrientation();
 }
@@ -253,38 +255,39 @@ void SteerableVehicle::riderMoved(Item* rider, const Vector3& /*point*/)
 
 void SteerableVehicle::placeSelf(const Vector3& at, const Quaternion& pose)
 {
-    Placing mark;
+    steerablevehicle::Placing mark;
     platform_.place(WorldPoint(at), pose, false);
 }
 
 void SteerableVehicle::fire()
 {
-    if (weaponTimer > 0 || !hooks().fireMissile)
+    if (weaponTimer > 0 || !steerablevehicle::hooks().fireMissile)
         return;
     Vector3 from = position;
     float unused = 0.0f;
-    if (hooks().attachPoint)
-        hooks().attachPoint(item(), muzzle, from, unused);
+    if (steerablevehicle::hooks().attachPoint)
+        steerablevehicle::hooks().attachPoint(item(), muzzle, from, unused);
     Item* shooter = driverIsAvatar() && (item()->flags() & flagOccupied) ? driver.get() : item();
-    hooks().fireMissile(item(), shooter, from, turnZ(Vector3(0.0f, -1.0f, 0.0f), heading));
+    steerablevehicle::hooks().fireMissile(
+        item(), shooter, from, steerablevehicle::turnZ(Vector3(0.0f, -1.0f, 0.0f), heading));
     weaponTimer = 1000;
 }
 
 void SteerableVehicle::keepSecondSeat()
 {
-    Item* npc = hooks().npcItem ? hooks().npcItem(seatedNpc) : nullptr;
-    if (!Item::isLive(npc) || !hooks().attachPoint)
+    Item* npc = steerablevehicle::hooks().npcItem ? steerablevehicle::hooks().npcItem(seatedNpc) : nullptr;
+    if (!Item::isLive(npc) || !steerablevehicle::hooks().attachPoint)
         return;
     Vector3 seat;
     float seatHeading = 0.0f;
-    if (!hooks().attachPoint(item(), secondSeat, seat, seatHeading))
+    if (!steerablevehicle::hooks().attachPoint(item(), secondSeat, seat, seatHeading))
         return;
-    const Vector3 at = riderPosition(npc);
+    const Vector3 at = steerablevehicle::riderPosition(npc);
     const bool rides = findRider(npc) != nullptr;
-    const bool offSeat = std::fabs(at.z - seat.z) > 32.0f || horizontalDistance(at, seat) > 200.0f;
-    if ((rides && offSeat) || (!rides && horizontalDistance(at, seat) <= 1000.0f)) {
+    const bool offSeat = std::fabs(at.z - seat.z) > 32.0f || steerablevehicle::horizontalDistance(at, seat) > 200.0f;
+    if ((rides && offSeat) || (!rides && steerablevehicle::horizontalDistance(at, seat) <= 1000.0f)) {
         if (QOMovementCon* controller = controllerOf(npc))
-            controller->teleport(seat, fold(seatHeading + halfPi), 0.0f, false);
+            controller->teleport(seat, steerablevehicle::fold(seatHeading + steerablevehicle::halfPi), 0.0f, false);
         addRider(item(), npc);
     }
 }
@@ -298,29 +301,32 @@ void SteerableVehicle::update(float frameMilliseconds)
     const auto ms = static_cast<std::int32_t>(dt);
     if (reapplyControl) {
         reapplyControl = 0;
-        if (hooks().setControlledObject)
-            hooks().setControlledObject(self);
+        if (steerablevehicle::hooks().setControlledObject)
+            steerablevehicle::hooks().setControlledObject(self);
     }
-    if (cameraPending && !(hooks().scriptedCameraRunning && hooks().scriptedCameraRunning())) {
+    if (cameraPending &&
+        !(steerablevehicle::hooks().scriptedCameraRunning && steerablevehicle::hooks().scriptedCameraRunning())) {
         cameraPending = 0;
-        if (hooks().setHudShown)
-            hooks().setHudShown(5, true);
+        if (steerablevehicle::hooks().setHudShown)
+            steerablevehicle::hooks().setHudShown(5, true);
     }
     if (seatTimer > 0 && (seatTimer -= ms) <= 0) {
         seatTimer = 0;
         Vector3 seat;
         float seatHeading = 0.0f;
         Item* driving = driver.get();
-        if (Item::isLive(driving) && hooks().attachPoint && hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
+        if (Item::isLive(driving) && steerablevehicle::hooks().attachPoint &&
+            steerablevehicle::hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
             driving->setFlagWord(driving->flags() & ~Item::flagSolid);
-            if (hooks().moveItemToward)
-                hooks().moveItemToward(driving, seat, fold(seatHeading + halfPi));
+            if (steerablevehicle::hooks().moveItemToward)
+                steerablevehicle::hooks().moveItemToward(
+                    driving, seat, steerablevehicle::fold(seatHeading + steerablevehicle::halfPi));
         }
     }
     keepSecondSeat();
     // Occupied, it collides as a cylinder, except in the view state's mode 1.
     if (CollisionObject* object = collisionOf(self)) {
-        const bool lowView = hooks().viewMode && hooks().viewMode() == 1;
+        const bool lowView = steerablevehicle::hooks().viewMode && steerablevehicle::hooks().viewMode() == 1;
         if (!lowView && (self->flags() & flagOccupied))
             object->flags |= CollisionObject::FlagCylinder;
         else
@@ -359,22 +365,23 @@ void SteerableVehicle::update(float frameMilliseconds)
         moving = turning = 0;
     } else if (turning) {
         turnElapsed = std::min(turnElapsed + ms, turnDuration);
-        heading = fold(turnStart + pendingTurn * static_cast<float>(turnElapsed) / static_cast<float>(turnDuration));
+        heading = steerablevehicle::fold(
+            turnStart + pendingTurn * static_cast<float>(turnElapsed) / static_cast<float>(turnDuration));
         if (turnElapsed >= turnDuration) {
             turning = 0;
             pendingTurn = 0.0f;
-            if (driverIsAvatar() && hooks().setCameraYaw)
-                hooks().setCameraYaw(fold(heading + pi));
+            if (driverIsAvatar() && steerablevehicle::hooks().setCameraYaw)
+                steerablevehicle::hooks().setCameraYaw(steerablevehicle::fold(heading + steerablevehicle::pi));
         }
     } else if (moving && (self->flags() & flagOccupied)) {
         travelElapsed = std::min(travelElapsed + ms, travelDuration);
         const float share = static_cast<float>(travelElapsed) / static_cast<float>(std::max(travelDuration, 1));
         Vector3 candidate = travelStart + travelDelta * share;
         bool accepted = !driverIsAvatar() || canBeAt(candidate);
-        for (float dodge : {-dodgeAngle, dodgeAngle}) {
+        for (float dodge : {-steerablevehicle::dodgeAngle, steerablevehicle::dodgeAngle}) {
             if (accepted)
                 break;
-            candidate = travelStart + turnZ(travelDelta, dodge) * share;
+            candidate = travelStart + steerablevehicle::turnZ(travelDelta, dodge) * share;
             accepted = canBeAt(candidate);
         }
         if (!accepted) {
@@ -410,8 +417,9 @@ void SteerableVehicle::update(float frameMilliseconds)
     if (!Item::isLive(item()))
         return;
 
-    const bool lowView = hooks().viewMode && hooks().viewMode() == 1;
-    const Vector3 eye = position + viewOffset + turnZ(lowView ? Vector3(0, -750, 250) : Vector3(0, -500, 900), heading);
+    const bool lowView = steerablevehicle::hooks().viewMode && steerablevehicle::hooks().viewMode() == 1;
+    const Vector3 eye = position + viewOffset +
+        steerablevehicle::turnZ(lowView ? Vector3(0, -750, 250) : Vector3(0, -500, 900), heading);
     if (QOMovementCon* controller = controllerOf(self))
         controller->setLastPosition(eye);
     carryRiders();
@@ -419,7 +427,7 @@ void SteerableVehicle::update(float frameMilliseconds)
 
 void SteerableVehicle::carryRiders()
 {
-    Placing mark;
+    steerablevehicle::Placing mark;
     const Quaternion pose = orientation();
     const Matrix34 turn = pose.toMatrix();
     const Vector3 at = position + viewOffset;
@@ -431,7 +439,7 @@ void SteerableVehicle::carryRiders()
             continue;
         Vector3 offset = rider.spareVector;
         if (riding->type() == seatedNpc)
-            offset.z = static_cast<float>(secondSeatHeight);
+            offset.z = static_cast<float>(steerablevehicle::secondSeatHeight);
         const Vector3 p = turn * offset + at;
         QOMovementCon* controller = controllerOf(riding);
         if (!controller && riding->getProperty(ItemDrag::PropertyHeld) != 0) {
@@ -507,7 +515,8 @@ void SteerableVehicle::stepTransition(float dt)
     transitionElapsed = std::min(transitionElapsed + static_cast<std::int32_t>(dt), transitionMilliseconds);
     const float t = static_cast<float>(transitionElapsed) / static_cast<float>(transitionMilliseconds);
     position = transitionStart + (transitionEnd - transitionStart) * t;
-    heading = fold(transitionStartHeading + fold(transitionEndHeading - transitionStartHeading) * t);
+    heading = steerablevehicle::fold(
+        transitionStartHeading + steerablevehicle::fold(transitionEndHeading - transitionStartHeading) * t);
     QOMovementCon* driving = controllerOf(driver.get());
     if (!transitionChecksGround && driving)
         if (Element* model = modelOf(driver.get()))
@@ -519,8 +528,8 @@ void SteerableVehicle::stepTransition(float dt)
     if (transitionElapsed < transitionMilliseconds)
         return;
     if (transition == Leaving) {
-        if (hooks().endScriptedCamera)
-            hooks().endScriptedCamera();
+        if (steerablevehicle::hooks().endScriptedCamera)
+            steerablevehicle::hooks().endScriptedCamera();
         if (driving)
             if (Element* model = modelOf(driver.get()))
                 driving->setPosition(model->getPosition(), true, true);
@@ -540,13 +549,15 @@ void SteerableVehicle::boardOrLeave(Item* user, bool isAvatar)
         leave();
         if (isAvatar) {
             seatTimer = 0;
-            Item* goal = hooks().findNearestItem
-                             ? hooks().findNearestItem(avatarDrove ? leavingMarker : leavingMarkerOther, position, 896)
-                             : nullptr;
+            Item* goal = steerablevehicle::hooks().findNearestItem
+                ? steerablevehicle::hooks().findNearestItem(
+                      avatarDrove ? steerablevehicle::leavingMarker : steerablevehicle::leavingMarkerOther, position,
+                      896)
+                : nullptr;
             if (goal) {
                 startTransition(Leaving, *goal, false, avatarDrove ? transitionMilliseconds : 0);
-                if (hooks().setGlobalFlag)
-                    hooks().setGlobalFlag(leftFlag, 1);
+                if (steerablevehicle::hooks().setGlobalFlag)
+                    steerablevehicle::hooks().setGlobalFlag(leftFlag, 1);
             }
         }
         return;
@@ -561,8 +572,10 @@ void SteerableVehicle::boardOrLeave(Item* user, bool isAvatar)
     Vector3 seat;
     float seatHeading = 0.0f;
     QOMovementCon* controller = controllerOf(user);
-    if (controller && hooks().attachPoint && hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
-        controller->teleport(seat - Vector3(0, 0, 32), fold(seatHeading + halfPi), 0.0f, false);
+    if (controller && steerablevehicle::hooks().attachPoint &&
+        steerablevehicle::hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
+        controller->teleport(
+            seat - Vector3(0, 0, 32), steerablevehicle::fold(seatHeading + steerablevehicle::halfPi), 0.0f, false);
         logMessage("vehicle: %d seats NPC %d", self->type(), user->type());
     }
 }
@@ -584,8 +597,8 @@ void SteerableVehicle::leave()
             controller->showShadow();
         }
     }
-    if (avatarDrove && hooks().setControlledObject)
-        hooks().setControlledObject(nullptr);
+    if (avatarDrove && steerablevehicle::hooks().setControlledObject)
+        steerablevehicle::hooks().setControlledObject(nullptr);
     if (CollisionObject* object = collisionOf(self))
         object->flags |= CollisionObject::FlagActive | CollisionObject::FlagFirstPlacement |
                          CollisionObject::FlagNotInLists;
@@ -609,18 +622,19 @@ void SteerableVehicle::leave()
             controller->teleport(to, controller->getYaw(), 0.0f, false);
     }
     if (avatarDrove) {
-        if (hooks().setHudMode)
-            hooks().setHudMode(savedView.hudMode);
-        if (hooks().showHudSlots)
-            hooks().showHudSlots(savedView.hudSlots);
-        if (QOMovementCon* avatar = controllerOf(driver.get()); avatar && hooks().startScriptedCamera)
-            hooks().startScriptedCamera(transitionMilliseconds, avatar->getPositionRef(), fold(avatar->getYaw() + pi),
-                                        -pi / 4.0f, static_cast<float>(savedView.cameraDistance));
+        if (steerablevehicle::hooks().setHudMode)
+            steerablevehicle::hooks().setHudMode(savedView.hudMode);
+        if (steerablevehicle::hooks().showHudSlots)
+            steerablevehicle::hooks().showHudSlots(savedView.hudSlots);
+        if (QOMovementCon* avatar = controllerOf(driver.get()); avatar && steerablevehicle::hooks().startScriptedCamera)
+            steerablevehicle::hooks().startScriptedCamera(transitionMilliseconds, avatar->getPositionRef(),
+                steerablevehicle::fold(avatar->getYaw() + steerablevehicle::pi), -steerablevehicle::pi / 4.0f,
+                static_cast<float>(savedView.cameraDistance));
         restoreView();
-        if (hooks().setCameraLimits)
-            hooks().setCameraLimits(savedView.limits[0], savedView.limits[1]);
-        if (hooks().popMusic)
-            hooks().popMusic(musicNode, transitionMilliseconds);
+        if (steerablevehicle::hooks().setCameraLimits)
+            steerablevehicle::hooks().setCameraLimits(savedView.limits[0], savedView.limits[1]);
+        if (steerablevehicle::hooks().popMusic)
+            steerablevehicle::hooks().popMusic(musicNode, transitionMilliseconds);
     }
     pendingTurn = 0.0f;
     heading = self->getOrientation().getRotationZ();
@@ -633,8 +647,8 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
     driver = ItemHandle(user);
     const bool avatarDrives = driverIsAvatar();
     if (avatarDrives) {
-        if (hooks().setControlledObject)
-            hooks().setControlledObject(self);
+        if (steerablevehicle::hooks().setControlledObject)
+            steerablevehicle::hooks().setControlledObject(self);
         seatTimer = 3000;
         logMessage("vehicle: %d steered by NPC 0", self->type());
     }
@@ -650,37 +664,42 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
         }
     }
     if (avatarDrives) {
-        savedView.hudMode = hooks().setHudMode ? hooks().setHudMode(2) : 0;
-        savedView.hudSlots = hooks().showHudSlots ? hooks().showHudSlots(false) : true;
+        savedView.hudMode = steerablevehicle::hooks().setHudMode ? steerablevehicle::hooks().setHudMode(2) : 0;
+        savedView.hudSlots =
+            steerablevehicle::hooks().showHudSlots ? steerablevehicle::hooks().showHudSlots(false) : true;
         if (WorldView* view = CameraEffectHooks::get().view()) {
             savedView.farClip = view->farClip();
             savedView.middleClip = view->middleClip();
             savedView.cameraDistance = view->getCameraDistance();
         }
-        if (hooks().cameraLimits)
-            hooks().cameraLimits(savedView.limits[0], savedView.limits[1]);
+        if (steerablevehicle::hooks().cameraLimits)
+            steerablevehicle::hooks().cameraLimits(savedView.limits[0], savedView.limits[1]);
         const float middle = savedView.middleClip * 1.5f;
         const float distance = std::max(1000.0f, middle * 1.5f - 2000.0f);
-        const bool lowView = hooks().viewMode && hooks().viewMode() == 1;
-        const Vector3 aim = position + turnZ(lowView ? Vector3(0, -1000, 500) : Vector3(0, -500, 900), heading);
-        if (hooks().startScriptedCamera)
-            hooks().startScriptedCamera(transitionMilliseconds, aim, fold(heading + pi), -pi / 4.0f, distance);
+        const bool lowView = steerablevehicle::hooks().viewMode && steerablevehicle::hooks().viewMode() == 1;
+        const Vector3 aim =
+            position + steerablevehicle::turnZ(lowView ? Vector3(0, -1000, 500) : Vector3(0, -500, 900), heading);
+        if (steerablevehicle::hooks().startScriptedCamera)
+            steerablevehicle::hooks().startScriptedCamera(transitionMilliseconds, aim,
+                steerablevehicle::fold(heading + steerablevehicle::pi), -steerablevehicle::pi / 4.0f, distance);
         cameraPending = 1;
-        if (hooks().pushMusic)
-            hooks().pushMusic(musicNode, 1, musicEntry, transitionMilliseconds);
-        if (hooks().setCameraLimits)
-            hooks().setCameraLimits(50, 0);
+        if (steerablevehicle::hooks().pushMusic)
+            steerablevehicle::hooks().pushMusic(musicNode, 1, musicEntry, transitionMilliseconds);
+        if (steerablevehicle::hooks().setCameraLimits)
+            steerablevehicle::hooks().setCameraLimits(50, 0);
         if (WorldView* view = CameraEffectHooks::get().view())
             applyBoardedView(*view);
     }
     if (isAvatar && !canBeAt(position)) {
-        Item* goal = hooks().findNearestItem
-                         ? hooks().findNearestItem(avatarDrives ? boardingMarker : boardingMarkerOther, position, 1408)
-                         : nullptr;
+        Item* goal = steerablevehicle::hooks().findNearestItem
+            ? steerablevehicle::hooks().findNearestItem(
+                  avatarDrives ? steerablevehicle::boardingMarker : steerablevehicle::boardingMarkerOther, position,
+                  1408)
+            : nullptr;
         if (goal) {
             startTransition(Boarding, *goal, !avatarDrives, avatarDrives ? transitionMilliseconds : 0);
-            if (hooks().setGlobalFlag)
-                hooks().setGlobalFlag(leftFlag, 0);
+            if (steerablevehicle::hooks().setGlobalFlag)
+                steerablevehicle::hooks().setGlobalFlag(leftFlag, 0);
         }
     }
 }

@@ -22,7 +22,7 @@
 #include "world/fastarea/FastAreaSpanNode.h"
 #include "world/fastarea/TerrainCell.h"
 
-namespace {
+namespace fastareaelementtest {
 
 constexpr int MapNumber = 7;
 constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
@@ -339,4 +339,4 @@ TEST_F(FastAreaElementTest, AFitTestedMovePlacesAPosedBodyOnce)
     store().getFastAreaEntry(item)->body = nullptr;
 }
 
-} // namespace
+} // namespace fastareaelementtest

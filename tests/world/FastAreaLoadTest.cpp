@@ -29,7 +29,7 @@
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/TerrainCell.h"
 
-namespace {
+namespace fastarealoadtest {
 
 using testsupport::TerrainWriter;
 
@@ -445,4 +445,4 @@ TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)
     EXPECT_EQ(soundEntry->element->item, store().recordAtLink(soundLink));
 }
 
-} // namespace
+} // namespace fastarealoadtest

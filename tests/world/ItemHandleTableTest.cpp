@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace itemhandletabletest {
 
 // A map's two pools answering the table as the map item store does.
 class PoolStore : public ItemHandleStore, public testsupport::PoolFileWriter {
@@ -332,4 +332,4 @@ TEST_F(ItemHandleTableTest, ARowPointingAtAnotherRowsFullRecordHoldsNothing)
     }
 }
 
-} // namespace
+} // namespace itemhandletabletest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace itempagepooltest {
 
 bool playingNow = false;
 bool isPlaying() { return playingNow; }
@@ -277,4 +277,4 @@ TEST(ItemPoolFilesTest, DamagedImagesAreRefusedWithTheTrace)
     EXPECT_FALSE(ItemPoolFiles::readFixed(dir.file("fixed.3").c_str(), pool)); // missing
 }
 
-} // namespace
+} // namespace itempagepooltest

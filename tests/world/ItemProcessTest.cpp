@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace itemprocesstest {
 
 // One map's pools answering the handle table as the map item store does.
 class PoolStore : public ItemHandleStore, public testsupport::PoolFileWriter {
@@ -289,4 +289,4 @@ TEST_F(ItemProcessTest, SetMapToCurrentAsksTheGame)
     EXPECT_EQ(p->getMap(), -1);
 }
 
-} // namespace
+} // namespace itemprocesstest

@@ -22,7 +22,7 @@
 #include "world/ItemProperty.h"
 #include "world/Type.h"
 
-namespace {
+namespace mapitemstoretest {
 
 using testsupport::TerrainWriter;
 
@@ -437,8 +437,6 @@ TEST_F(MapItemStoreTest, PoolFilesAreReplacedWhole)
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-} // namespace
-
 // Moving records again and again inside a crowded sub-cell (as particles do) keeps each sub-cell
 // list exactly as a model that files every moved record at the head of its new list.
 TEST_F(MapItemStoreTest, RepeatedMovesKeepSubCellListsInOrder)
@@ -505,3 +503,5 @@ TEST_F(MapItemStoreTest, RepeatedMovesKeepSubCellListsInOrder)
         EXPECT_EQ(listed(1), far) << s.name;
     }
 }
+
+} // namespace mapitemstoretest

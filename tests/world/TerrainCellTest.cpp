@@ -20,7 +20,7 @@
 #include "world/fastarea/TerrainChunkMesh.h"
 #include "world/fastarea/TerrainMeshCache.h"
 
-namespace {
+namespace terraincelltest {
 
 using testsupport::TerrainWriter;
 
@@ -460,9 +460,9 @@ TEST(TerrainMeshCacheTest, FullOfLockedMeshesRefusesAndKeepsTheMesh)
     EXPECT_EQ(cache.size(), 1u);
 }
 
-} // namespace
+} // namespace terraincelltest
 
-namespace {
+namespace terraincelltest {
 
 // The ambience a cell starts with its display element: marked water by its attribute, else the
 // ocean over water outside dungeons; it stops with the element and is never removed twice.
@@ -537,4 +537,4 @@ TEST_F(TerrainCellTest, CellsStayQuietWithoutSoundAndStopTheirAmbienceWhenDelete
     EXPECT_EQ(sound.removedHandles, std::vector<std::int32_t>{sound.ambients[0].handle});
 }
 
-} // namespace
+} // namespace terraincelltest

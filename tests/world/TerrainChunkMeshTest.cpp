@@ -20,7 +20,7 @@
 #include "world/fastarea/TerrainCell.h"
 #include "world/fastarea/TerrainMeshCache.h"
 
-namespace {
+namespace terrainchunkmeshtest {
 
 using testsupport::ArchiveWriter;
 using testsupport::TerrainWriter;
@@ -523,4 +523,4 @@ TEST_F(TerrainChunkMeshTest, WavesLiftTheSurfaceOverTheLowestCorner)
     map_->cellUnderConstruction = nullptr;
 }
 
-} // namespace
+} // namespace terrainchunkmeshtest

@@ -13,7 +13,7 @@
 #include "world/TypeDataWriter.h"
 #include "world/TypeNameManager.h"
 
-namespace {
+namespace typetest {
 
 using testsupport::makeType;
 
@@ -265,4 +265,4 @@ TEST_F(TypeNameTest, ClosedOrMissingArchiveHasNoEntries)
     EXPECT_EQ(names.getNameLength(0), 6);
 }
 
-} // namespace
+} // namespace typetest

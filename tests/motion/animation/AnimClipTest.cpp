@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <numbers>
 
-using namespace animtest;
+namespace animcliptest {
 
-namespace {
+using namespace animtest;
 
 std::vector<std::uint8_t> waveBytes()
 {
@@ -28,8 +28,6 @@ void patch(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t va
     for (int n = 0; n < 4; ++n)
         bytes[offset + n] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * n));
 }
-
-} // namespace
 
 TEST(AnimClip, WrittenEntryReadsBackField_for_field)
 {
@@ -200,8 +198,6 @@ TEST(AnimFileManagerTest, ClipTakesItsEntryNumber)
     EXPECT_EQ(read->animationId, 2);
 }
 
-namespace {
-
 int loads = 0;
 
 std::unique_ptr<AnimationClip> countingLoader(std::int32_t id)
@@ -213,8 +209,6 @@ std::unique_ptr<AnimationClip> countingLoader(std::int32_t id)
     c->animationId = id;
     return c;
 }
-
-} // namespace
 
 TEST(AnimCacheTest, SharesCountsAndReusesTheLongestIdle)
 {
@@ -256,3 +250,5 @@ TEST(AnimCacheTest, SharesCountsAndReusesTheLongestIdle)
     EXPECT_EQ(cache.referenceCount(1001), 0);
     EXPECT_EQ(cache.nodeCount(), AnimationCache::pooledNodes + 1);
 }
+
+} // namespace animcliptest

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <numbers>
 
-using namespace animtest;
+namespace animcontest {
 
-namespace {
+using namespace animtest;
 
 constexpr float pi = std::numbers::pi_v<float>;
 
@@ -21,8 +21,6 @@ std::int32_t clipOf(const QOAnimCon& controller, QOAnimCon::Slot slot)
     const AnimationClip* clip = controller.state(slot).clip;
     return clip ? clip->animationId : -1;
 }
-
-} // namespace
 
 class AnimCon : public AnimTest {
 protected:
@@ -411,3 +409,5 @@ TEST_F(AnimCon, DebugPanelShowsTheChannelStates)
     EXPECT_EQ(QOAnimCon::debugPage().rowText(0), "");
     QOAnimCon::closeDebugPanel();
 }
+
+} // namespace animcontest

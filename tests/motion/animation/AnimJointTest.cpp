@@ -8,13 +8,11 @@
 #include <cmath>
 #include <numbers>
 
+namespace animjointtest {
+
 using namespace animtest;
 
-namespace {
-
 constexpr float pi = std::numbers::pi_v<float>;
-
-} // namespace
 
 class AnimJoint : public AnimTest {
 protected:
@@ -130,3 +128,5 @@ TEST_F(AnimJoint, BoneTheModelLacksIsNotLinked)
     EXPECT_NE(removed, nullptr);
     EXPECT_EQ(controller->boneControllerCount(), 0);
 }
+
+} // namespace animjointtest

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-using namespace animtest;
+namespace animsavetest {
 
-namespace {
+using namespace animtest;
 
 template <typename Save>
 std::string bytesOf(Save save)
@@ -56,8 +56,6 @@ std::int32_t clipOf(const QOAnimCon& controller, QOAnimCon::Slot slot)
 // Sizes of the controller record's parts.
 constexpr std::size_t itemProcessSize = 136 + 12;
 constexpr std::size_t firstPartSize = 4 + itemProcessSize + 4 + 43 + 2 * (4 + 128);
-
-} // namespace
 
 class AnimSave : public AnimTest {
 protected:
@@ -177,3 +175,5 @@ TEST_F(AnimSave, JointLimitRecordIs124Bytes)
     EXPECT_EQ(loaded.released, 1);
     EXPECT_EQ(loaded.target, Vector3(1, 2, 3));
 }
+
+} // namespace animsavetest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace animtablestest {
+
 using namespace animtest;
 
 TEST(AnimTables, AnswerTheFirstRowOrTheDefault)
@@ -53,3 +55,5 @@ TEST_F(AnimBoneSets, SplitTheSkeletonByRegisteredNames)
     EXPECT_FALSE(upper.contains(Tail));
     EXPECT_FALSE(lower.contains(Tail));
 }
+
+} // namespace animtablestest

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace portaldrawcounttest {
 
 constexpr int Map = 4;
 constexpr int Hall = 3;
@@ -166,4 +166,4 @@ TEST_F(PortalDrawCountTest, InsideTheOtherRoomIsDrawnOnlyThroughItsDoorway)
     EXPECT_EQ(view->drawCounts().enclosedHidden, 2);
 }
 
-} // namespace
+} // namespace portaldrawcounttest

@@ -13,7 +13,7 @@
 #include <memory>
 #include <random>
 
-namespace {
+namespace portalvisibilitytest {
 
 constexpr int Map = 4;
 constexpr int Hall = 3;
@@ -216,4 +216,4 @@ TEST_F(PortalVisibilityTest, LinksOverlapsAndPendingPortals)
     EXPECT_EQ(spaces->cameraSpace(), -1);
 }
 
-} // namespace
+} // namespace portalvisibilitytest
