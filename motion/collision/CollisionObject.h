@@ -94,6 +94,8 @@ public:
     // Puts the four ends at their sorted places without exchanges and pairs the object with the
     // objects whose ends lie within its x interval.
     void insertEndpoints();
+    // insertEndpoints for this object and its following parts, all of whose keys are written.
+    void insertChainEndpoints();
     // Drops finished pairs and refreshes the candidates of the others.
     void refreshPairs();
     // Takes the object into the lists when it is not there yet (flag 0x20000): runs its ends to
@@ -300,6 +302,13 @@ private:
     std::unique_ptr<WorldTriangleCache> worldTriangles_;
     // Unlinks the four ends, moving the world's anchors off them.
     void unlinkEnds();
+    // insertEndpoints' steps: the ends leave the lists, each start being the nearest end beside it
+    // that stays (of another object, or of another root with wholeChain), or null; then each end
+    // goes to its sorted place found by a walk from its start (the anchor without one), after the
+    // ends of equal key; then the pairs with the objects whose ends lie within the x interval.
+    void takeEndsOut(CollisionEndpoint* starts[4], bool wholeChain);
+    void placeEndsFrom(CollisionEndpoint* const starts[4]);
+    void pairWithinInterval();
     // A copy of this root bound to partNode, without ends in the lists.
     CollisionObject* makePart(ElementInstance* partNode);
     // Frees the linked parts; inWorld removes them from the lists first.
