@@ -277,6 +277,10 @@ public:
     // Notes the collision node's world transform in localFrame; its serial. Only with a node.
     std::uint64_t noteNodeTransform();
     float localBox[6] = {};
+    // How far a floor probe carries an object that is not a cylinder from its model, which the probe
+    // leaves in place: its pairs gather triangles around the model's bounding sphere moved by it.
+    // Zero outside the probe.
+    Vector3 probeOffset;
     Vector3 refusedPosition;
     Quaternion refusedOrientation;
     Vector3 position;
@@ -324,6 +328,8 @@ private:
     // findFloorAt by moving the object to point and back, for an object whose keys are not those
     // of its collision position or that cannot be placed without side effects.
     float findFloorAtByMoving(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
+    // The probeOffset of a floor probe at point for an object whose model stands at from.
+    Vector3 carriedBy(const Vector3& point, const Vector3& from) const;
     // findFloor; with probeKeys, the keys of the object standing at model->previousPosition,
     // which its ends hold only while the pairs are read (they stay sorted by the ones they had).
     // With plan, the objects it meets there that it leaves unpaired (see floorOnlyPartner) are read
