@@ -1,8 +1,10 @@
 #include "motion/collision/CollisionObject.h"
 #include "scene/MeshBuffer.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/ScalarMath.h"
 #include "motion/collision/CollisionShapes.h"
@@ -123,8 +125,7 @@ void CollisionObject::resortEndpoints()
 {
     if (world)
         world->rebuildPending = 1;
-    for (CollisionObject* o = this; o; o = o->nextPart)
-        o->insertEndpoints();
+    insertChainEndpoints();
 }
 
 void CollisionObject::unlinkEnd(int i)
@@ -146,41 +147,69 @@ void CollisionObject::unlinkEnds()
 
 void CollisionObject::insertEndpoints()
 {
+    CollisionEndpoint* starts[4];
+    takeEndsOut(starts, false);
+    placeEndsFrom(starts);
+    pairWithinInterval();
+}
+
+void CollisionObject::insertChainEndpoints()
+{
+    // Every part's ends leave the lists before any is placed: a part placed while a sibling's ends
+    // still lie at places their new keys do not fit would be sorted against them.
+    thread_local std::vector<std::array<CollisionEndpoint*, 4>> starts;
+    starts.clear();
+    for (CollisionObject* o = this; o; o = o->nextPart)
+        o->takeEndsOut(starts.emplace_back().data(), true);
+    std::size_t i = 0;
+    for (CollisionObject* o = this; o; o = o->nextPart) {
+        o->placeEndsFrom(starts[i++].data());
+        o->pairWithinInterval();
+    }
+}
+
+void CollisionObject::takeEndsOut(CollisionEndpoint* starts[4], bool wholeChain)
+{
+    const auto taken = [&](const CollisionEndpoint* e) {
+        return wholeChain ? e->owner->root == root : e->owner == this;
+    };
+    for (int i = 0; i < 4; ++i) {
+        CollisionEndpoint* e = ends[i].prev;
+        while (e && taken(e))
+            e = e->prev;
+        if (!e)
+            for (e = ends[i].next; e && taken(e); e = e->next) {
+            }
+        starts[i] = e;
+    }
+    for (int i = 0; i < 4; ++i)
+        unlinkEnd(i);
+}
+
+void CollisionObject::placeEndsFrom(CollisionEndpoint* const starts[4])
+{
     for (int i = 0; i < 4; ++i) {
         CollisionEndpoint& end = ends[i];
-        CollisionEndpoint* before = end.prev;
-        CollisionEndpoint* after = end.next;
         CollisionEndpoint*& anchor = (i & 1) ? world->yAnchor : world->xAnchor;
-        if (anchor == &end)
-            anchor = after ? after : before;
-        end.unlink();
         if (!anchor) {
             anchor = &end;
             continue;
         }
-        if (!before && !after) {
-            // Not linked yet: start the walk at the anchor.
-            before = anchor->prev;
-            after = anchor;
-        }
-        if (before && before->key > end.key) {
-            CollisionEndpoint* e = before;
+        CollisionEndpoint* e = starts[i] ? starts[i] : anchor;
+        if (e->key > end.key) {
             while (e->prev && e->prev->key > end.key)
                 e = e->prev;
             end.insertBefore(e);
             continue;
         }
-        CollisionEndpoint* last = before;
-        CollisionEndpoint* e = after;
-        while (e && !(e->key > end.key && e->owner->root != root)) {
-            last = e;
+        while (e->next && e->next->key <= end.key)
             e = e->next;
-        }
-        if (e)
-            end.insertBefore(e);
-        else
-            end.insertAfter(last);
+        end.insertAfter(e);
     }
+}
+
+void CollisionObject::pairWithinInterval()
+{
     for (CollisionEndpoint* e = ends[XMin].next; e && e != &ends[XMax]; e = e->next) {
         CollisionObject* o = e->owner;
         if (o->root == root || !(o->flags & FlagInLists) || !keysOverlap(*o) || !shouldCollide(*o))

@@ -94,6 +94,8 @@ public:
     // Puts the four ends at their sorted places without exchanges and pairs the object with the
     // objects whose ends lie within its x interval.
     void insertEndpoints();
+    // insertEndpoints for this object and its following parts, all of whose keys are written.
+    void insertChainEndpoints();
     // Drops finished pairs and refreshes the candidates of the others.
     void refreshPairs();
     // Takes the object into the lists when it is not there yet (flag 0x20000): runs its ends to
@@ -275,6 +277,10 @@ public:
     // Notes the collision node's world transform in localFrame; its serial. Only with a node.
     std::uint64_t noteNodeTransform();
     float localBox[6] = {};
+    // How far a floor probe carries an object that is not a cylinder from its model, which the probe
+    // leaves in place: its pairs gather triangles around the model's bounding sphere moved by it.
+    // Zero outside the probe.
+    Vector3 probeOffset;
     Vector3 refusedPosition;
     Quaternion refusedOrientation;
     Vector3 position;
@@ -300,6 +306,13 @@ private:
     std::unique_ptr<WorldTriangleCache> worldTriangles_;
     // Unlinks the four ends, moving the world's anchors off them.
     void unlinkEnds();
+    // insertEndpoints' steps: the ends leave the lists, each start being the nearest end beside it
+    // that stays (of another object, or of another root with wholeChain), or null; then each end
+    // goes to its sorted place found by a walk from its start (the anchor without one), after the
+    // ends of equal key; then the pairs with the objects whose ends lie within the x interval.
+    void takeEndsOut(CollisionEndpoint* starts[4], bool wholeChain);
+    void placeEndsFrom(CollisionEndpoint* const starts[4]);
+    void pairWithinInterval();
     // A copy of this root bound to partNode, without ends in the lists.
     CollisionObject* makePart(ElementInstance* partNode);
     // Frees the linked parts; inWorld removes them from the lists first.
@@ -315,6 +328,8 @@ private:
     // findFloorAt by moving the object to point and back, for an object whose keys are not those
     // of its collision position or that cannot be placed without side effects.
     float findFloorAtByMoving(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
+    // The probeOffset of a floor probe at point for an object whose model stands at from.
+    Vector3 carriedBy(const Vector3& point, const Vector3& from) const;
     // findFloor; with probeKeys, the keys of the object standing at model->previousPosition,
     // which its ends hold only while the pairs are read (they stay sorted by the ones they had).
     // With plan, the objects it meets there that it leaves unpaired (see floorOnlyPartner) are read

@@ -392,6 +392,5 @@ void CollisionObject::setItem(Item* it)
     }
     if (world)
         world->rebuildPending = 1;
-    for (CollisionObject* o = this; o; o = o->nextPart)
-        o->insertEndpoints();
+    insertChainEndpoints();
 }

@@ -129,8 +129,7 @@ void CollisionObject::setModel(Element* newModel)
     }
     if (world) {
         world->rebuildPending = 1;
-        for (CollisionObject* o = this; o; o = o->nextPart)
-            o->insertEndpoints();
+        insertChainEndpoints();
     }
     model->updateTransforms();
     for (CollisionObject* o = this; o; o = o->nextPart)

@@ -184,7 +184,7 @@ void PairContact::followIntoMesh()
             centre = a->model->previousPosition.plusZ(h / 2.0f);
             radius = std::sqrt(h * h / 4.0f + r * r);
         } else {
-            centre = modelWorldCentre(*a->model);
+            centre = modelWorldCentre(*a->model) + a->probeOffset;
             radius = a->model->radius;
         }
         const Vector3 c = toLocal * centre;

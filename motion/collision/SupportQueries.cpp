@@ -371,6 +371,12 @@ void CollisionObject::refreshCandidatesAt(const std::int32_t keys[4])
         ends[i].key = held[i];
 }
 
+Vector3 CollisionObject::carriedBy(const Vector3& point, const Vector3& from) const
+{
+    // A cylinder's pairs read its model's collision position, which the probe moves.
+    return (flags & FlagCylinder) ? Vector3() : point - from;
+}
+
 float CollisionObject::findFloorAt(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& outFlags)
 {
     const Vector3 was = model->previousPosition;
@@ -431,8 +437,10 @@ float CollisionObject::findFloorAt(const Vector3& point, float& slope, Vector3& 
     for (const auto& [b, first] : plan.met)
         if (!floorOnlyPartner(*b))
             first ? CollisionPair::create(this, b) : CollisionPair::create(b, this);
+    probeOffset = carriedBy(point, was);
     refreshCandidatesAt(probeKeys);
     const float floor = queryFloor(slope, normal, outFlags, probeKeys, &plan);
+    probeOffset = Vector3();
     model->previousPosition = was;
     position = herePosition;
     for (CollisionPair* p : plan.dropBack)
@@ -462,8 +470,10 @@ float CollisionObject::findFloorAtByMoving(const Vector3& point, float& slope, V
 {
     const Vector3 was = model->previousPosition;
     model->previousPosition = point;
+    probeOffset = carriedBy(point, was);
     placeKeysAt(point);
     const float floor = findFloor(slope, normal, outFlags);
+    probeOffset = Vector3();
     model->previousPosition = was;
     placeKeysAt(was);
     return floor;

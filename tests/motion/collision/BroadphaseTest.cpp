@@ -387,6 +387,42 @@ TEST(Broadphase, EnteringTheListsPairsWithAnEnclosingObjectButDirectInsertionDoe
     EXPECT_FALSE(entered->flags & CollisionObject::FlagNotInLists);
 }
 
+// A model of three overlapping parts inserted directly, all its parts' keys written first (a new
+// item's model, a settled body, a rebound model), among boxes on every side: each part goes to its
+// sorted place, so the objects that move afterwards keep exactly the overlapping pairs.
+TEST(Broadphase, DirectInsertionOfAModelsPartsKeepsTheListsSorted)
+{
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> where(0.0f, 300.0f);
+    for (int round = 0; round < 20; ++round) {
+        CollisionScene scene;
+        std::vector<CollisionObject*> objects = scatterBoxes(scene, random, where);
+        Element* model = scene.model({scene.box(Vector3(0, 0, 0), Vector3(20, 20, 10)),
+                                      scene.box(Vector3(15, 5, 0), Vector3(60, 25, 10)),
+                                      scene.box(Vector3(-30, -10, 0), Vector3(5, 40, 10))},
+                                     Vector3(0, 0, 0));
+        CollisionObject* root = scene.world.addObject(model);
+        std::vector<CollisionObject*> parts;
+        for (CollisionObject* o = root; o; o = o->nextPart)
+            parts.push_back(o);
+        ASSERT_EQ(parts.size(), 3u);
+        for (int step = 0; step < 4; ++step) {
+            const Vector3 at(where(random), where(random), 0.0f);
+            for (CollisionObject* o : parts) {
+                o->flags |= CollisionObject::FlagActive;
+                o->computeBounds(at);
+            }
+            root->resortEndpoints();
+            expectSorted(scene.world, objects.size() + parts.size());
+        }
+        for (CollisionObject* o : objects) {
+            o->model->setPosition(where(random), where(random), 0.0f);
+            o->updatePosition();
+        }
+        expectSorted(scene.world, objects.size() + parts.size());
+    }
+}
+
 TEST(Broadphase, PartsOfOneModelNeverPairAndAllLeaveTogether)
 {
     CollisionScene scene;

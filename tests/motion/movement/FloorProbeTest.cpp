@@ -206,5 +206,96 @@ TEST_F(FloorProbeTest, LeavingTheModelAloneAnswersAndLeavesThePairsAsMovingIt)
     EXPECT_TRUE(pairsChanged) << "no probe touched the pairs";
 }
 
+// A creature whose body is a mesh of several parts (no cylinder) on flat land, probed for the
+// floor of path cells around it without being moved there.
+class MeshBodyFloorProbeTest : public PhysicsWorldTest {
+protected:
+    static constexpr std::uint16_t Creature = 400;
+    static constexpr float Land = 1600.0f;
+
+    // Flat land; the creature stands in the cell away from the map's edges.
+    void SetUp() override
+    {
+        setUpWorld(testsupport::TerrainWriter::fromHeights(16, 16, [](int, int) { return 1600; }), 1536.0f, 1536.0f);
+    }
+
+    // A body of six mesh nodes (trunk, shoulders, tail, head, ear) standing at (x, y) on the
+    // land, its floor column 20 units wide.
+    CollisionObject* creature(float x, float y)
+    {
+        const auto ix = static_cast<std::int32_t>(x);
+        const auto iy = static_cast<std::int32_t>(y);
+        Item* item = box(Creature, ix, iy, static_cast<std::int32_t>(Land), false);
+        FastAreaEntry* entry = item ? store().getFastAreaEntry(item) : nullptr;
+        if (!entry)
+            return nullptr;
+        // The root's mesh reaches the ground, so that the body pairs with the flat land.
+        const std::pair<Vector3, Vector3> shapes[] = {
+            {{-15, -40, 0}, {15, 40, 35}},   {{-15, -40, 35}, {-5, -30, 45}}, {{5, -40, 35}, {15, -30, 45}},
+            {{-4, 40, 20}, {4, 70, 30}},     {{-8, -60, 30}, {8, -40, 50}},   {{-3, -55, 50}, {3, -50, 58}},
+        };
+        auto* element = new Element;
+        std::int32_t name = 1;
+        for (const auto& [lo, hi] : shapes) {
+            meshes.push_back(makeBoxMesh(lo, hi));
+            auto node = std::make_unique<ElementInstance>();
+            auto drawn = std::make_unique<Mesh>();
+            drawn->initFromBuffer(meshes.back().get());
+            node->setMesh(std::move(drawn));
+            node->nameId = name++;
+            node->parentNameId = 1;
+            if (element->addNode(node.get()))
+                node.release();
+        }
+        element->minimum = Vector3(-15, -60, 0);
+        element->maximum = Vector3(15, 70, 58);
+        element->centre = (element->minimum + element->maximum) * 0.5f;
+        element->radius = (element->maximum - element->minimum).length() * 0.5f;
+        element->cylinderRadius = 20.0f;
+        element->cylinderHeight = 50.0f;
+        delete entry->element;
+        entry->element = element;
+        element->item = item;
+        store().positionElement(item, *entry);
+        element->previousPosition = element->getPosition();
+        PhysicsBodySink::attachItemBody(item, element);
+        entry->body = element->collisionBody;
+        return static_cast<CollisionObject*>(entry->body);
+    }
+};
+
+TEST_F(MeshBodyFloorProbeTest, FindsTheLandUnderPointsAwayFromTheBodyAndLeavesItsPartsInPlace)
+{
+    ASSERT_EQ(area->activateCells(1100, 1100, 1900, 1900, false), 1);
+    CollisionObject* object = creature(1500.0f, 1600.0f);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->isMesh());
+    ASSERT_TRUE(object->nextPart) << "the body has no parts";
+    const Vector3 stands = object->model->previousPosition;
+    ASSERT_EQ(stands.z, Land);
+    const auto keysOf = [&] {
+        std::vector<std::int32_t> keys;
+        for (const CollisionObject* o = object; o; o = o->nextPart)
+            keys.insert(keys.end(), {o->ends[0].key, o->ends[1].key, o->ends[2].key, o->ends[3].key, o->zMin, o->zMax});
+        return keys;
+    };
+    const std::vector<std::int32_t> keys = keysOf();
+    // Path cells farther than its model reaches (the first probe, placing the body for the first
+    // time, moves its keys there and back), a step away, and where it stands.
+    const Vector3 offsets[] = {{-200, 150, 0}, {0, 0, 0}, {30, 0, 0}, {0, -120, 0}, {250, -250, 0}, {0, 0, 0}};
+    for (const Vector3& offset : offsets) {
+        const Vector3 point = stands + offset;
+        float slope = -1.0f;
+        Vector3 normal;
+        std::uint32_t flags = 1;
+        EXPECT_EQ(object->findFloorAt(point, slope, normal, flags), Land)
+            << "at (" << point.x << ", " << point.y << ")";
+        EXPECT_EQ(slope, 0.0f);
+        EXPECT_EQ(flags, 0u);
+        EXPECT_TRUE(object->model->previousPosition == stands);
+        EXPECT_EQ(keysOf(), keys) << "at (" << point.x << ", " << point.y << ")";
+    }
+}
+
 } // namespace
 } // namespace collisiontest
