@@ -188,8 +188,9 @@ TEST_F(BookElementsTest, TheOptionsPagesEditTheCopyStoredAtClosingOnceShown)
         checkBoxes += element->kind() == 3;
         if (auto* radio = dynamic_cast<BookRadioButton*>(element.get()); radio && radio->selected)
             selected.push_back(radio->choice);
-        if (auto* slider = dynamic_cast<BookSlider*>(element.get()); slider && slider->page == 0 && slider->rect.top == 154)
+        if (auto* slider = dynamic_cast<BookSlider*>(element.get()); slider && slider->page == 0 && slider->rect.top == 154) {
             EXPECT_FLOAT_EQ(slider->current, 0.5f);
+        }
     }
     EXPECT_EQ(sliders, 5);
     EXPECT_EQ(checkBoxes, 1);

@@ -117,8 +117,9 @@ TEST_F(SavePagesTest, SavedGamesHaveTheirPagesHighestSlotFirstAndANewSaveTakesTh
     EXPECT_EQ(book->pageCount, 5);
     for (const auto& element : book->elements()) {
         EXPECT_NE(element->kind(), LabelEditor::Kind);
-        if (auto* b = dynamic_cast<SaveLoadButton*>(element.get()))
+        if (auto* b = dynamic_cast<SaveLoadButton*>(element.get())) {
             EXPECT_FALSE(b->saveMode);
+        }
     }
 }
 

@@ -264,8 +264,9 @@ TEST_F(EggMoverTest, ItemMoverBitsWaitKeepTheHeightOrSkipTheFitTest)
         go();
         for (int n = 0; n < 4; ++n)
             runProcesses();
-        if (c.bits == 0x40)
+        if (c.bits == 0x40) {
             EXPECT_EQ(world.position(crate).z, 0) << "during the move";
+        }
         if (c.unblock)
             world.blocked.clear();
         for (int n = 0; n < 10; ++n)

@@ -320,8 +320,9 @@ TEST_F(LightSourcesTest, FlareLastsItsTimeAcrossASave)
     EXPECT_EQ(flared->getBaseColour()[2], 142);
     EXPECT_FLOAT_EQ(flared->getRadius(), 750.0f);
     world.elements[torch]->forEachNode([](const ElementInstance& node) {
-        if (node.instance != 0)
+        if (node.instance != 0) {
             EXPECT_FLOAT_EQ(node.getScale().z, 2.0f);
+        }
     });
 
     clockMs += 300;
