@@ -50,6 +50,8 @@ function(q7_unity_batches target)
     endif()
     list(APPEND members ${path})
   endforeach()
+  # A source named twice is compiled once, as without batches.
+  list(REMOVE_DUPLICATES members)
   set(batches "")
   set(content "")
   set(size 0)
