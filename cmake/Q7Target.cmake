@@ -39,7 +39,9 @@ function(q7_unity_batches target)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE generated)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_tree)
-    if(generated OR NOT in_tree)
+    # The sanitizer defaults come only with the address sanitizer: batched, they would shift the
+    # batches after them, and each preset would put other files together than the one CI builds.
+    if(generated OR NOT in_tree OR path STREQUAL "${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp")
       continue()
     endif()
     get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)

@@ -9,11 +9,11 @@
 
 #include "tests/support/SpriteFixtures.h"
 
+namespace canvastest {
+
 using testsupport::pixel16;
 using testsupport::showRows;
 using testsupport::textOf;
-
-namespace {
 
 using Picture = std::vector<std::string>;
 
@@ -357,4 +357,4 @@ TEST(CanvasTest, BaseAccessOperations)
     EXPECT_EQ(canvas.setPalette(nullptr), 0);
 }
 
-} // namespace
+} // namespace canvastest

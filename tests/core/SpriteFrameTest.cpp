@@ -12,9 +12,9 @@
 #include "core/Shape.h"
 #include "tests/support/SpriteFixtures.h"
 
-using namespace testsupport;
+namespace spriteframetest {
 
-namespace {
+using namespace testsupport;
 
 using Text = std::vector<std::string>;
 using F = BitmapFrameHeader;
@@ -303,4 +303,4 @@ TEST(SpriteFrameTest, HitTestFindsPixelsWrittenByRuns)
     EXPECT_EQ(hitTestRunLengthFrame(makeFrameFromRows(6, {{2, 3, 1}}), 0, 0, 3, 0), 0);   // run cut short
 }
 
-} // namespace
+} // namespace spriteframetest
