@@ -147,8 +147,10 @@ inline std::string typedLine(const std::string& text)
 
 // Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote. A run
 // on the same folder contents with the same slot, map and tag, by the same build of the program,
-// is played once and then replayed (StartSlotCache).
-inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, std::string& output)
+// is played once and then replayed (StartSlotCache), unless replay is false: for a slot whose
+// creatures stand where the frame timing of its making left them, which a retry must play anew.
+inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, std::string& output,
+                         bool replay = true)
 {
     auto make = [&](std::string& printed) {
         const std::string command = std::string("\"") + MAKE_START_SLOT + "\" \"" + folder + "\" " +
@@ -158,6 +160,8 @@ inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, 
         printed = readWholeFile(folder + "/out.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
+    if (!replay)
+        return make(output);
     return startSlotOnce({folder, slot, map, tag}, MAKE_START_SLOT, START_SLOT_CACHE, make, output);
 }
 

@@ -26,7 +26,9 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     setenv("Q7_LOG", "1", 1);
     std::string output;
-    const int made = testsupport::makeStartSlot(game.path(), 4, LakeShore, PackMarker, output);
+    // Played anew each time: where the pack stands in the slot depends on the frames of its making,
+    // and a start that left a wolf just short of the player character must not be replayed.
+    const int made = testsupport::makeStartSlot(game.path(), 4, LakeShore, PackMarker, output, false);
     unsetenv("Q7_LOG");
     ASSERT_EQ(made, 0) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex("creature: WolfCombatant NPC (73|8|76|44) state 0 -> 1\n")))
