@@ -1,6 +1,6 @@
 #include "talk/dialogues/CalanConversationProcess.h"
 
-namespace {
+namespace calantalk {
 
 constexpr int ToldOfKids = 261;
 constexpr int ToldOfResponsibility = 262;
@@ -21,7 +21,7 @@ constexpr const char* GladYouSeeIt = "I am glad thou hast come to see it.";
 constexpr const char* WhereIsTheBook = "Where is the Book of Truth?";
 constexpr const char* Goodbye = "Goodbye.";
 
-} // namespace
+} // namespace calantalk
 
 CalanConversationProcess::CalanConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -38,7 +38,7 @@ void CalanConversationProcess::says(const char* text, std::int32_t gesture)
 bool CalanConversationProcess::argued(int otherA, int otherB)
 {
     if (getFlag(otherA) && getFlag(otherB)) {
-        then(Admits);
+        then(calantalk::Admits);
         return true;
     }
     return false;
@@ -49,9 +49,9 @@ bool CalanConversationProcess::step(std::int32_t current)
     switch (current) {
     case 1:
         says("Please, help me find the way out of here.", 64);
-        addReply(6, -1, HisName);
-        addReply(5, 100, WhyHere);
-        addReply(4, 5, MustGo);
+        addReply(6, -1, calantalk::HisName);
+        addReply(5, 100, calantalk::WhyHere);
+        addReply(4, 5, calantalk::MustGo);
         break;
     case 2:
         sayLineUnstaged(getParticipant(0), "Greetings, my lord.");
@@ -64,14 +64,14 @@ bool CalanConversationProcess::step(std::int32_t current)
     case 5:
         says("I do not know. I was sent to find or learn something.", 100);
         says("I have wandered here for a long time.", 45);
-        addReply(6, -1, HisName);
+        addReply(6, -1, calantalk::HisName);
         addReply(8, 60, "What didst thou do in life?");
         addReply(7, 5, "Thou canst not be helped.");
         break;
     case 6:
         says("In life I was called Calan.");
-        addReply(5, 100, WhyHere);
-        addReply(4, 5, MustGo);
+        addReply(5, 100, calantalk::WhyHere);
+        addReply(4, 5, calantalk::MustGo);
         break;
     case 8:
         says("I was a thief, but I stole only from the rich.", 112);
@@ -81,46 +81,46 @@ bool CalanConversationProcess::step(std::int32_t current)
         break;
     case 9:
         says("How is it wrong?");
-        addReply(12, -1, Lying);
-        addReply(11, 39, Children);
-        addReply(10, 45, Responsibility);
+        addReply(12, -1, calantalk::Lying);
+        addReply(11, 39, calantalk::Children);
+        addReply(10, 45, calantalk::Responsibility);
         break;
     case 10:
-        if (argued(ToldOfKids, ToldOfLying))
+        if (argued(calantalk::ToldOfKids, calantalk::ToldOfLying))
             return true;
         says("I see it. But life was hard.", 45);
-        setFlag(ToldOfResponsibility);
-        addReply(12, -1, Lying);
-        addReply(11, 100, Children);
+        setFlag(calantalk::ToldOfResponsibility);
+        addReply(12, -1, calantalk::Lying);
+        addReply(11, 100, calantalk::Children);
         break;
     case 11:
-        if (argued(ToldOfResponsibility, ToldOfLying))
+        if (argued(calantalk::ToldOfResponsibility, calantalk::ToldOfLying))
             return true;
         says("I never thought of that.", 112);
         says("I wanted better for them.", 100);
-        setFlag(ToldOfKids);
-        addReply(12, -1, Lying);
-        addReply(10, 45, Responsibility);
+        setFlag(calantalk::ToldOfKids);
+        addReply(12, -1, calantalk::Lying);
+        addReply(10, 45, calantalk::Responsibility);
         break;
     case 12:
-        if (argued(ToldOfKids, ToldOfResponsibility))
+        if (argued(calantalk::ToldOfKids, calantalk::ToldOfResponsibility))
             return true;
         says("It was justification. Nobody got hurt.", 100);
-        setFlag(ToldOfLying);
-        addReply(11, 100, Children);
-        addReply(10, 54, Responsibility);
+        setFlag(calantalk::ToldOfLying);
+        addReply(11, 100, calantalk::Children);
+        addReply(10, 54, calantalk::Responsibility);
         break;
     case 13:
         says("That is what I always thought. Farewell.", 60);
         end();
         return true;
-    case Admits:
+    case calantalk::Admits:
         says("I admit it. I was a thief, and a liar to myself.", 101);
         says("That is why I feared to consult the Book of Truth.", 93);
-        setFlag(LookingForBookTruth);
-        addReply(17, 58, GladYouSeeIt);
-        addReply(16, -1, WhereIsTheBook);
-        addReply(15, 57, Goodbye);
+        setFlag(calantalk::LookingForBookTruth);
+        addReply(17, 58, calantalk::GladYouSeeIt);
+        addReply(16, -1, calantalk::WhereIsTheBook);
+        addReply(15, 57, calantalk::Goodbye);
         break;
     case 15:
         says("Thank thee. Now I can ascend.");
@@ -129,16 +129,16 @@ bool CalanConversationProcess::step(std::int32_t current)
     case 16:
         says("The Oracle in the Rozavud leads to the Book of Truth.", 57);
         says("Its questions are hard.");
-        addJournalEntryOnce(OracleGuard, makeUiLine("Calan says the Oracle in the Rozavud leads to the Book of Truth."),
+        addJournalEntryOnce(calantalk::OracleGuard, makeUiLine("Calan says the Oracle in the Rozavud leads to the Book of Truth."),
                             false);
-        setFlag(ToldOfOracle);
-        addReply(17, -1, GladYouSeeIt);
-        addReply(15, 57, Goodbye);
+        setFlag(calantalk::ToldOfOracle);
+        addReply(17, -1, calantalk::GladYouSeeIt);
+        addReply(15, 57, calantalk::Goodbye);
         break;
     case 17:
         says("My search is at an end.", 57);
-        addReply(16, 60, WhereIsTheBook);
-        addReply(15, 11, Goodbye);
+        addReply(16, 60, calantalk::WhereIsTheBook);
+        addReply(15, 11, calantalk::Goodbye);
         break;
     case 18:
         triggerItem(getParticipant(0), 1);

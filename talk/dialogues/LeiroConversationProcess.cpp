@@ -1,6 +1,6 @@
 #include "talk/dialogues/LeiroConversationProcess.h"
 
-namespace {
+namespace leirotalk {
 
 constexpr std::int32_t Fight = 19;
 constexpr const char* WantFight = "Looking for a fight? Here it is.";
@@ -11,7 +11,7 @@ constexpr const char* Promise = "Wilt thou promise not to attack me if I let the
 constexpr const char* NoHelp = "I need no help. I will find a way out myself.";
 constexpr const char* StayAWhile = "Thou needest to stay a while. Goodbye.";
 
-} // namespace
+} // namespace leirotalk
 
 LeiroConversationProcess::LeiroConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -36,53 +36,53 @@ bool LeiroConversationProcess::step(std::int32_t current)
     switch (current) {
     case 102:
         if (getFlag(TurnedOnAvatar)) {
-            then(Fight);
+            then(leirotalk::Fight);
             return true;
         }
         says("Well, if it isn't the world's own little hero.");
         says("Of all the Scaleguard, I have the most reason to kill thee.");
-        addReply(18, 38, WantFight);
-        addReply(17, 100, WhatReason);
-        addReply(16, 64, NotEnemy);
-        addReply(4, -1, HaveToGo);
+        addReply(18, 38, leirotalk::WantFight);
+        addReply(17, 100, leirotalk::WhatReason);
+        addReply(16, 64, leirotalk::NotEnemy);
+        addReply(4, -1, leirotalk::HaveToGo);
         offerChoices();
         return true;
     case 16:
         says("Once we were friends. Now things are different.");
         speak(avatarRecord(), "We can go back. That is why I came.");
         says("My name is Leiro.", 2);
-        addReply(18, 38, WantFight);
-        addReply(17, 100, WhatReason);
-        addReply(4, -1, HaveToGo);
+        addReply(18, 38, leirotalk::WantFight);
+        addReply(17, 100, leirotalk::WhatReason);
+        addReply(4, -1, leirotalk::HaveToGo);
         offerChoices();
         return true;
     case 17:
         says("Do not play the innocent.", 1);
         says("It is thy fault.");
         says("Now my hate has free rein.");
-        addReply(18, 38, WantFight);
-        addReply(16, 64, NotEnemy);
-        addReply(4, -1, HaveToGo);
+        addReply(18, 38, leirotalk::WantFight);
+        addReply(16, 64, leirotalk::NotEnemy);
+        addReply(4, -1, leirotalk::HaveToGo);
         offerChoices();
         return true;
     case 18:
         says("What dost thou intend?");
         speak(avatarRecord(), "To rid the land of every last Scaleguard.", 2);
-        then(Fight);
+        then(leirotalk::Fight);
         return true;
     case 4:
         says("Thou runnest from adversity, but thou wilt not get away.");
-        then(Fight);
+        then(leirotalk::Fight);
         return true;
-    case Fight:
+    case leirotalk::Fight:
         fight();
         return true;
     case 100:
     case 101:
         says(current == 100 ? "Let me out of here!" : "Thou! Let me out!");
-        addReply(8, 60, Promise);
+        addReply(8, 60, leirotalk::Promise);
         addReply(7, 54, "That will not happen. Thou stayest.");
-        addReply(current == 100 ? 6 : 5, -1, StayAWhile);
+        addReply(current == 100 ? 6 : 5, -1, leirotalk::StayAWhile);
         offerChoices();
         return true;
     case 5:
@@ -96,8 +96,8 @@ bool LeiroConversationProcess::step(std::int32_t current)
     case 7:
         says("I may be in the cell, but thou needest me too.", 100);
         addReply(12, 38, "Then open that portcullis.");
-        addReply(11, 54, NoHelp);
-        addReply(5, -1, StayAWhile);
+        addReply(11, 54, leirotalk::NoHelp);
+        addReply(5, -1, leirotalk::StayAWhile);
         offerChoices();
         return true;
     case 8:
@@ -117,9 +117,9 @@ bool LeiroConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says("My name is Leiro. We need each other.");
-        addReply(11, 54, NoHelp);
+        addReply(11, 54, leirotalk::NoHelp);
         addReply(13, -1, "Thou openest the portcullis and I open thy cell.");
-        addReply(5, -1, StayAWhile);
+        addReply(5, -1, leirotalk::StayAWhile);
         offerChoices();
         return true;
     case 13:

@@ -1,13 +1,13 @@
 #include "talk/dialogues/LeonConversationProcess.h"
 
-namespace {
+namespace leontalk {
 
 constexpr int GreetedInShop = 67;
 constexpr int MetLeon = 68;
 constexpr int GiverGesture = 125;
 constexpr int TakerGesture = 126;
 
-} // namespace
+} // namespace leontalk
 
 LeonConversationProcess::LeonConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -39,19 +39,19 @@ bool LeonConversationProcess::step(std::int32_t current)
                 says(Npc, "Farewell.");
             } else {
                 says(Npc, "Hello.");
-                if (getFlag(MetLeon))
+                if (getFlag(leontalk::MetLeon))
                     says(Npc, "Do visit my shop.");
                 else
                     says(Npc, "I am Leon, the town's boyer.");
                 says(Npc, "I must get back to my shop.");
             }
-            setFlag(MetLeon);
+            setFlag(leontalk::MetLeon);
             end();
             return true;
         }
-        if (!getFlag(MetLeon)) {
+        if (!getFlag(leontalk::MetLeon)) {
             says(Npc, "I am Leon. I sell bows and arrows.");
-            setFlag(MetLeon);
+            setFlag(leontalk::MetLeon);
         }
         says(Npc, "I have a range out back where I train archers.");
         says(Npc, "Or have a look at my goods.");
@@ -63,11 +63,11 @@ bool LeonConversationProcess::step(std::int32_t current)
         return true;
     case 100:
         if (isSpeakerInArea(ShopArea)) {
-            if (getFlag(GreetedInShop)) {
+            if (getFlag(leontalk::GreetedInShop)) {
                 saysUnstaged(Npc, "Welcome back.", true);
             } else {
                 saysUnstaged(Npc, "Ah, you found my shop! Welcome.", true);
-                setFlag(GreetedInShop);
+                setFlag(leontalk::GreetedInShop);
             }
         }
         end();
@@ -113,8 +113,8 @@ bool LeonConversationProcess::step(std::int32_t current)
     case 12:
         says(Npc, "That will be 300 gold.");
         if (countItem(avatar, GoldType) >= LessonPrice) {
-            addGesture(avatar, GiverGesture, 0);
-            addGesture(getParticipant(0), TakerGesture, 0);
+            addGesture(avatar, leontalk::GiverGesture, 0);
+            addGesture(getParticipant(0), leontalk::TakerGesture, 0);
             removeItemQuantity(avatar, GoldType, LessonPrice);
             giveItemQuantity(getParticipant(0), GoldType, LessonPrice);
             then(14);

@@ -1,6 +1,6 @@
 #include "talk/dialogues/MontegoConversationProcess.h"
 
-namespace {
+namespace montegotalk {
 
 constexpr int WalkedAway = 332;
 constexpr int StopSlaving = 419;
@@ -13,7 +13,7 @@ constexpr const char* HappyToHelp = "I'll be happy to help.";
 constexpr const char* WhatDidYouDo = "What did you do to get thrown in here?";
 constexpr const char* MustGo = "Sorry, I must go. Farewell.";
 
-} // namespace
+} // namespace montegotalk
 
 MontegoConversationProcess::MontegoConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RidDialogue("MontegoConversationProcess", {Npc}, item, other, a, b)
@@ -22,16 +22,16 @@ MontegoConversationProcess::MontegoConversationProcess(Item* item, Item* other, 
 
 bool MontegoConversationProcess::step(std::int32_t current)
 {
-    const bool jailed = isNpcInArea(getParticipant(0), Cell);
+    const bool jailed = isNpcInArea(getParticipant(0), montegotalk::Cell);
     switch (current) {
     case 1:
     case 100:
         if (jailed) {
-            then(getFlag(StopSlaving) ? 12 : 4);
-        } else if (getFlag(KatieBought)) {
+            then(getFlag(montegotalk::StopSlaving) ? 12 : 4);
+        } else if (getFlag(montegotalk::KatieBought)) {
             says(Npc, "I have no more girls like the last one, but I will find something to suit you.");
             end();
-        } else if (getFlag(StopSlaving)) {
+        } else if (getFlag(montegotalk::StopSlaving)) {
             then(11);
         } else {
             says(Npc, "Come, look over the girl on offer.");
@@ -42,25 +42,25 @@ bool MontegoConversationProcess::step(std::int32_t current)
         if (!jailed) {
             saysUnstaged(Npc, "The auction begins! One fine girl for sale!", true);
             saysUnstaged(Npc, "Strong and healthy, she is. Take a look, stranger.", true);
-        } else if (!getFlag(StopSlaving)) {
+        } else if (!getFlag(montegotalk::StopSlaving)) {
             saysUnstaged(Npc, "Let me out of here! Please!", true);
         }
         end();
         return true;
     case 4:
-        then(getFlag(WalkedAway) ? 5 : 6);
+        then(getFlag(montegotalk::WalkedAway) ? 5 : 6);
         return true;
     case 5:
         says(Npc, "You again. This time do not walk by. Let me out!");
-        offer({{9, HappyToHelp}, {8, WhatDidYouDo}, {7, MustGo}});
+        offer({{9, montegotalk::HappyToHelp}, {8, montegotalk::WhatDidYouDo}, {7, montegotalk::MustGo}});
         return true;
     case 6:
         says(Npc, "Please, let me out. I am innocent!");
-        offer({{9, HappyToHelp}, {8, WhatDidYouDo}, {7, MustGo}});
+        offer({{9, montegotalk::HappyToHelp}, {8, montegotalk::WhatDidYouDo}, {7, montegotalk::MustGo}});
         return true;
     case 7:
         says(Npc, "You cannot walk away! Open this door!");
-        setFlag(WalkedAway);
+        setFlag(montegotalk::WalkedAway);
         end();
         return true;
     case 8:
@@ -69,7 +69,7 @@ bool MontegoConversationProcess::step(std::int32_t current)
         says(Npc, "Let me out.");
         journal("I found Montego in a cell. She sold a girl and claims she kept within the town's law. She "
                 "wants me to let her out.");
-        offer({{9, HappyToHelp}, {7, MustGo}});
+        offer({{9, montegotalk::HappyToHelp}, {7, montegotalk::MustGo}});
         return true;
     case 9:
         says(Npc, "Open the door from your side. Quickly!");
@@ -79,7 +79,7 @@ bool MontegoConversationProcess::step(std::int32_t current)
         return true;
     case 10:
         says(Npc, "All right, I agree. Slaving has become too hard a living.");
-        setFlag(StopSlaving);
+        setFlag(montegotalk::StopSlaving);
         end();
         return true;
     case 11:
@@ -93,13 +93,13 @@ bool MontegoConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 14:
-        if (avatarGold() < Price) {
+        if (avatarGold() < montegotalk::Price) {
             says(Npc, "Come back when you have the money.");
         } else {
-            takeGold(Price);
+            takeGold(montegotalk::Price);
             says(Npc, "Sold, for three thousand gold!");
-            setFlag(KatieFreed);
-            setFlag(KatieBought);
+            setFlag(montegotalk::KatieFreed);
+            setFlag(montegotalk::KatieBought);
             journal("I freed the girl Katie, who was to be sold into slavery.");
         }
         end();

@@ -1,6 +1,6 @@
 #include "talk/dialogues/NismatConversationProcess.h"
 
-namespace {
+namespace nismattalk {
 
 constexpr std::int32_t Fight = 11;
 constexpr const char* MustDie = "Whoever serves the Usurper must die.";
@@ -8,7 +8,7 @@ constexpr const char* DontHurt = "I do not want to hurt thee.";
 constexpr const char* KnowHer = "Do I know thee?";
 constexpr const char* NoFear = "I do not fear the Usurper's thugs.";
 
-} // namespace
+} // namespace nismattalk
 
 NismatConversationProcess::NismatConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -38,14 +38,14 @@ bool NismatConversationProcess::step(std::int32_t current)
             else
                 end();
         } else {
-            then(getFlag(Fought) ? Fight : 21);
+            then(getFlag(Fought) ? nismattalk::Fight : 21);
         }
         return true;
     case 2:
         if (hasGlyph) {
             end();
         } else if (getFlag(Fought) && !getFlag(Freed)) {
-            then(Fight);
+            then(nismattalk::Fight);
         } else {
             if (!getFlag(Taunted)) {
                 setFlag(Taunted);
@@ -59,10 +59,10 @@ bool NismatConversationProcess::step(std::int32_t current)
         if (getFlag(KnowsNismat)) {
             addReply(7, 45, "Think about it. I will defeat the Usurper.");
             addReply(5, 38, "Thou didst turn against Lord Harrowmere. Thou must die.");
-            addReply(4, 5, DontHurt);
+            addReply(4, 5, nismattalk::DontHurt);
         } else {
-            addReply(9, 100, KnowHer);
-            addReply(8, 54, NoFear);
+            addReply(9, 100, nismattalk::KnowHer);
+            addReply(8, 54, nismattalk::NoFear);
             addReply(6, 37, "The Usurper will see me only when he is hunted down.");
         }
         offerChoices();
@@ -72,13 +72,13 @@ bool NismatConversationProcess::step(std::int32_t current)
         return true;
     case 5:
         says("So it is a fight thou wantest.", 2);
-        then(Fight);
+        then(nismattalk::Fight);
         return true;
     case 6:
         says("Thou wast always so confident.");
         says("But they are not with thee this time.");
-        addReply(9, 100, KnowHer);
-        addReply(8, 54, NoFear);
+        addReply(9, 100, nismattalk::KnowHer);
+        addReply(8, 54, nismattalk::NoFear);
         addReply(13, -1, "What dost thou mean, we?");
         offerChoices();
         return true;
@@ -86,7 +86,7 @@ bool NismatConversationProcess::step(std::int32_t current)
         says("Such arrogance.", 0);
         says("Always the hero of the land.", 97);
         says("The Usurper rewards us well.", 38);
-        addReply(12, 0, MustDie);
+        addReply(12, 0, nismattalk::MustDie);
         addReply(10, 5, "I do not want to hurt thee. Join me again.");
         offerChoices();
         return true;
@@ -107,8 +107,8 @@ bool NismatConversationProcess::step(std::int32_t current)
         says("Always the hero of the land.", 97);
         says("I am Nismat. Once I was Tamsin.");
         addJournalEntry(makeUiLine("The Scaleguard Nismat is Tamsin, turned by the Usurper."), false);
-        addReply(12, 0, MustDie);
-        addReply(10, 5, DontHurt);
+        addReply(12, 0, nismattalk::MustDie);
+        addReply(10, 5, nismattalk::DontHurt);
         offerChoices();
         return true;
     case 10:
@@ -121,13 +121,13 @@ bool NismatConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says("I have looked forward to this.");
-        then(Fight);
+        then(nismattalk::Fight);
         return true;
     case 14:
         says("Give it thy best.", 42);
-        then(Fight);
+        then(nismattalk::Fight);
         return true;
-    case Fight:
+    case nismattalk::Fight:
         setFlag(Fought);
         fightAvatar();
         return true;
