@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace aidontest {
 
 using Mayor = AidonConversationProcess;
 constexpr int Aidon = Mayor::Npc;
@@ -127,4 +127,4 @@ TEST(AidonHeartTest, TheHeartMovesFromAidonToTheAvatarOnce)
     EXPECT_EQ(rig.held(Avatar, Mayor::Heart).size(), 1u);
 }
 
-} // namespace
+} // namespace aidontest

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace companionstest {
 
 constexpr int Durir = DurirGhostConversationProcess::Npc;
 constexpr int Tamsin = TamsinConversationProcess::Npc;
@@ -215,4 +215,4 @@ TEST_F(CompanionsTest, ThePathWalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace companionstest

@@ -15,7 +15,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+namespace conversationprocesstest {
 
 constexpr int Mira = 12;
 constexpr int GuardKind = 300;  // shared record of every guard
@@ -168,4 +168,4 @@ TEST_F(ConversationProcessTest, ChoiceArraysShowTheLastAddedFirst)
     EXPECT_EQ(talk.getChoiceText(1), nullptr);
 }
 
-} // namespace
+} // namespace conversationprocesstest

@@ -16,7 +16,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace exilepolicytest {
 
 constexpr int Meribeth = MeribethConversationProcess::Npc;
 constexpr int Nimrond = NimrondConversationProcess::Npc;
@@ -182,4 +182,4 @@ TEST_F(ExilePolicyItemsTest, RenaldTakesTenGoldAndRewardsOnce)
     }
 }
 
-} // namespace
+} // namespace exilepolicytest

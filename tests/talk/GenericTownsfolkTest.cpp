@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace generictownsfolktest {
 
 // One member of each kind: its body is a type of its own whose base type is the kind's record.
 constexpr int Boy = 360;
@@ -267,10 +267,6 @@ TEST_F(GenericTownsfolkTest, GaolGuardChallengesShoutsAndAttacks)
     EXPECT_TRUE(rig.fights.empty());
 }
 
-} // namespace
-
-namespace {
-
 // The handler of the talk event for an item type: the row of the type or, failing that, of the
 // nearest type up its chain of base types that has one, as the usecode chain finds it.
 UsecodeHandler talkEventHandler(int type)
@@ -287,8 +283,6 @@ UsecodeHandler talkEventHandler(int type)
     }
     return nullptr;
 }
-
-} // namespace
 
 // A member of each kind is a type of its own based on the kind's record (as a runtime copy of the
 // record is): talking to it reaches the kind's class, which speaks through the member.
@@ -339,3 +333,5 @@ TEST(GenericTownsfolkMembers, EachKindsMemberReachesTheKindsClassAndSpeaksAsItse
             EXPECT_EQ(line.speaker, member) << line.text;
     }
 }
+
+} // namespace generictownsfolktest

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gypsycampfolktest {
 
 constexpr int Vaclav = VaclavConversationProcess::Npc;
 constexpr int Elena = ElenaConversationProcess::Npc;
@@ -257,4 +257,4 @@ TEST_F(GypsyCampItemsTest, AlaraBeggingMovesTheAvatarsKarma)
     }
 }
 
-} // namespace
+} // namespace gypsycampfolktest

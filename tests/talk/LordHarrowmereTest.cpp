@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace lordharrowmeretest {
 
 using Ruler = LordHarrowmereConversationProcess;
 constexpr int Lord = Ruler::Npc;
@@ -237,4 +237,4 @@ TEST(LordHarrowmereGroundTest, TheLexiconThePackRefusesLiesAtTheAvatar)
     EXPECT_EQ(GlobalFlags::get(341), 1);
 }
 
-} // namespace
+} // namespace lordharrowmeretest

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ravuvorquesttest {
 
 constexpr int Virgil = VirgilConversationProcess::Npc;
 constexpr int Vidos = VidosConversationProcess::Npc;
@@ -278,4 +278,4 @@ TEST_F(RavuvorQuestTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Durir, {0, 2}, flagSets);
 }
 
-} // namespace
+} // namespace ravuvorquesttest
