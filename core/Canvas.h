@@ -75,7 +75,7 @@ public:
     // lands at (x, y) of destination, cut to the destination's clip. Equal depths copy bytes; 8-bit
     // onto 16-bit converts each index through this canvas's palette with the destination's
     // packColour; 16-bit onto 8-bit copies nothing.
-    void copyTo(Canvas& destination, int x, int y, const Rect* sourceRect = nullptr) const;
+    void copyTo(Canvas& destination, int x, int y, const ::Rect* sourceRect = nullptr) const;
 
     // Draws the frame with its origin at (x, y): 8-bit frames on 8-bit canvases, 16-bit frames
     // through drawSprite16 and 8-bit frames through drawSprite8To16 on 16-bit canvases. Frames that
@@ -93,7 +93,7 @@ public:
     // Each shift becomes the number of trailing zero bits of its mask (0 for an empty mask).
     void setShiftsFromMasks();
 
-    Rect clip{0, 0, -1, -1};   // inclusive; callers may narrow it
+    ::Rect clip{0, 0, -1, -1};   // inclusive; callers may narrow it
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t bitsPerPixel = 0;
@@ -113,7 +113,7 @@ public:
 
 private:
     // The part of clip that lies on the canvas; empty (right < left) when none does.
-    Rect drawableArea() const;
+    ::Rect drawableArea() const;
     int drawFrame(const SpriteFrame& frame, int x, int y);
     std::uint16_t paletteColour(int index) const;
 };

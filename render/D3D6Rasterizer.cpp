@@ -9,8 +9,6 @@
 #include "render/Material.h"
 #include "render/MaterialBucket.h"
 
-using namespace gfx;
-
 namespace d3d6rasterizer {
 
 constexpr std::uint32_t keyedTexels = 4; // texel format 1 in a bucket's flags
@@ -41,48 +39,48 @@ void D3D6Rasterizer::releaseDevice()
     D3D7Rasterizer::releaseDevice();
 }
 
-DirectDraw4* D3D6Rasterizer::directDraw4() const
+gfx::DirectDraw4* D3D6Rasterizer::directDraw4() const
 {
-    return static_cast<DirectDraw4*>(dd_);
+    return static_cast<gfx::DirectDraw4*>(dd_);
 }
 
-Direct3D3* D3D6Rasterizer::direct3D3() const
+gfx::Direct3D3* D3D6Rasterizer::direct3D3() const
 {
-    return static_cast<Direct3D3*>(d3d_);
+    return static_cast<gfx::Direct3D3*>(d3d_);
 }
 
-Device3* D3D6Rasterizer::device3() const
+gfx::Device3* D3D6Rasterizer::device3() const
 {
-    return static_cast<Device3*>(device_);
+    return static_cast<gfx::Device3*>(device_);
 }
 
 bool D3D6Rasterizer::open(const char* deviceText)
 {
     matchDeviceText(deviceText);
-    Result r = directDrawCreate(&ddGuid_, &dd_);
-    if (failed(r))
+    gfx::Result r = directDrawCreate(&ddGuid_, &dd_);
+    if (gfx::failed(r))
         r = directDrawCreate(nullptr, &dd_);
-    if (failed(r)) {
+    if (gfx::failed(r)) {
         dd_ = nullptr;
         fail(nullptr, r);
         releaseAll();
         return false;
     }
     hideCursor();
-    r = dd_->setCooperativeLevel(window_, kCoopFullscreen | kCoopExclusive | kCoopAllowModeX);
+    r = dd_->setCooperativeLevel(window_, gfx::kCoopFullscreen | gfx::kCoopExclusive | gfx::kCoopAllowModeX);
     // From here on dd_ holds the DirectDraw 4 interface of the object.
-    DirectDraw4* four = nullptr;
-    if (succeeded(r))
+    gfx::DirectDraw4* four = nullptr;
+    if (gfx::succeeded(r))
         r = dd_->queryDirectDraw4(&four);
     if (four) {
         dd_->release();
         dd_ = four;
     }
-    Direct3D3* three = nullptr;
-    if (succeeded(r))
+    gfx::Direct3D3* three = nullptr;
+    if (gfx::succeeded(r))
         r = four->queryDirect3D3(&three);
     d3d_ = three;
-    if (failed(r)) {
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         releaseAll();
         return false;
@@ -93,25 +91,25 @@ bool D3D6Rasterizer::open(const char* deviceText)
 
 bool D3D6Rasterizer::createDevice()
 {
-    Device3* made = nullptr;
-    Result r = direct3D3()->createDevice3(DeviceType::Hardware, back_, &made);
-    if (failed(r))
-        r = direct3D3()->createDevice3(DeviceType::Software, back_, &made);
-    if (failed(r)) {
+    gfx::Device3* made = nullptr;
+    gfx::Result r = direct3D3()->createDevice3(gfx::DeviceType::Hardware, back_, &made);
+    if (gfx::failed(r))
+        r = direct3D3()->createDevice3(gfx::DeviceType::Software, back_, &made);
+    if (gfx::failed(r)) {
         device_ = nullptr;
         return false;
     }
     device_ = made;
-    DeviceDesc3 software;
-    hardwareDesc_ = DeviceDesc3{};
+    gfx::DeviceDesc3 software;
+    hardwareDesc_ = gfx::DeviceDesc3{};
     r = made->getCaps(&hardwareDesc_, &software);
-    if (failed(r)) {
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         if (asleep_)
             return false;
     }
-    hardwareTextures_ = hardwareDesc_.colourModel != 0 && (hardwareDesc_.devCaps & kDevCapsTextureVideoMemory) != 0;
-    wBuffer_ = (hardwareDesc_.triRasterCaps & kRasterCapsWBuffer) != 0;
+    hardwareTextures_ = hardwareDesc_.colourModel != 0 && (hardwareDesc_.devCaps & gfx::kDevCapsTextureVideoMemory) != 0;
+    wBuffer_ = (hardwareDesc_.triRasterCaps & gfx::kRasterCapsWBuffer) != 0;
     return searchTextureFormats();
 }
 
@@ -126,22 +124,22 @@ void D3D6Rasterizer::readGuardBand()
 
 bool D3D6Rasterizer::setViewportStep(int width, int height)
 {
-    DeviceViewport* made = nullptr;
-    Result r = direct3D3()->createViewport(&made);
-    if (succeeded(r)) {
+    gfx::DeviceViewport* made = nullptr;
+    gfx::Result r = direct3D3()->createViewport(&made);
+    if (gfx::succeeded(r)) {
         viewport_ = made;
         r = device3()->addViewport(viewport_);
     }
-    ViewportDesc2 desc;
+    gfx::ViewportDesc2 desc;
     desc.width = std::uint32_t(width);
     desc.height = std::uint32_t(height);
-    if (succeeded(r))
+    if (gfx::succeeded(r))
         r = viewport_->setViewport2(&desc);
-    if (succeeded(r))
+    if (gfx::succeeded(r))
         r = device3()->setCurrentViewport(viewport_);
     // A viewport that cannot be made is reported and ends the mode change: nothing is left to
     // draw with.
-    if (failed(r)) {
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         releaseAll();
         return false;
@@ -149,12 +147,12 @@ bool D3D6Rasterizer::setViewportStep(int width, int height)
     return true;
 }
 
-bool D3D6Rasterizer::setDeviceState(RenderState state, std::uint32_t value, bool releaseOnFailure)
+bool D3D6Rasterizer::setDeviceState(gfx::RenderState state, std::uint32_t value, bool releaseOnFailure)
 {
     if (!ready())
         return false;
-    const Result r = device_->setRenderState(state, value);
-    if (failed(r)) {
+    const gfx::Result r = device_->setRenderState(state, value);
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         if (releaseOnFailure)
             releaseAll();
@@ -165,47 +163,47 @@ bool D3D6Rasterizer::setDeviceState(RenderState state, std::uint32_t value, bool
 
 bool D3D6Rasterizer::setRenderStates()
 {
-    if (!setDeviceState(RenderState::ShadeMode, kShadeGouraud, true) ||
-        !setDeviceState(RenderState::CullMode, kCullNone, true) ||
-        !setDeviceState(RenderState::TexturePerspective, 1, true))
+    if (!setDeviceState(gfx::RenderState::ShadeMode, gfx::kShadeGouraud, true) ||
+        !setDeviceState(gfx::RenderState::CullMode, gfx::kCullNone, true) ||
+        !setDeviceState(gfx::RenderState::TexturePerspective, 1, true))
         return false;
     depthMode_ = 0;
     enableDepthBuffer(1);
-    if (!setDeviceState(RenderState::ZWriteEnable, 1, true) ||
-        !setDeviceState(RenderState::ZFunc, std::uint32_t(Compare::LessEqual), true))
+    if (!setDeviceState(gfx::RenderState::ZWriteEnable, 1, true) ||
+        !setDeviceState(gfx::RenderState::ZFunc, std::uint32_t(gfx::Compare::LessEqual), true))
         return false;
     depthWrite_ = true;
     depthCompare_ = 3;
     initialStates();
     // Positions keep their fractions: the sub-pixel state, not shadowed.
-    setDeviceState(RenderState::SubPixel, 1, false);
+    setDeviceState(gfx::RenderState::SubPixel, 1, false);
     return ready();
 }
 
-Result D3D6Rasterizer::setStageTexture(std::uint32_t stage, Surface* surface)
+gfx::Result D3D6Rasterizer::setStageTexture(std::uint32_t stage, gfx::Surface* surface)
 {
     if (!surface)
-        return device3()->setTexture(stage, static_cast<Texture2*>(nullptr));
-    Texture2* texture = nullptr;
-    Result r = surface->queryTexture2(&texture);
-    if (succeeded(r)) {
+        return device3()->setTexture(stage, static_cast<gfx::Texture2*>(nullptr));
+    gfx::Texture2* texture = nullptr;
+    gfx::Result r = surface->queryTexture2(&texture);
+    if (gfx::succeeded(r)) {
         r = device3()->setTexture(stage, texture);
         texture->release();
     }
     return r;
 }
 
-Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
+gfx::Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
 {
     if (!viewport_)
-        return kInvalidObject;
+        return gfx::kInvalidObject;
     const gfx::Rect whole{-1, -1, screenWidth(), screenHeight()};
-    return viewport_->clear2(1, &whole, kClearTarget | kClearZBuffer, colour, z, 0);
+    return viewport_->clear2(1, &whole, gfx::kClearTarget | gfx::kClearZBuffer, colour, z, 0);
 }
 
-void D3D6Rasterizer::resultText(Result code)
+void D3D6Rasterizer::resultText(gfx::Result code)
 {
-    constexpr Result vertexBufferUnlockFailed = 0x8876080Fu;
+    constexpr gfx::Result vertexBufferUnlockFailed = 0x8876080Fu;
     if (code != vertexBufferUnlockFailed) {
         D3D7Rasterizer::resultText(code);
         return;
@@ -220,7 +218,7 @@ std::int64_t D3D6Rasterizer::shadowed(int stage, std::uint32_t state) const
     return it == shadow_.end() ? -1 : std::int64_t(it->second);
 }
 
-void D3D6Rasterizer::setRender(RenderState state, std::uint32_t value)
+void D3D6Rasterizer::setRender(gfx::RenderState state, std::uint32_t value)
 {
     if (!ready())
         return;
@@ -228,15 +226,15 @@ void D3D6Rasterizer::setRender(RenderState state, std::uint32_t value)
     if (auto it = shadow_.find(key); it != shadow_.end() && it->second == value)
         return;
     ++stateChanges_;
-    const Result r = device_->setRenderState(state, value);
-    if (failed(r)) {
+    const gfx::Result r = device_->setRenderState(state, value);
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         return;
     }
     shadow_[key] = value;
 }
 
-void D3D6Rasterizer::setStage(std::uint32_t stage, StageState state, std::uint32_t value)
+void D3D6Rasterizer::setStage(std::uint32_t stage, gfx::StageState state, std::uint32_t value)
 {
     if (!ready())
         return;
@@ -244,42 +242,42 @@ void D3D6Rasterizer::setStage(std::uint32_t stage, StageState state, std::uint32
     if (auto it = shadow_.find(key); it != shadow_.end() && it->second == value)
         return;
     ++stateChanges_;
-    const Result r = device_->setTextureStageState(stage, state, value);
-    if (failed(r)) {
+    const gfx::Result r = device_->setTextureStageState(stage, state, value);
+    if (gfx::failed(r)) {
         fail(nullptr, r);
         return;
     }
     shadow_[key] = value;
 }
 
-void D3D6Rasterizer::stageOps(std::uint32_t stage, TextureOp colour, std::uint32_t colourArg1, TextureOp alpha,
+void D3D6Rasterizer::stageOps(std::uint32_t stage, gfx::TextureOp colour, std::uint32_t colourArg1, gfx::TextureOp alpha,
                               std::uint32_t alphaArg1, std::uint32_t alphaArg2)
 {
-    setStage(stage, StageState::ColorArg1, colourArg1);
-    setStage(stage, StageState::ColorArg2, kArgDiffuse);
-    setStage(stage, StageState::ColorOp, std::uint32_t(colour));
-    setStage(stage, StageState::AlphaArg1, alphaArg1);
-    setStage(stage, StageState::AlphaArg2, alphaArg2);
-    setStage(stage, StageState::AlphaOp, std::uint32_t(alpha));
+    setStage(stage, gfx::StageState::ColorArg1, colourArg1);
+    setStage(stage, gfx::StageState::ColorArg2, gfx::kArgDiffuse);
+    setStage(stage, gfx::StageState::ColorOp, std::uint32_t(colour));
+    setStage(stage, gfx::StageState::AlphaArg1, alphaArg1);
+    setStage(stage, gfx::StageState::AlphaArg2, alphaArg2);
+    setStage(stage, gfx::StageState::AlphaOp, std::uint32_t(alpha));
 }
 
 void D3D6Rasterizer::stageFilters(std::uint32_t stage, bool linear)
 {
-    setStage(stage, StageState::MagFilter, linear ? kFilterLinear : kFilterPoint);
-    setStage(stage, StageState::MinFilter, linear ? kFilterLinear : kFilterPoint);
-    setStage(stage, StageState::MipFilter, linear ? kMipLinear : kMipPoint);
+    setStage(stage, gfx::StageState::MagFilter, linear ? gfx::kFilterLinear : gfx::kFilterPoint);
+    setStage(stage, gfx::StageState::MinFilter, linear ? gfx::kFilterLinear : gfx::kFilterPoint);
+    setStage(stage, gfx::StageState::MipFilter, linear ? gfx::kMipLinear : gfx::kMipPoint);
 }
 
 void D3D6Rasterizer::stageAddress(std::uint32_t stage, bool clampU, bool clampV)
 {
-    setStage(stage, StageState::AddressU, clampU ? kAddressClamp : kAddressWrap);
-    setStage(stage, StageState::AddressV, clampV ? kAddressClamp : kAddressWrap);
+    setStage(stage, gfx::StageState::AddressU, clampU ? gfx::kAddressClamp : gfx::kAddressWrap);
+    setStage(stage, gfx::StageState::AddressV, clampV ? gfx::kAddressClamp : gfx::kAddressWrap);
 }
 
 void D3D6Rasterizer::disableStageOne()
 {
-    setStage(1, StageState::ColorOp, std::uint32_t(TextureOp::Disable));
-    setStage(1, StageState::AlphaOp, std::uint32_t(TextureOp::Disable));
+    setStage(1, gfx::StageState::ColorOp, std::uint32_t(gfx::TextureOp::Disable));
+    setStage(1, gfx::StageState::AlphaOp, std::uint32_t(gfx::TextureOp::Disable));
     if (ready())
         setStageTexture(1, nullptr);
 }
@@ -289,17 +287,17 @@ void D3D6Rasterizer::initialStates()
     // A new device starts from the initial states; each is set and recorded (the depth ones are
     // not shadowed).
     shadow_.clear();
-    setDeviceState(RenderState::ZWriteEnable, 1, false);
-    setDeviceState(RenderState::ZBias, 0, false);
-    setRender(RenderState::AlphaBlendEnable, 1);
-    setRender(RenderState::ColorKeyEnable, 0);
-    stageOps(0, TextureOp::SelectArg1, kArgDiffuse, TextureOp::Disable, kArgDiffuse, kArgDiffuse);
-    stageOps(1, TextureOp::Disable, kArgDiffuse, TextureOp::SelectArg1, kArgDiffuse, kArgDiffuse);
-    setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
-    setRender(RenderState::DestBlend, std::uint32_t(Blend::InvSrcAlpha));
-    setRender(RenderState::AlphaTestEnable, 0);
-    setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
-    setRender(RenderState::AlphaRef, 0);
+    setDeviceState(gfx::RenderState::ZWriteEnable, 1, false);
+    setDeviceState(gfx::RenderState::ZBias, 0, false);
+    setRender(gfx::RenderState::AlphaBlendEnable, 1);
+    setRender(gfx::RenderState::ColorKeyEnable, 0);
+    stageOps(0, gfx::TextureOp::SelectArg1, gfx::kArgDiffuse, gfx::TextureOp::Disable, gfx::kArgDiffuse, gfx::kArgDiffuse);
+    stageOps(1, gfx::TextureOp::Disable, gfx::kArgDiffuse, gfx::TextureOp::SelectArg1, gfx::kArgDiffuse, gfx::kArgDiffuse);
+    setRender(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::SrcAlpha));
+    setRender(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    setRender(gfx::RenderState::AlphaTestEnable, 0);
+    setRender(gfx::RenderState::AlphaFunc, std::uint32_t(gfx::Compare::Greater));
+    setRender(gfx::RenderState::AlphaRef, 0);
     for (std::uint32_t stage = 0; stage < 2; ++stage) {
         stageAddress(stage, false, false);
         stageFilters(stage, true);
@@ -322,15 +320,15 @@ bool D3D6Rasterizer::validateTwoStage()
     request.bitmapId = 1286;
     request.frame = 0;
     request.flags = d3d6rasterizer::keyedTexels;
-    Surface* texture = cache_ ? cache_->getTexture(request) : nullptr;
+    gfx::Surface* texture = cache_ ? cache_->getTexture(request) : nullptr;
     if (!ready())
         return false;
     setStageTexture(0, texture);
     setStageTexture(1, texture);
-    setRender(RenderState::AlphaTestEnable, 1);
-    setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
-    stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
-    stageOps(1, TextureOp::Modulate, kArgTexture, TextureOp::SelectArg2, kArgTexture, kArgCurrent);
+    setRender(gfx::RenderState::AlphaTestEnable, 1);
+    setRender(gfx::RenderState::AlphaFunc, std::uint32_t(gfx::Compare::Greater));
+    stageOps(0, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::kArgDiffuse);
+    stageOps(1, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::TextureOp::SelectArg2, gfx::kArgTexture, gfx::kArgCurrent);
     stageFilters(0, false);
     stageFilters(1, true);
     stageAddress(0, true, true);
@@ -338,7 +336,7 @@ bool D3D6Rasterizer::validateTwoStage()
     if (!ready())
         return false;
     std::uint32_t passes = 0;
-    if (succeeded(device_->validateDevice(&passes)) && passes < 2)
+    if (gfx::succeeded(device_->validateDevice(&passes)) && passes < 2)
         return true;
     setStageTexture(1, nullptr);
     return false;
@@ -346,10 +344,10 @@ bool D3D6Rasterizer::validateTwoStage()
 
 void D3D6Rasterizer::lineState()
 {
-    setStage(0, StageState::ColorOp, std::uint32_t(TextureOp::Disable));
-    setStage(0, StageState::AlphaArg1, kArgDiffuse);
-    setStage(0, StageState::AlphaOp, std::uint32_t(TextureOp::SelectArg1));
-    setRender(RenderState::ColorKeyEnable, 0);
+    setStage(0, gfx::StageState::ColorOp, std::uint32_t(gfx::TextureOp::Disable));
+    setStage(0, gfx::StageState::AlphaArg1, gfx::kArgDiffuse);
+    setStage(0, gfx::StageState::AlphaOp, std::uint32_t(gfx::TextureOp::SelectArg1));
+    setRender(gfx::RenderState::ColorKeyEnable, 0);
 }
 
 void D3D6Rasterizer::applyBucketState(int overbright)
@@ -359,20 +357,20 @@ void D3D6Rasterizer::applyBucketState(int overbright)
     const MaterialBucket* bucket = currentBucket();
     if (overbright || !bucket || bucket->bitmapId == Material::Untextured) {
         // Diffuse only; overbright copies add, untextured polygons blend by their alpha.
-        stageOps(0, TextureOp::SelectArg2, kArgTexture, TextureOp::SelectArg2, overbright ? kArgDiffuse : kArgTexture,
-                 kArgDiffuse);
-        setRender(RenderState::ColorKeyEnable, 0);
-        setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
-        setRender(RenderState::DestBlend, std::uint32_t(overbright ? Blend::One : Blend::InvSrcAlpha));
+        stageOps(0, gfx::TextureOp::SelectArg2, gfx::kArgTexture, gfx::TextureOp::SelectArg2,
+                 overbright ? gfx::kArgDiffuse : gfx::kArgTexture, gfx::kArgDiffuse);
+        setRender(gfx::RenderState::ColorKeyEnable, 0);
+        setRender(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::SrcAlpha));
+        setRender(gfx::RenderState::DestBlend, std::uint32_t(overbright ? gfx::Blend::One : gfx::Blend::InvSrcAlpha));
         if (overbright) {
-            setRender(RenderState::AlphaTestEnable, 0);
-            setRender(RenderState::AlphaRef, 0);
+            setRender(gfx::RenderState::AlphaTestEnable, 0);
+            setRender(gfx::RenderState::AlphaRef, 0);
         }
         disableStageOne();
-        setRender(RenderState::AlphaBlendEnable, 1);
+        setRender(gfx::RenderState::AlphaBlendEnable, 1);
         return;
     }
-    Surface* surface = bindBucketTexture(*bucket);
+    gfx::Surface* surface = bindBucketTexture(*bucket);
     if (!surface && !ready())
         return;
     const std::uint32_t flags = bucket->flags;
@@ -380,31 +378,31 @@ void D3D6Rasterizer::applyBucketState(int overbright)
     const bool sharp = (flags & MaterialBucket::SharpFilter) != 0;
     const bool clampU = (flags & MaterialBucket::ClampU) != 0;
     const bool clampV = (flags & MaterialBucket::ClampV) != 0;
-    setRender(RenderState::AlphaRef, 0);
+    setRender(gfx::RenderState::AlphaRef, 0);
     if (twoStage_ && keyed) {
         if (!bindTexture(1, surface, *bucket))
             return;
-        setRender(RenderState::AlphaTestEnable, 1);
-        setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
-        stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
-        stageOps(1, TextureOp::Modulate, kArgTexture, TextureOp::SelectArg2, kArgTexture, kArgCurrent);
+        setRender(gfx::RenderState::AlphaTestEnable, 1);
+        setRender(gfx::RenderState::AlphaFunc, std::uint32_t(gfx::Compare::Greater));
+        stageOps(0, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::kArgDiffuse);
+        stageOps(1, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::TextureOp::SelectArg2, gfx::kArgTexture, gfx::kArgCurrent);
         stageFilters(0, false);
         stageFilters(1, !sharp);
         stageAddress(0, clampU, clampV);
         stageAddress(1, clampU, clampV);
     } else {
-        setRender(RenderState::AlphaTestEnable, keyed && !twoStage_ ? 1 : 0);
+        setRender(gfx::RenderState::AlphaTestEnable, keyed && !twoStage_ ? 1 : 0);
         if (keyed)
-            setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
-        stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
+            setRender(gfx::RenderState::AlphaFunc, std::uint32_t(gfx::Compare::Greater));
+        stageOps(0, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::TextureOp::Modulate, gfx::kArgTexture, gfx::kArgDiffuse);
         if (twoStage_)
             disableStageOne();
         stageFilters(0, !sharp);
         stageAddress(0, clampU, clampV);
     }
-    setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
-    setRender(RenderState::DestBlend,
-              std::uint32_t(flags & MaterialBucket::Additive ? Blend::One : Blend::InvSrcAlpha));
-    setRender(RenderState::ColorKeyEnable, flags & MaterialBucket::Texels16 ? 0 : 1);
-    setRender(RenderState::AlphaBlendEnable, 1);
+    setRender(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::SrcAlpha));
+    setRender(gfx::RenderState::DestBlend,
+              std::uint32_t(flags & MaterialBucket::Additive ? gfx::Blend::One : gfx::Blend::InvSrcAlpha));
+    setRender(gfx::RenderState::ColorKeyEnable, flags & MaterialBucket::Texels16 ? 0 : 1);
+    setRender(gfx::RenderState::AlphaBlendEnable, 1);
 }

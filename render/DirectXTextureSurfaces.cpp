@@ -11,9 +11,9 @@
 #include <cstring>
 #include <optional>
 
-using namespace gfx;
+namespace directxtexturesurfaces {
 
-namespace {
+using namespace gfx;
 
 constexpr std::uint32_t kSourceCaps = kCapsMipMap | kCapsComplex;
 constexpr std::uint32_t kSourceCaps2 = 0x800;
@@ -55,26 +55,27 @@ Held hold(Surface* s)
     return Held{s};
 }
 
-} // namespace
+} // namespace directxtexturesurfaces
 
 DirectXTextureSurfaces::DirectXTextureSurfaces()
 {
-    formats_[Palette8] = {32, kPfPaletteIndexed8 | kPfRgb, 0, 8, 0, 0, 0, 0};
-    formats_[Alpha8] = {32, kPfAlpha, 0, 8, 0, 0, 0, 0};
-    formats_[Rgb565] = {32, kPfRgb, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    formats_[Rgb888] = {32, kPfRgb, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
-    formats_[Argb1555] = {32, kPfRgb | kPfAlphaPixels, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
-    formats_[Argb8888] = {32, kPfRgb | kPfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
-    formats_[Argb4444] = {32, kPfRgb | kPfAlphaPixels, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000};
-    formats_[LumAlphaLow] = {32, kPfLuminance | kPfAlphaPixels, 0, 16, 0x00FF, 0, 0, 0xFF00};
-    formats_[LumAlphaHigh] = {32, kPfLuminance | kPfAlphaPixels, 0, 16, 0xFF00, 0, 0, 0x00FF};
+    formats_[Palette8] = {32, gfx::kPfPaletteIndexed8 | gfx::kPfRgb, 0, 8, 0, 0, 0, 0};
+    formats_[Alpha8] = {32, gfx::kPfAlpha, 0, 8, 0, 0, 0, 0};
+    formats_[Rgb565] = {32, gfx::kPfRgb, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+    formats_[Rgb888] = {32, gfx::kPfRgb, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
+    formats_[Argb1555] = {32, gfx::kPfRgb | gfx::kPfAlphaPixels, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+    formats_[Argb8888] = {32, gfx::kPfRgb | gfx::kPfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+    formats_[Argb4444] = {32, gfx::kPfRgb | gfx::kPfAlphaPixels, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000};
+    formats_[LumAlphaLow] = {32, gfx::kPfLuminance | gfx::kPfAlphaPixels, 0, 16, 0x00FF, 0, 0, 0xFF00};
+    formats_[LumAlphaHigh] = {32, gfx::kPfLuminance | gfx::kPfAlphaPixels, 0, 16, 0xFF00, 0, 0, 0x00FF};
     const char* codes[] = {"DXT1", "DXT2", "DXT3", "DXT4", "DXT5"};
     for (int i = 0; i < 5; ++i)
-        formats_[std::size_t(Dxt1 + i)] = {32, kPfFourCC, fourCC(codes[i][0], codes[i][1], codes[i][2], codes[i][3]),
+        formats_[std::size_t(Dxt1 + i)] = {32, gfx::kPfFourCC,
+                                           gfx::fourCC(codes[i][0], codes[i][1], codes[i][2], codes[i][3]),
                                            0, 0, 0, 0, 0};
 }
 
-void DirectXTextureSurfaces::attach(DirectDraw* directDraw, Palette* palette, TextureBitmapSource* bitmaps,
+void DirectXTextureSurfaces::attach(gfx::DirectDraw* directDraw, gfx::Palette* palette, TextureBitmapSource* bitmaps,
                                     FailureReport report)
 {
     directDraw_ = directDraw;
@@ -88,7 +89,7 @@ void DirectXTextureSurfaces::setTextureDetail(int detail)
     detail_ = std::clamp(detail, 0, 3);
 }
 
-void DirectXTextureSurfaces::report(const char* message, Result result) const
+void DirectXTextureSurfaces::report(const char* message, gfx::Result result) const
 {
     if (report_)
         report_(message, result);
@@ -108,13 +109,13 @@ bool DirectXTextureSurfaces::accepts(int entry)
 {
     if (!directDraw_)
         return false;
-    SurfaceDesc desc;
-    desc.flags = kSdCaps | kSdWidth | kSdHeight | kSdPixelFormat;
+    gfx::SurfaceDesc desc;
+    desc.flags = gfx::kSdCaps | gfx::kSdWidth | gfx::kSdHeight | gfx::kSdPixelFormat;
     desc.width = desc.height = 128;
-    desc.caps.caps = kCapsTexture | kCapsVideoMemory;
+    desc.caps.caps = gfx::kCapsTexture | gfx::kCapsVideoMemory;
     desc.pixelFormat = formats_[std::size_t(entry)];
-    Surface* probe = nullptr;
-    if (failed(directDraw_->createSurface(&desc, &probe, nullptr)))
+    gfx::Surface* probe = nullptr;
+    if (gfx::failed(directDraw_->createSurface(&desc, &probe, nullptr)))
         return false;
     probe->release();
     return true;
@@ -129,7 +130,7 @@ bool DirectXTextureSurfaces::searchFormats()
                 break;
             }
         if (choices_.opaque == Empty) {
-            report("Unable to find opaque texture format!", kInvalidPixelFormat);
+            report("Unable to find opaque texture format!", gfx::kInvalidPixelFormat);
             return false;
         }
     }
@@ -140,7 +141,7 @@ bool DirectXTextureSurfaces::searchFormats()
                 break;
             }
         if (choices_.colourKey == Empty) {
-            report("Unable to find chromakey texture format!", kInvalidPixelFormat);
+            report("Unable to find chromakey texture format!", gfx::kInvalidPixelFormat);
             return false;
         }
     }
@@ -152,7 +153,7 @@ bool DirectXTextureSurfaces::searchFormats()
             choices_.alpha = Argb4444;
             copy_ = copyAlphaInto4444;
         } else {
-            report("Unable to find 8-bit alpha format!", kInvalidPixelFormat);
+            report("Unable to find 8-bit alpha format!", gfx::kInvalidPixelFormat);
             return false;
         }
     }
@@ -182,7 +183,7 @@ int DirectXTextureSurfaces::readBackKind(const TextureSourceInfo& info)
 
 int DirectXTextureSurfaces::sourceEntry(int id, const TextureSourceInfo& info, int kind) const
 {
-    if (compressedArchive(id, info))
+    if (directxtexturesurfaces::compressedArchive(id, info))
         return kind == 2 ? Dxt5 : Dxt1;
     if (kind == 2)
         return Alpha8;
@@ -194,57 +195,57 @@ int DirectXTextureSurfaces::sourceEntry(int id, const TextureSourceInfo& info, i
 
 int DirectXTextureSurfaces::targetEntry(int id, const TextureSourceInfo& info, int kind) const
 {
-    if (compressedArchive(id, info))
+    if (directxtexturesurfaces::compressedArchive(id, info))
         return kind == 0 ? choices_.compressedOpaque : kind == 1 ? choices_.compressedColourKey : choices_.compressedAlpha;
     return kind == 0 ? choices_.opaque : kind == 1 ? choices_.colourKey : choices_.alpha;
 }
 
-Surface* DirectXTextureSurfaces::newSurface(int id, const TextureSourceInfo& info, int entry, bool final)
+gfx::Surface* DirectXTextureSurfaces::newSurface(int id, const TextureSourceInfo& info, int entry, bool final)
 {
     (void)id;
     int skip = 0, kept = 0;
     splitMipLevels(info, skip, kept);
     const int log2w = std::max(0, int(info.log2Width) - skip);
     const int log2h = std::max(0, int(info.log2Height) - skip);
-    SurfaceDesc desc;
-    desc.flags = kSdCaps | kSdWidth | kSdHeight | kSdPixelFormat | kSdMipMapCount;
+    gfx::SurfaceDesc desc;
+    desc.flags = gfx::kSdCaps | gfx::kSdWidth | gfx::kSdHeight | gfx::kSdPixelFormat | gfx::kSdMipMapCount;
     desc.width = 1u << std::min(log2w, 12);
     desc.height = 1u << std::min(log2h, 12);
     desc.mipMapCount = std::uint32_t(kept + 1);
     desc.pixelFormat = formats_[std::size_t(entry)];
     if (final) {
-        desc.caps.caps = kCapsTexture | kCapsMipMap | kCapsComplex;
-        desc.caps.caps2 = kCaps2TextureManage;
+        desc.caps.caps = gfx::kCapsTexture | gfx::kCapsMipMap | gfx::kCapsComplex;
+        desc.caps.caps2 = gfx::kCaps2TextureManage;
     } else {
-        desc.caps.caps = kSourceCaps;
-        desc.caps.caps2 = kSourceCaps2;
+        desc.caps.caps = directxtexturesurfaces::kSourceCaps;
+        desc.caps.caps2 = directxtexturesurfaces::kSourceCaps2;
     }
     if (entry == Empty || !directDraw_) {
-        report("Unable to Create Source Surface!", kInvalidPixelFormat);
+        report("Unable to Create Source Surface!", gfx::kInvalidPixelFormat);
         return nullptr;
     }
-    Surface* surface = nullptr;
-    const Result r = directDraw_->createSurface(&desc, &surface, nullptr);
-    if (failed(r)) {
+    gfx::Surface* surface = nullptr;
+    const gfx::Result r = directDraw_->createSurface(&desc, &surface, nullptr);
+    if (gfx::failed(r)) {
         report("Unable to Create Source Surface!", r);
         return nullptr;
     }
-    std::optional<ColorKey> key;
+    std::optional<gfx::ColorKey> key;
     if (entry == Palette8) {
-        const Result p = surface->setPalette(palette_);
-        if (failed(p)) {
+        const gfx::Result p = surface->setPalette(palette_);
+        if (gfx::failed(p)) {
             report("Unable to attach Palette to Source Surface!", p);
             surface->release();
             return nullptr;
         }
         if (!info.noColourKey)
-            key = ColorKey{254, 254};
+            key = gfx::ColorKey{254, 254};
     } else if (entry == Rgb565 && info.sixteenBit && !info.noColourKey && textureKind(info) == 1) {
-        key = ColorKey{info.colourKey, info.colourKey};
+        key = gfx::ColorKey{info.colourKey, info.colourKey};
     }
     if (key) {
-        const Result k = surface->setColorKey(kColorKeySourceBlt, &*key);
-        if (failed(k)) {
+        const gfx::Result k = surface->setColorKey(gfx::kColorKeySourceBlt, &*key);
+        if (gfx::failed(k)) {
             report("Unable to set Color Key for Source Surface!", k);
             surface->release();
             return nullptr;
@@ -253,11 +254,11 @@ Surface* DirectXTextureSurfaces::newSurface(int id, const TextureSourceInfo& inf
     return surface;
 }
 
-void DirectXTextureSurfaces::loadFrame(int id, int frame, const TextureSourceInfo& info, Surface* surface)
+void DirectXTextureSurfaces::loadFrame(int id, int frame, const TextureSourceInfo& info, gfx::Surface* surface)
 {
-    SurfaceDesc top;
-    const Result d = surface->getSurfaceDesc(&top);
-    if (failed(d))
+    gfx::SurfaceDesc top;
+    const gfx::Result d = surface->getSurfaceDesc(&top);
+    if (gfx::failed(d))
         report("Unable to get Source Surface Description!", d);
     int skip = 0, kept = 0;
     splitMipLevels(info, skip, kept);
@@ -271,16 +272,16 @@ void DirectXTextureSurfaces::loadFrame(int id, int frame, const TextureSourceInf
     }
     if (texels.empty())
         return;
-    const bool compressed = compressedArchive(id, info);
+    const bool compressed = directxtexturesurfaces::compressedArchive(id, info);
     const std::size_t texelBytes = info.sixteenBit ? 2 : 1;
     std::size_t rowBytes = std::max<std::size_t>(1, info.width >> skip) * texelBytes;
     std::size_t rows = std::max<std::size_t>(1, info.height >> skip);
     std::size_t offset = 0;
-    Held level = hold(surface);
+    directxtexturesurfaces::Held level = directxtexturesurfaces::hold(surface);
     for (;;) {
-        SurfaceDesc desc;
-        Result r = level.s->lock(nullptr, &desc, kLockWait | kLockNoSysLock, nullptr);
-        if (failed(r)) {
+        gfx::SurfaceDesc desc;
+        gfx::Result r = level.s->lock(nullptr, &desc, gfx::kLockWait | gfx::kLockNoSysLock, nullptr);
+        if (gfx::failed(r)) {
             report("Unable to Lock Mip Map surface or get Attached Mip Map!", r);
             return;
         }
@@ -305,9 +306,9 @@ void DirectXTextureSurfaces::loadFrame(int id, int frame, const TextureSourceInf
         if (kept == 0 || offset >= texels.size())
             return;
         r = level.next();
-        if (r == kNotFound)
+        if (r == gfx::kNotFound)
             return;
-        if (failed(r)) {
+        if (gfx::failed(r)) {
             report("Unable to Lock Mip Map surface or get Attached Mip Map!", r);
             return;
         }
@@ -316,29 +317,29 @@ void DirectXTextureSurfaces::loadFrame(int id, int frame, const TextureSourceInf
     }
 }
 
-bool DirectXTextureSurfaces::copySurface(Surface* source, Surface* target)
+bool DirectXTextureSurfaces::copySurface(gfx::Surface* source, gfx::Surface* target)
 {
-    SurfaceDesc desc;
-    Result r = source->getSurfaceDesc(&desc);
-    if (failed(r)) {
+    gfx::SurfaceDesc desc;
+    gfx::Result r = source->getSurfaceDesc(&desc);
+    if (gfx::failed(r)) {
         report("Unable to get Source Surface Description for Blt!", r);
         return false;
     }
-    const bool mip = (desc.flags & kSdMipMapCount) && desc.mipMapCount > 1;
-    const bool alpha = alphaOnly(desc.pixelFormat);
+    const bool mip = (desc.flags & gfx::kSdMipMapCount) && desc.mipMapCount > 1;
+    const bool alpha = directxtexturesurfaces::alphaOnly(desc.pixelFormat);
     const int levels = mip ? int(desc.mipMapCount) : 1;
-    Held s = hold(source);
-    Held t = hold(target);
+    directxtexturesurfaces::Held s = directxtexturesurfaces::hold(source);
+    directxtexturesurfaces::Held t = directxtexturesurfaces::hold(target);
     for (int i = 0; i < levels; ++i) {
         if (alpha) {
-            SurfaceDesc sd, td;
-            r = s.s->lock(nullptr, &sd, kLockWait, nullptr);
-            if (failed(r)) {
+            gfx::SurfaceDesc sd, td;
+            r = s.s->lock(nullptr, &sd, gfx::kLockWait, nullptr);
+            if (gfx::failed(r)) {
                 report(mip ? "Unable to Lock Source Mip Map Surface!" : "Unable to Lock Source Texture Surface!", r);
                 return false;
             }
-            r = t.s->lock(nullptr, &td, kLockWait, nullptr);
-            if (failed(r)) {
+            r = t.s->lock(nullptr, &td, gfx::kLockWait, nullptr);
+            if (gfx::failed(r)) {
                 s.s->unlock(nullptr);
                 report(mip ? "Unable to Lock Destination Mip Map Surface!" : "Unable to Lock Destination Texture Surface!",
                        r);
@@ -348,15 +349,15 @@ bool DirectXTextureSurfaces::copySurface(Surface* source, Surface* target)
                 copy_(static_cast<const std::uint8_t*>(sd.surface), static_cast<std::uint8_t*>(td.surface),
                       int(std::min(sd.width, td.width)), sd.pitch, td.pitch, int(std::min(sd.height, td.height)));
             r = s.s->unlock(nullptr);
-            if (failed(r))
+            if (gfx::failed(r))
                 report(mip ? "Unable to Unlock Source Mip Map Surface!" : "Unable to Unlock Source Texture Surface!", r);
             r = t.s->unlock(nullptr);
-            if (failed(r))
+            if (gfx::failed(r))
                 report(mip ? "Unable to Unlock Destination Mip Map Surface!"
                            : "Unable to Unlock Destination Texture Surface!", r);
         } else {
-            r = t.s->bltFast(0, 0, s.s, nullptr, kBltFastWait);
-            if (failed(r)) {
+            r = t.s->bltFast(0, 0, s.s, nullptr, gfx::kBltFastWait);
+            if (gfx::failed(r)) {
                 report(mip ? "Unable to perform BltFast!" : "Unable to perform BltFast on Single Mip Map!", r);
                 return false;
             }
@@ -364,12 +365,12 @@ bool DirectXTextureSurfaces::copySurface(Surface* source, Surface* target)
         if (i + 1 == levels)
             break;
         r = s.next();
-        if (failed(r)) {
+        if (gfx::failed(r)) {
             report("Unable to get Attached Source Mip Map Surface!", r);
             return false;
         }
         r = t.next();
-        if (failed(r)) {
+        if (gfx::failed(r)) {
             report("Unable to get Attached Destination Mip Map Surface!", r);
             return false;
         }
@@ -377,20 +378,20 @@ bool DirectXTextureSurfaces::copySurface(Surface* source, Surface* target)
     return true;
 }
 
-bool DirectXTextureSurfaces::copyAlpha(const std::vector<std::uint8_t>& texels, Surface* target)
+bool DirectXTextureSurfaces::copyAlpha(const std::vector<std::uint8_t>& texels, gfx::Surface* target)
 {
-    SurfaceDesc desc;
-    Result r = target->getSurfaceDesc(&desc);
-    if (failed(r)) {
+    gfx::SurfaceDesc desc;
+    gfx::Result r = target->getSurfaceDesc(&desc);
+    if (gfx::failed(r)) {
         report("Unable to get Destination Surface Description!", r);
         return false;
     }
-    const bool mip = (desc.flags & kSdMipMapCount) && desc.mipMapCount > 1;
+    const bool mip = (desc.flags & gfx::kSdMipMapCount) && desc.mipMapCount > 1;
     const int levels = mip ? int(desc.mipMapCount) : 1;
-    Held t = hold(target);
+    directxtexturesurfaces::Held t = directxtexturesurfaces::hold(target);
     std::size_t offset = 0;
     for (int i = 0; i < levels; ++i) {
-        SurfaceDesc level;
+        gfx::SurfaceDesc level;
         t.s->getSurfaceDesc(&level);
         const std::size_t bytes = std::size_t(level.width) * level.height;
         if (offset + bytes > texels.size()) {
@@ -403,7 +404,7 @@ bool DirectXTextureSurfaces::copyAlpha(const std::vector<std::uint8_t>& texels, 
         if (i + 1 == levels)
             break;
         r = t.next();
-        if (failed(r)) {
+        if (gfx::failed(r)) {
             report("Unable to get Attached Destination Mip Map Surface for Alpha!", r);
             return false;
         }
@@ -411,11 +412,11 @@ bool DirectXTextureSurfaces::copyAlpha(const std::vector<std::uint8_t>& texels, 
     return true;
 }
 
-bool DirectXTextureSurfaces::copyAlphaLevel(const std::uint8_t* source, std::size_t, Surface* target, bool mip)
+bool DirectXTextureSurfaces::copyAlphaLevel(const std::uint8_t* source, std::size_t, gfx::Surface* target, bool mip)
 {
-    SurfaceDesc desc;
-    Result r = target->lock(nullptr, &desc, kLockWait, nullptr);
-    if (failed(r)) {
+    gfx::SurfaceDesc desc;
+    gfx::Result r = target->lock(nullptr, &desc, gfx::kLockWait, nullptr);
+    if (gfx::failed(r)) {
         report(mip ? "Unable to Lock Destination Mip Map Surface for alpha!" : "Unable to Lock Destination Surface for Alpha!",
                r);
         return false;
@@ -424,7 +425,7 @@ bool DirectXTextureSurfaces::copyAlphaLevel(const std::uint8_t* source, std::siz
         copy_(source, static_cast<std::uint8_t*>(desc.surface), int(desc.width), int(desc.width), desc.pitch,
               int(desc.height));
     r = target->unlock(nullptr);
-    if (failed(r)) {
+    if (gfx::failed(r)) {
         report(mip ? "Unable to Unlock Destination Mip Map Surface for Alpha!"
                    : "Unable to Unlock Destination Surface for Alpha!", r);
         return false;
@@ -432,7 +433,7 @@ bool DirectXTextureSurfaces::copyAlphaLevel(const std::uint8_t* source, std::siz
     return true;
 }
 
-Surface* DirectXTextureSurfaces::createTextureSurface(int id, int frame)
+gfx::Surface* DirectXTextureSurfaces::createTextureSurface(int id, int frame)
 {
     const TextureSourceInfo* info = bitmaps_ ? bitmaps_->getInfo(id) : nullptr;
     if (!info)
@@ -441,7 +442,7 @@ Surface* DirectXTextureSurfaces::createTextureSurface(int id, int frame)
     const int source = sourceEntry(id, *info, kind);
     const int target = targetEntry(id, *info, kind);
     std::vector<std::uint8_t> texels;
-    Surface* sourceSurface = nullptr;
+    gfx::Surface* sourceSurface = nullptr;
     if (source == Alpha8) {
         texels = bitmaps_->readFrameMip(id, frame, mipLevelsToSkip(*info));
         if (texels.empty())
@@ -454,7 +455,7 @@ Surface* DirectXTextureSurfaces::createTextureSurface(int id, int frame)
         if (source == target)
             return sourceSurface;
     }
-    Surface* result = newSurface(id, *info, target, true);
+    gfx::Surface* result = newSurface(id, *info, target, true);
     if (result) {
         if (sourceSurface)
             copySurface(sourceSurface, result);
@@ -466,7 +467,7 @@ Surface* DirectXTextureSurfaces::createTextureSurface(int id, int frame)
     return result;
 }
 
-Surface* DirectXTextureSurfaces::reloadTextureSurface(Surface* surface, int id, int frame)
+gfx::Surface* DirectXTextureSurfaces::reloadTextureSurface(gfx::Surface* surface, int id, int frame)
 {
     const TextureSourceInfo* info = bitmaps_ ? bitmaps_->getInfo(id) : nullptr;
     if (!info || !surface)
@@ -486,7 +487,7 @@ Surface* DirectXTextureSurfaces::reloadTextureSurface(Surface* surface, int id, 
         loadFrame(id, frame, *info, surface);
         return surface;
     }
-    Surface* temporary = newSurface(id, *info, source, true);
+    gfx::Surface* temporary = newSurface(id, *info, source, true);
     if (!temporary)
         return nullptr;
     loadFrame(id, frame, *info, temporary);
@@ -500,15 +501,15 @@ std::vector<std::uint8_t> DirectXTextureSurfaces::readBitmapFrame(int id, int fr
     const TextureSourceInfo* info = bitmaps_ ? bitmaps_->getInfo(id) : nullptr;
     if (!info)
         return {};
-    if (!compressedArchive(id, *info))
+    if (!directxtexturesurfaces::compressedArchive(id, *info))
         return bitmaps_->readFrame(id, frame);
     const int kind = readBackKind(*info);
-    Surface* packed = newSurface(id, *info, kind == 2 ? Dxt5 : Dxt1, true);
+    gfx::Surface* packed = newSurface(id, *info, kind == 2 ? Dxt5 : Dxt1, true);
     if (!packed)
         return {};
     loadFrame(id, frame, *info, packed);
     const int plainEntry = kind == 0 ? Rgb565 : kind == 1 ? Argb1555 : Alpha8;
-    Surface* plain = newSurface(id, *info, plainEntry, true);
+    gfx::Surface* plain = newSurface(id, *info, plainEntry, true);
     const bool copied = plain && copySurface(packed, plain);
     packed->release();
     if (!copied) {
@@ -516,14 +517,14 @@ std::vector<std::uint8_t> DirectXTextureSurfaces::readBitmapFrame(int id, int fr
             plain->release();
         return {};
     }
-    Held level = hold(plain);
+    directxtexturesurfaces::Held level = directxtexturesurfaces::hold(plain);
     plain->release();
-    SurfaceDesc desc;
+    gfx::SurfaceDesc desc;
     level.s->getSurfaceDesc(&desc);
     if (desc.width != info->frameWidth || desc.height != info->frameHeight)
         return {};
     const std::size_t texelBytes = kind == 2 ? 1 : 2;
-    const std::uint32_t levels = (desc.flags & kSdMipMapCount) ? desc.mipMapCount : 1;
+    const std::uint32_t levels = (desc.flags & gfx::kSdMipMapCount) ? desc.mipMapCount : 1;
     std::size_t total = 0;
     for (std::uint32_t k = 0; k < levels; ++k)
         total += std::size_t(std::max(1u, desc.width >> k)) * std::max(1u, desc.height >> k) * texelBytes;
@@ -547,9 +548,9 @@ std::vector<std::uint8_t> DirectXTextureSurfaces::readBitmapFrame(int id, int fr
         put32(20 + 4 * std::size_t(i), std::uint32_t(header + i * rowBytes));
     std::size_t at = header;
     for (std::uint32_t k = 0; k < levels; ++k) {
-        SurfaceDesc l;
-        const Result r = level.s->lock(nullptr, &l, kLockWait | kLockReadOnly, nullptr);
-        if (failed(r)) {
+        gfx::SurfaceDesc l;
+        const gfx::Result r = level.s->lock(nullptr, &l, gfx::kLockWait | gfx::kLockReadOnly, nullptr);
+        if (gfx::failed(r)) {
             report(nullptr, r);
             return {};
         }
@@ -559,10 +560,10 @@ std::vector<std::uint8_t> DirectXTextureSurfaces::readBitmapFrame(int id, int fr
         level.s->unlock(nullptr);
         if (k + 1 == levels)
             break;
-        const Result n = level.next();
-        if (n == kNotFound)
+        const gfx::Result n = level.next();
+        if (n == gfx::kNotFound)
             break;
-        if (failed(n)) {
+        if (gfx::failed(n)) {
             report(nullptr, n);
             return {};
         }

@@ -8,7 +8,7 @@
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileSystem.h"
 
-namespace {
+namespace tgaimage {
 
 constexpr int ColourMapTypeField = 1;
 constexpr int ImageTypeField = 2;
@@ -49,9 +49,9 @@ bool colourFromBits(int bits, std::span<const std::uint8_t> raw, std::uint32_t& 
 // The bytes of a stored value of the given bit size.
 int bytesOf(int bits) { return (bits + 7) / 8; }
 
-} // namespace
+} // namespace tgaimage
 
-TgaImage::TgaImage() { header_[ColourMapTypeField] = 1; }
+TgaImage::TgaImage() { header_[tgaimage::ColourMapTypeField] = 1; }
 
 void TgaImage::setHeaderSize(int width, int height)
 {
@@ -70,9 +70,9 @@ bool TgaImage::createImage(int width, int height, int bits)
         return false;
     }
     setHeaderSize(width, height);
-    header_[PixelDepthField] = static_cast<std::uint8_t>(bits);
-    header_[ColourMapTypeField] = 1;
-    header_[DescriptorField] = TopRowFirst;
+    header_[tgaimage::PixelDepthField] = static_cast<std::uint8_t>(bits);
+    header_[tgaimage::ColourMapTypeField] = 1;
+    header_[tgaimage::DescriptorField] = tgaimage::TopRowFirst;
     width_ = width;
     height_ = height;
     bytesPerPixel_ = bits / 8;
@@ -80,7 +80,7 @@ bool TgaImage::createImage(int width, int height, int bits)
     return true;
 }
 
-void TgaImage::setImageType(int type) { header_[ImageTypeField] = static_cast<std::uint8_t>(type); }
+void TgaImage::setImageType(int type) { header_[tgaimage::ImageTypeField] = static_cast<std::uint8_t>(type); }
 
 bool TgaImage::setPixels(std::vector<std::uint8_t> pixels)
 {
@@ -123,14 +123,14 @@ bool TgaImage::writeFile(const char* name)
     };
 
     std::array<std::uint8_t, HeaderSize> header{};
-    header[ColourMapTypeField] = 1;
-    header[ImageTypeField] = mapped ? 1 : 2;
+    header[tgaimage::ColourMapTypeField] = 1;
+    header[tgaimage::ImageTypeField] = mapped ? 1 : 2;
     detail::storeU16(header, 5, static_cast<std::uint16_t>(count));
-    header[MapEntrySizeField] = 24;
+    header[tgaimage::MapEntrySizeField] = 24;
     detail::storeU16(header, 12, static_cast<std::uint16_t>(width_));
     detail::storeU16(header, 14, static_cast<std::uint16_t>(height_));
-    header[PixelDepthField] = mapped ? static_cast<std::uint8_t>(indexBytes * 8) : 24;
-    header[DescriptorField] = TopRowFirst;
+    header[tgaimage::PixelDepthField] = mapped ? static_cast<std::uint8_t>(indexBytes * 8) : 24;
+    header[tgaimage::DescriptorField] = tgaimage::TopRowFirst;
     if (file.write(header.data(), HeaderSize, -1) != HeaderSize) {
         releaseImage();
         return fail();
@@ -195,40 +195,40 @@ int TgaImage::decode(const std::vector<std::uint8_t>& file)
     if (at > bytes.size())
         return ReadNoHeader;
 
-    const int type = header[ImageTypeField];
+    const int type = header[tgaimage::ImageTypeField];
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
         return ReadBadImageType;
-    const std::uint8_t descriptor = header[DescriptorField];
+    const std::uint8_t descriptor = header[tgaimage::DescriptorField];
     if (descriptor & 0x10)
         return ReadRightToLeft;
     const bool mapped = type == 1 || type == 9;
     const int mapFirst = detail::loadU16(header, 3);
     const int mapLength = detail::loadU16(header, 5);
-    const int entryBits = header[MapEntrySizeField];
-    if (mapped && header[ColourMapTypeField] != 1)
+    const int entryBits = header[tgaimage::MapEntrySizeField];
+    if (mapped && header[tgaimage::ColourMapTypeField] != 1)
         return ReadBadColourMapType;
 
     std::vector<std::uint32_t> palette;
     if (mapped) {
         palette.assign(static_cast<std::size_t>(mapFirst) + mapLength, 0);
-        const int entryBytes = bytesOf(entryBits);
+        const int entryBytes = tgaimage::bytesOf(entryBits);
         for (int i = 0; i < mapLength; ++i) {
-            if (at + entryBytes > bytes.size() || !colourFromBits(entryBits, bytes.subspan(at), palette[mapFirst + i]))
+            if (at + entryBytes > bytes.size() || !tgaimage::colourFromBits(entryBits, bytes.subspan(at), palette[mapFirst + i]))
                 return ReadBadColourMap;
             at += entryBytes;
         }
-    } else if (header[ColourMapTypeField] == 1) {
-        at += static_cast<std::size_t>(mapLength) * bytesOf(entryBits);
+    } else if (header[tgaimage::ColourMapTypeField] == 1) {
+        at += static_cast<std::size_t>(mapLength) * tgaimage::bytesOf(entryBits);
     }
 
     const int width = detail::loadU16(header, 12);
     const int height = detail::loadU16(header, 14);
-    const int depth = header[PixelDepthField];
+    const int depth = header[tgaimage::PixelDepthField];
     const int failure = mapped ? ReadBadIndexedPixels : ReadBadTrueColourPixels;
     if (mapped ? (depth != 8 && depth != 15 && depth != 16)
                : (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32))
         return failure;
-    const int pixelBytes = bytesOf(depth);
+    const int pixelBytes = tgaimage::bytesOf(depth);
     const int memoryBytes = mapped ? (palette.size() > 256 ? 2 : 1) : 4;
     const bool encoded = type >= 9;
     const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
@@ -285,7 +285,7 @@ int TgaImage::decode(const std::vector<std::uint8_t>& file)
     int pass = 0;
     int scan = 0;
     for (int k = 0; k < height; ++k) {
-        const int row = (descriptor & TopRowFirst) ? scan : height - 1 - scan;
+        const int row = (descriptor & tgaimage::TopRowFirst) ? scan : height - 1 - scan;
         std::uint8_t* out = pixels.data() + static_cast<std::size_t>(row) * width * memoryBytes;
         for (int x = 0; x < width; ++x) {
             std::size_t rawAt = 0;
@@ -299,7 +299,7 @@ int TgaImage::decode(const std::vector<std::uint8_t>& file)
                     out[x * memoryBytes + 1] = static_cast<std::uint8_t>(index >> 8);
             } else {
                 std::uint32_t colour = 0;
-                colourFromBits(depth, raw, colour);
+                tgaimage::colourFromBits(depth, raw, colour);
                 detail::storeU32(std::span<std::uint8_t>(out + x * 4, 4), 0, colour);
             }
         }
@@ -388,7 +388,7 @@ std::uint32_t TgaImage::colourOf(int x, int y) const
     if (!p)
         return 0;
     if (bytesPerPixel_ >= 3)
-        return bgra(p[0], p[1], p[2], 0);
+        return tgaimage::bgra(p[0], p[1], p[2], 0);
     const std::uint32_t index = getPixel(x, y);
     return index < palette_.size() ? palette_[index] : 0;
 }
@@ -400,7 +400,7 @@ TgaImage TgaImage::quantize(const std::uint32_t* palette, int count) const
     if (!result.createImage(width_, height_, 8))
         return result;
     result.setImageType(1);
-    result.header_[MapEntrySizeField] = 24;
+    result.header_[tgaimage::MapEntrySizeField] = 24;
     result.setPalette(palette, count);
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {

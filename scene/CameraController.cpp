@@ -13,7 +13,7 @@
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 
-namespace {
+namespace cameracontroller {
 
 constexpr float Pi = 3.14159265f;
 constexpr float HalfPi = 1.5707964f;
@@ -42,11 +42,11 @@ float zeroTiny(float value)
     return std::fabs(value) < 0.00001f ? 0.0f : value;
 }
 
-} // namespace
+} // namespace cameracontroller
 
 void CameraController::setRandomSource(RandomSource source)
 {
-    randomSource = source ? source : standardRandom;
+    cameracontroller::randomSource = source ? source : cameracontroller::standardRandom;
 }
 
 CameraController::CameraController(WorldView* view) : view_(view)
@@ -189,14 +189,14 @@ void CameraController::retarget()
 void CameraController::stepShake(float gameMs)
 {
     const float gdt = gameMs * 0.001f;
-    shakeRise = std::fmin(shakeRise, PhaseCap);
-    shakeRiseStart = std::fmin(shakeRiseStart, PhaseCap);
-    shakeFall = std::fmin(shakeFall, PhaseCap);
-    shakeFallStart = std::fmin(shakeFallStart, PhaseCap);
-    tremorRise = std::fmin(tremorRise, PhaseCap);
-    tremorRiseStart = std::fmin(tremorRiseStart, PhaseCap);
-    tremorFall = std::fmin(tremorFall, PhaseCap);
-    tremorFallStart = std::fmin(tremorFallStart, PhaseCap);
+    shakeRise = std::fmin(shakeRise, cameracontroller::PhaseCap);
+    shakeRiseStart = std::fmin(shakeRiseStart, cameracontroller::PhaseCap);
+    shakeFall = std::fmin(shakeFall, cameracontroller::PhaseCap);
+    shakeFallStart = std::fmin(shakeFallStart, cameracontroller::PhaseCap);
+    tremorRise = std::fmin(tremorRise, cameracontroller::PhaseCap);
+    tremorRiseStart = std::fmin(tremorRiseStart, cameracontroller::PhaseCap);
+    tremorFall = std::fmin(tremorFall, cameracontroller::PhaseCap);
+    tremorFallStart = std::fmin(tremorFallStart, cameracontroller::PhaseCap);
     if (shakeRise > 0.0f) {
         shakeRise -= gdt;
         shakeStrength = shakeRiseStart > 0.0f
@@ -223,9 +223,9 @@ void CameraController::stepShake(float gameMs)
         shakeVelocity += shakeOffset * -0.0005f;
         shakeVelocity *= 0.999f;
         if (kickCounter < 0 && shakeStrength != 0) {
-            shakeVelocity.z += 0.01f * static_cast<float>(randomBelow(shakeStrength));
-            kickCounter = 50 * (1 + randomBelow(11));
-            if (randomBelow(37) < 7)
+            shakeVelocity.z += 0.01f * static_cast<float>(cameracontroller::randomBelow(shakeStrength));
+            kickCounter = 50 * (1 + cameracontroller::randomBelow(11));
+            if (cameracontroller::randomBelow(37) < 7)
                 --shakeStrength;
         }
     }
@@ -243,7 +243,7 @@ void CameraController::stepTremor(float gdt)
         n = tremorFallStart > 0.0f ? truncateToInt32(tremorFall / tremorFallStart * tremorMax) : 0;
     }
     if (n > 0)
-        tremorOffset.z = static_cast<float>(randomBelow(n));
+        tremorOffset.z = static_cast<float>(cameracontroller::randomBelow(n));
 }
 
 void CameraController::frameCombatTarget()
@@ -252,12 +252,12 @@ void CameraController::frameCombatTarget()
     if (!world_ || !world_->combatTarget(avatar, foe))
         return;
     const Vector3 offset = foe - avatar;
-    yaw = normalizeAngle(std::atan2(offset.y, offset.x) - HalfPi);
+    yaw = normalizeAngle(std::atan2(offset.y, offset.x) - cameracontroller::HalfPi);
     const float length = offset.length();
     float angle = length > 0.0f ? std::asin(std::fmax(-1.0f, std::fmin(1.0f, offset.z / length))) : 0.0f;
     angle = normalizeAngle(angle);
     const float halfVertical = (view_ ? view_->fovY() : 60.0f) * 0.5f * OneDegree;
-    pitch = clampAbs(angle, HalfPi - halfVertical);
+    pitch = cameracontroller::clampAbs(angle, cameracontroller::HalfPi - halfVertical);
 }
 
 void CameraController::update()
@@ -316,8 +316,8 @@ void CameraController::follow(float dt)
     if (!cursor) {
         yaw = normalizeAngle(yaw);
         view_->setYaw(yaw);
-        pitch = clampAbs(pitch, HalfPi);
-        view_->setPitch(std::fmax(pitch - 0.0785398f, -HalfPi));
+        pitch = cameracontroller::clampAbs(pitch, cameracontroller::HalfPi);
+        view_->setPitch(std::fmax(pitch - 0.0785398f, -cameracontroller::HalfPi));
     }
 
     if (cursor) {
@@ -334,8 +334,9 @@ void CameraController::follow(float dt)
     } else {
         pickRange = 500.0f;
         target = body.position.plusZ(4.0f);
-        viewDirection = Vector3(zeroTiny(-std::cos(pitch)) * zeroTiny(std::sin(yaw)),
-                                zeroTiny(std::cos(yaw)) * zeroTiny(std::cos(pitch)), zeroTiny(std::sin(pitch)));
+        viewDirection = Vector3(cameracontroller::zeroTiny(-std::cos(pitch)) * cameracontroller::zeroTiny(std::sin(yaw)),
+                                cameracontroller::zeroTiny(std::cos(yaw)) * cameracontroller::zeroTiny(std::cos(pitch)),
+                                cameracontroller::zeroTiny(std::sin(pitch)));
     }
     target = world_->wrap(target);
 
@@ -562,7 +563,7 @@ void CameraController::settleItems()
 {
     if (!settling_ || !world_ || !view_)
         return;
-    if (static_cast<float>(world_->now() - settleTime_) >= SettleMs) {
+    if (static_cast<float>(world_->now() - settleTime_) >= cameracontroller::SettleMs) {
         settling_ = false;
         return;
     }

@@ -6,7 +6,7 @@
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
 
-namespace {
+namespace nodedirectmesh {
 
 float loadF32(const std::uint8_t* p)
 {
@@ -16,7 +16,7 @@ float loadF32(const std::uint8_t* p)
     return f;
 }
 
-} // namespace
+} // namespace nodedirectmesh
 
 NodeDirectMesh::NodeDirectMesh(ElementInstance& node, const Matrix34& worldToCamera, const Vector3& viewEye,
                                int flags)
@@ -70,8 +70,9 @@ bool NodeDirectMesh::triangle(int i, DirectMeshTriangle& out) const
     const std::uint8_t* bytes = record.triangle(triangle.source);
     out.faceFlags = record.triangleFlags(triangle.source);
     const std::uint8_t* plane = bytes + MeshBuffer::TrianglePlane;
-    out.plane = Plane(Vector3(loadF32(plane), loadF32(plane + 4), loadF32(plane + 8)),
-                      loadF32(bytes + MeshBuffer::TrianglePlaneDistance));
+    out.plane = Plane(Vector3(nodedirectmesh::loadF32(plane), nodedirectmesh::loadF32(plane + 4),
+                              nodedirectmesh::loadF32(plane + 8)),
+                      nodedirectmesh::loadF32(bytes + MeshBuffer::TrianglePlaneDistance));
     out.highlight = triangle.corners[0].specularFlag != 0;
     for (int c = 0; c < 3; ++c) {
         const MeshCorner& corner = triangle.corners[c];
@@ -80,8 +81,8 @@ bool NodeDirectMesh::triangle(int i, DirectMeshTriangle& out) const
         std::memcpy(to.colour, corner.colour, 4);
         std::memcpy(to.highlight, corner.specular, 3);
         const std::uint8_t* stored = bytes + std::size_t(c) * MeshBuffer::CornerSize;
-        to.u = loadF32(stored + MeshBuffer::CornerU);
-        to.v = loadF32(stored + MeshBuffer::CornerV);
+        to.u = nodedirectmesh::loadF32(stored + MeshBuffer::CornerU);
+        to.v = nodedirectmesh::loadF32(stored + MeshBuffer::CornerV);
     }
     return true;
 }

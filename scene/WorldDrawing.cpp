@@ -18,7 +18,7 @@
 #include "scene/NodeDirectMesh.h"
 #include "scene/WaterSurface.h"
 
-namespace {
+namespace worlddrawing {
 
 constexpr std::uint32_t TriangleCollisionBox = 0x8;
 constexpr std::uint32_t TriangleDoubleSided = 0x400;
@@ -33,7 +33,7 @@ float loadF32(const std::uint8_t* p)
     return f;
 }
 
-} // namespace
+} // namespace worlddrawing
 
 bool WorldView::drawCollisionCylinders = false;
 
@@ -311,13 +311,14 @@ void WorldView::drawNode(ElementInstance* node)
             if (source < 0 || source >= record.triangleCount)
                 continue;
             const std::uint32_t flags = record.triangleFlags(source);
-            if (flags & TriangleCollisionBox)
+            if (flags & worlddrawing::TriangleCollisionBox)
                 continue;
             const std::uint8_t* bytes = record.triangle(source);
-            if (!(flags & TriangleDoubleSided)) {
-                const Vector3 normal(loadF32(bytes + TrianglePlane), loadF32(bytes + TrianglePlane + 4),
-                                     loadF32(bytes + TrianglePlane + 8));
-                if (!(normal.dot(eye) + loadF32(bytes + TrianglePlane + 12) > 0.0f)) {
+            if (!(flags & worlddrawing::TriangleDoubleSided)) {
+                const Vector3 normal(worlddrawing::loadF32(bytes + worlddrawing::TrianglePlane),
+                                     worlddrawing::loadF32(bytes + worlddrawing::TrianglePlane + 4),
+                                     worlddrawing::loadF32(bytes + worlddrawing::TrianglePlane + 8));
+                if (!(normal.dot(eye) + worlddrawing::loadF32(bytes + worlddrawing::TrianglePlane + 12) > 0.0f)) {
                     ++counts_.backFaces;
                     continue;
                 }
@@ -340,8 +341,8 @@ void WorldView::drawNode(ElementInstance* node)
                 r[c].blue = corner.colour[2];
                 r[c].alpha = blended ? corner.colour[3] : material.alpha;
                 if (textured) {
-                    r[c].u = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerU);
-                    r[c].v = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerV);
+                    r[c].u = worlddrawing::loadF32(bytes + std::size_t(c) * worlddrawing::CornerSize + MeshBuffer::CornerU);
+                    r[c].v = worlddrawing::loadF32(bytes + std::size_t(c) * worlddrawing::CornerSize + MeshBuffer::CornerV);
                 }
                 if (specular) {
                     r[c].overbright = 1;
@@ -448,8 +449,8 @@ void WorldView::drawWater(Element& element)
             r[c].depth = corner[c].y;
             r[c].y = corner[c].z;
             r[c].alpha = static_cast<float>(alpha);
-            r[c].u = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerU);
-            r[c].v = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerV);
+            r[c].u = worlddrawing::loadF32(bytes + std::size_t(c) * worlddrawing::CornerSize + MeshBuffer::CornerU);
+            r[c].v = worlddrawing::loadF32(bytes + std::size_t(c) * worlddrawing::CornerSize + MeshBuffer::CornerV);
             float colour[3] = {255.0f, 255.0f, 255.0f};
             if (bitmap == 22) {
                 for (int k = 0; k < 3; ++k)

@@ -17,7 +17,7 @@
 #include "world/Item.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace collisionfit {
 
 constexpr std::uint32_t TrianglePassable = 0x10;
 constexpr std::uint32_t TriangleTwoSided = 0x400;
@@ -156,7 +156,7 @@ bool solidItem(const CollisionObject& o)
     return item ? (item->flags() & Item::flagSolid) != 0 : (o.root->flags & CollisionObject::FlagPlacementProbe) != 0;
 }
 
-} // namespace
+} // namespace collisionfit
 
 int PairContact::shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh)
 {
@@ -166,7 +166,7 @@ int PairContact::shapeTouches(const WorldTriangle& triangle, int triangleIndex, 
                                         a->characterRadius());
     else if ((a->flags & CollisionObject::FlagSphere) && a->node && a->meshRef)
         touch = sphereTouchesTriangle(a->node->worldTransform * a->meshRef->centre, triangle, a->meshRef->radius)
-                    ? ((triangle.flags & TrianglePassable) ? 2 : 1)
+                    ? ((triangle.flags & collisionfit::TrianglePassable) ? 2 : 1)
                     : 0;
     if (touch) {
         hitTriangleB = triangleIndex;
@@ -181,10 +181,11 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
         return shapeTouches(bTriangle, triangleIndex, mesh);
     if (!a->node || !a->meshRef || bTriangle.normal.lengthSquared() == 0.0f)
         return 0;
-    if (wholeMeshOffPlane(*a->meshRef, a->node->worldTransform, bTriangle))
+    if (collisionfit::wholeMeshOffPlane(*a->meshRef, a->node->worldTransform, bTriangle))
         return 0;
     int answer = 0;
-    const std::vector<WorldTriangle>& aTriangles = movingTriangles(*this, *a->meshRef, a->node->worldTransform);
+    const std::vector<WorldTriangle>& aTriangles =
+        collisionfit::movingTriangles(*this, *a->meshRef, a->node->worldTransform);
     for (int i = 0; i < static_cast<int>(aTriangles.size()); ++i) {
         const WorldTriangle& aTriangle = aTriangles[static_cast<std::size_t>(i)];
         float d[3];
@@ -195,14 +196,15 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
         if (straddles) {
             touch = triangleTouchesTriangle(aTriangle, bTriangle);
         } else if (std::fabs(d[0] - d[1]) < 0.1f && std::fabs(d[0] - d[2]) < 0.1f && std::fabs(d[0]) <= 1.5f) {
-            touch = (aTriangle.normal.dot(bTriangle.normal) > 0.0f || ((aTriangle.flags | bTriangle.flags) & TriangleTwoSided)) &&
+            touch = (aTriangle.normal.dot(bTriangle.normal) > 0.0f ||
+                     ((aTriangle.flags | bTriangle.flags) & collisionfit::TriangleTwoSided)) &&
                     trianglesIntersect(aTriangle, bTriangle);
         }
         if (!touch) {
             answer = 0;
             continue;
         }
-        if ((aTriangle.flags | bTriangle.flags) & TrianglePassable) {
+        if ((aTriangle.flags | bTriangle.flags) & collisionfit::TrianglePassable) {
             answer = 2;
             continue;
         }
@@ -217,7 +219,7 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
 
 int PairContact::test(bool full)
 {
-    ++pairTests;
+    ++collisionfit::pairTests;
     const bool nonSolid = (a->flags | b->flags) & CollisionObject::FlagNonSolid;
     const int v = nonSolid ? 2 : 1;
     if (flags & FlagExcluded)
@@ -249,7 +251,7 @@ int PairContact::test(bool full)
         if (a->root->item && b->root->item && a->keysOverlap3d(*b))
             report = true;
     }
-    if (!report && (!solidItem(*a) || !solidItem(*b))) {
+    if (!report && (!collisionfit::solidItem(*a) || !collisionfit::solidItem(*b))) {
         flags &= ~FlagBlocking;
         return 0;
     }
@@ -287,9 +289,10 @@ int PairContact::test(bool full)
         // A mesh passes by the candidates beyond its reach before their world corners are worked
         // out: first beyond its bounding sphere, then beyond its corners.
         const bool byBox = !a->isCharacterShape() && a->node && a->meshRef && a->meshRef->radius > 0.0f;
-        const WorldBox sphere = byBox ? placedSphereBox(*a->meshRef, a->node->worldTransform) : WorldBox{};
+        const collisionfit::WorldBox sphere =
+            byBox ? collisionfit::placedSphereBox(*a->meshRef, a->node->worldTransform) : collisionfit::WorldBox{};
         bool cornersKnown = false;
-        WorldBox corners{};
+        collisionfit::WorldBox corners{};
         // The candidates' placed boxes stay while b's transform does, bit for bit.
         const Matrix34& under = b->node->worldTransform;
         if (byBox)
@@ -300,27 +303,29 @@ int PairContact::test(bool full)
             }
         const auto beyondReach = [&](CandidateTriangle& candidate) {
             if (candidate.placedRevision != candidate.mesh->revision()) {
-                const WorldBox box = placedTriangleBox(*candidate.mesh, candidate.triangle, under);
+                const collisionfit::WorldBox box =
+                    collisionfit::placedTriangleBox(*candidate.mesh, candidate.triangle, under);
                 std::copy_n(box.lo, 3, candidate.placed);
                 std::copy_n(box.hi, 3, candidate.placed + 3);
                 candidate.placedRevision = candidate.mesh->revision();
             }
-            WorldBox placed;
+            collisionfit::WorldBox placed;
             std::copy_n(candidate.placed, 3, placed.lo);
             std::copy_n(candidate.placed + 3, 3, placed.hi);
-            if (boxesApart(sphere, placed))
+            if (collisionfit::boxesApart(sphere, placed))
                 return true;
             if (!cornersKnown) {
-                corners = cornerBox(movingTriangles(*this, *a->meshRef, a->node->worldTransform));
+                corners =
+                    collisionfit::cornerBox(collisionfit::movingTriangles(*this, *a->meshRef, a->node->worldTransform));
                 cornersKnown = true;
             }
-            return boxesApart(corners, placed);
+            return collisionfit::boxesApart(corners, placed);
         };
         for (CandidateTriangle& candidate : candidates) {
             if (byBox && beyondReach(candidate))
                 continue;
             const WorldTriangle triangle = worldTriangle(*candidate.mesh, candidate.triangle, b->node->worldTransform);
-            if ((triangle.flags & TrianglePassable) && !full)
+            if ((triangle.flags & collisionfit::TrianglePassable) && !full)
                 continue;
             const int touch = a->isCharacterShape() ? shapeTouches(triangle, candidate.triangle, candidate.mesh)
                                                     : meshTouches(triangle, candidate.triangle, candidate.mesh);
@@ -386,7 +391,7 @@ bool CollisionObject::outsideMap(const Vector3& point) const
 
 bool CollisionObject::testFit(bool ignored, bool full)
 {
-    const FitScope scope;
+    const collisionfit::FitScope scope;
     if (full)
         for (ContactRecord* r = contacts; r; r = r->next)
             r->flags &= ~ContactRecord::FlagTouching;

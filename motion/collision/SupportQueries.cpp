@@ -16,7 +16,7 @@
 #include "world/Item.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace supportqueries {
 
 constexpr float NoFloor = std::numeric_limits<float>::max();
 constexpr std::uint32_t TrianglePassable = 0x10;
@@ -26,7 +26,7 @@ bool isCreature(const Item* item)
     return item && item->type() < 512;
 }
 
-} // namespace
+} // namespace supportqueries
 
 struct CollisionObject::ProbePlan {
     std::vector<CollisionPair*> dropThere;
@@ -114,7 +114,7 @@ void CollisionObject::updateCylinderContacts()
             if (!(held ? cylinderColumnTriangleSpan(base, t, cache->column(c.triangle), radius, low, high, slope, normal)
                        : cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal)))
                 continue;
-            if (t.flags & TrianglePassable) {
+            if (t.flags & supportqueries::TrianglePassable) {
                 if (high > base.z && low < base.z + height) {
                     addContact(partnerItem, ContactRecord::FlagFullFit, 0);
                     break;
@@ -130,15 +130,15 @@ void CollisionObject::updateCylinderContacts()
     }
 }
 
-namespace {
+namespace supportqueries {
 
 CollisionObject::StandingOnCharacter standingOnCharacter = nullptr;
 
-} // namespace
+} // namespace supportqueries
 
 void CollisionObject::setStandingOnCharacter(StandingOnCharacter query)
 {
-    standingOnCharacter = query;
+    supportqueries::standingOnCharacter = query;
 }
 
 float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& outFlags)
@@ -152,18 +152,19 @@ float CollisionObject::queryFloor(float& slope, Vector3& normal, std::uint32_t& 
     outFlags = 0;
     flags &= ~FlagWatchedOverlap;
     float onCharacter = 0.0f;
-    if (standingOnCharacter && root->item && standingOnCharacter(root->item, onCharacter)) {
+    if (supportqueries::standingOnCharacter && root->item &&
+        supportqueries::standingOnCharacter(root->item, onCharacter)) {
         outFlags = 0x1;
         return onCharacter;
     }
     if (!(probeKeys ? activateCellsUnder(probeKeys) : activateOwnCells()))
-        return NoFloor;
+        return supportqueries::NoFloor;
     enterForQuery();
     if (!model)
-        return NoFloor;
+        return supportqueries::NoFloor;
     position = model->previousPosition;
     if (node && outsideMap(position))
-        return NoFloor;
+        return supportqueries::NoFloor;
     FloorSpanList list(position.z, model->cylinderHeight);
     std::int32_t held[4];
     for (int i = 0; probeKeys && i < 4; ++i) {
@@ -195,7 +196,7 @@ float CollisionObject::queryFloor(float& slope, Vector3& normal, std::uint32_t& 
         ends[i].key = held[i];
     slope = list.slope;
     normal = list.normal;
-    if (isCreature(list.item) && list.item->type() != 185)
+    if (supportqueries::isCreature(list.item) && list.item->type() != 185)
         outFlags |= 0x1;
     if (list.floor == -1.0f && root->item && (root->item->type() == 0 || root->item->type() == 185)) {
         flags |= FlagNotInLists;
@@ -226,7 +227,7 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
             return;
         WorldTriangle made;
         const WorldTriangle& t = held ? cache.triangle(index) : (made = worldTriangle(mesh, index, world));
-        if (t.flags & TrianglePassable)
+        if (t.flags & supportqueries::TrianglePassable)
             return;
         float low, high, triangleSlope;
         Vector3 up;
@@ -270,7 +271,7 @@ bool CollisionObject::floorOnlyPartner(const CollisionObject& partner) const
            !(partnerItem && (partnerItem->type() == 185 || partnerItem->type() == 4128));
 }
 
-namespace {
+namespace supportqueries {
 
 // Which of the four strict end orders that make two key boxes overlap hold for keys against b:
 // bit 0 keys' x minimum below b's x maximum, bit 1 b's x minimum below keys' x maximum, bits 2
@@ -282,7 +283,7 @@ unsigned overlapOrders(const std::int32_t keys[4], const CollisionObject& b)
            unsigned{keys[O::YMin] < b.ends[O::YMax].key} << 2 | unsigned{b.ends[O::YMin].key < keys[O::YMax]} << 3;
 }
 
-} // namespace
+} // namespace supportqueries
 
 // Each order of a pair flips at most once each way. An order flipping off ends a pair whose boxes
 // then do not overlap (unless its flags keep it: never finished, excluded); a pair ended is freed
@@ -300,8 +301,8 @@ bool CollisionObject::planProbe(const std::int32_t probeKeys[4], ProbePlan& plan
     const auto pairs = [&](const CollisionObject& b) { return CollisionWorld::pairDiscovery && shouldCollide(b); };
     for (CollisionPair* p = this->pairs; p; p = p->nextOf(this)) {
         const CollisionObject& partner = *p->partnerOf(this);
-        const unsigned before = overlapOrders(here, partner);
-        const unsigned after = overlapOrders(probeKeys, partner);
+        const unsigned before = supportqueries::overlapOrders(here, partner);
+        const unsigned after = supportqueries::overlapOrders(probeKeys, partner);
         const bool kept =
             ((flags | partner.flags) & NeverFinishedMask) || (p->contact.flags & PairContact::FlagExcluded);
         if (p->contact.finished()) {
@@ -334,7 +335,7 @@ bool CollisionObject::planProbe(const std::int32_t probeKeys[4], ProbePlan& plan
             if (down ? e->key <= probeKeys[i] : e->key >= probeKeys[i])
                 break;
             CollisionObject* b = e->owner;
-            if (e->isMinimum() != minimum && overlapOrders(arrived, *b) == 0xf && pairs(*b))
+            if (e->isMinimum() != minimum && supportqueries::overlapOrders(arrived, *b) == 0xf && pairs(*b))
                 plan.passed.push_back(b);
         }
         if (there) {

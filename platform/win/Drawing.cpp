@@ -11,7 +11,7 @@
 #include "platform/win/Window.h"
 
 namespace win {
-namespace {
+namespace drawing {
 
 constexpr COLORREF buttonFace = RGB(192, 192, 192);
 
@@ -101,22 +101,22 @@ void dropDeadSurfaces()
         it = isWindow(it->first) ? std::next(it) : windowSurfaces.erase(it);
 }
 
-} // namespace
+} // namespace drawing
 
 void registerBitmapResource(HINSTANCE, const char* name, int width, int height, std::vector<COLORREF> pixels)
 {
     if (width <= 0 || height <= 0)
         return;
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    resources[resourceKey(name)] = Resource{width, height, std::move(pixels)};
+    drawing::resources[drawing::resourceKey(name)] = drawing::Resource{width, height, std::move(pixels)};
 }
 
-void unregisterBitmapResource(HINSTANCE, const char* name) { resources.erase(resourceKey(name)); }
+void unregisterBitmapResource(HINSTANCE, const char* name) { drawing::resources.erase(drawing::resourceKey(name)); }
 
 HBITMAP loadBitmap(HINSTANCE, const char* name)
 {
-    auto it = resources.find(resourceKey(name));
-    if (it == resources.end())
+    auto it = drawing::resources.find(drawing::resourceKey(name));
+    if (it == drawing::resources.end())
         return nullptr;
     return createBitmap(it->second.width, it->second.height, it->second.pixels.data());
 }
@@ -125,30 +125,30 @@ HBITMAP createBitmap(int width, int height, const COLORREF* pixels)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    Surface s{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)};
+    drawing::Surface s{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)};
     if (pixels)
         for (std::size_t i = 0; i < s.pixels.size(); ++i)
             s.pixels[i] = pixels[i] & 0xFFFFFF;
-    const std::uintptr_t key = nextHandle++;
-    bitmaps.emplace(key, std::move(s));
+    const std::uintptr_t key = drawing::nextHandle++;
+    drawing::bitmaps.emplace(key, std::move(s));
     return reinterpret_cast<HBITMAP>(key);
 }
 
 BOOL deleteObject(HBITMAP bitmap)
 {
     const auto key = reinterpret_cast<std::uintptr_t>(bitmap);
-    if (!bitmaps.count(key))
+    if (!drawing::bitmaps.count(key))
         return FALSE;
-    for (auto& [handle, c] : contexts)
+    for (auto& [handle, c] : drawing::contexts)
         if (c.bitmap == bitmap)
             return FALSE;   // still selected into a context
-    bitmaps.erase(key);
+    drawing::bitmaps.erase(key);
     return TRUE;
 }
 
 bool getBitmapSize(HBITMAP bitmap, SIZE* size)
 {
-    const Surface* s = bitmapOf(bitmap);
+    const drawing::Surface* s = drawing::bitmapOf(bitmap);
     if (!s)
         return false;
     if (size)
@@ -158,42 +158,42 @@ bool getBitmapSize(HBITMAP bitmap, SIZE* size)
 
 const COLORREF* bitmapPixels(HBITMAP bitmap)
 {
-    const Surface* s = bitmapOf(bitmap);
+    const drawing::Surface* s = drawing::bitmapOf(bitmap);
     return s ? s->pixels.data() : nullptr;
 }
 
-HDC createCompatibleDC(HDC) { return makeContext(Context{}); }
+HDC createCompatibleDC(HDC) { return drawing::makeContext(drawing::Context{}); }
 
-BOOL deleteDC(HDC dc) { return contexts.erase(reinterpret_cast<std::uintptr_t>(dc)) ? TRUE : FALSE; }
+BOOL deleteDC(HDC dc) { return drawing::contexts.erase(reinterpret_cast<std::uintptr_t>(dc)) ? TRUE : FALSE; }
 
 HDC getDC(HWND window)
 {
     RECT client;
     if (!isWindow(window) || !getClientRect(window, &client))
         return nullptr;
-    dropDeadSurfaces();
+    drawing::dropDeadSurfaces();
     const int width = std::max<int>(0, client.right - client.left);
     const int height = std::max<int>(0, client.bottom - client.top);
-    Surface& s = windowSurfaces[window];
+    drawing::Surface& s = drawing::windowSurfaces[window];
     if (s.width != width || s.height != height) {
-        Surface grown{width, height,
-                      std::vector<COLORREF>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), buttonFace)};
+        drawing::Surface grown{width, height,
+                               std::vector<COLORREF>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), drawing::buttonFace)};
         for (int y = 0; y < std::min(height, s.height); ++y)
             for (int x = 0; x < std::min(width, s.width); ++x)
                 grown.pixels[static_cast<std::size_t>(y * width + x)] = s.pixels[static_cast<std::size_t>(y * s.width + x)];
         s = std::move(grown);
     }
-    Context c;
+    drawing::Context c;
     c.window = window;
-    return makeContext(c);
+    return drawing::makeContext(c);
 }
 
 int releaseDC(HWND, HDC dc) { return deleteDC(dc); }
 
 bool windowSurface(HWND window, SIZE* size, const COLORREF** pixels)
 {
-    auto it = windowSurfaces.find(window);
-    if (it == windowSurfaces.end() || !isWindow(window))
+    auto it = drawing::windowSurfaces.find(window);
+    if (it == drawing::windowSurfaces.end() || !isWindow(window))
         return false;
     if (size)
         *size = SIZE{it->second.width, it->second.height};
@@ -202,7 +202,7 @@ bool windowSurface(HWND window, SIZE* size, const COLORREF** pixels)
     return true;
 }
 
-namespace {
+namespace drawing {
 
 // Puts value into the context's slot; answers what was there (null for no context).
 template <typename Handle>
@@ -216,23 +216,23 @@ Handle select(HDC dc, Handle Context::*slot, Handle value)
     return old;
 }
 
-} // namespace
+} // namespace drawing
 
 HBITMAP selectObject(HDC dc, HBITMAP bitmap)
 {
-    const Context* c = contextOf(dc);
-    if (!c || c->window || (bitmap && !bitmapOf(bitmap)))
+    const drawing::Context* c = drawing::contextOf(dc);
+    if (!c || c->window || (bitmap && !drawing::bitmapOf(bitmap)))
         return nullptr;
-    return select(dc, &Context::bitmap, bitmap);
+    return drawing::select(dc, &drawing::Context::bitmap, bitmap);
 }
 
-HPEN selectObject(HDC dc, HPEN pen) { return select(dc, &Context::pen, pen); }
-HBRUSH selectObject(HDC dc, HBRUSH brush) { return select(dc, &Context::brush, brush); }
-HFONT selectObject(HDC dc, HFONT font) { return select(dc, &Context::font, font); }
+HPEN selectObject(HDC dc, HPEN pen) { return drawing::select(dc, &drawing::Context::pen, pen); }
+HBRUSH selectObject(HDC dc, HBRUSH brush) { return drawing::select(dc, &drawing::Context::brush, brush); }
+HFONT selectObject(HDC dc, HFONT font) { return drawing::select(dc, &drawing::Context::font, font); }
 
 int setBkMode(HDC dc, int mode)
 {
-    Context* c = contextOf(dc);
+    drawing::Context* c = drawing::contextOf(dc);
     if (!c || (mode != TRANSPARENT && mode != OPAQUE))
         return 0;
     const int old = c->bkMode;
@@ -242,13 +242,13 @@ int setBkMode(HDC dc, int mode)
 
 int getBkMode(HDC dc)
 {
-    const Context* c = contextOf(dc);
+    const drawing::Context* c = drawing::contextOf(dc);
     return c ? c->bkMode : 0;
 }
 
 COLORREF getPixel(HDC dc, int x, int y)
 {
-    const Surface* s = surfaceOf(dc);
+    const drawing::Surface* s = drawing::surfaceOf(dc);
     if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height)
         return CLR_INVALID;
     return s->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->width) + static_cast<std::size_t>(x)];
@@ -256,16 +256,16 @@ COLORREF getPixel(HDC dc, int x, int y)
 
 COLORREF setPixel(HDC dc, int x, int y, COLORREF colour)
 {
-    Surface* s = surfaceOf(dc);
+    drawing::Surface* s = drawing::surfaceOf(dc);
     if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height)
         return CLR_INVALID;
-    plot(*s, x, y, colour);
+    drawing::plot(*s, x, y, colour);
     return colour & 0xFFFFFF;
 }
 
 int fillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-    Surface* s = surfaceOf(dc);
+    drawing::Surface* s = drawing::surfaceOf(dc);
     COLORREF colour = 0;
     if (!s || !rect || !getBrushColour(brush, &colour))
         return 0;
@@ -273,13 +273,13 @@ int fillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const int top = std::max<int>(0, rect->top), bottom = std::min<int>(s->height, rect->bottom);
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
-            plot(*s, x, y, colour);
+            drawing::plot(*s, x, y, colour);
     return 1;
 }
 
 BOOL moveToEx(HDC dc, int x, int y, POINT* old)
 {
-    Context* c = contextOf(dc);
+    drawing::Context* c = drawing::contextOf(dc);
     if (!c)
         return FALSE;
     if (old)
@@ -290,10 +290,10 @@ BOOL moveToEx(HDC dc, int x, int y, POINT* old)
 
 BOOL lineTo(HDC dc, int x, int y)
 {
-    Context* c = contextOf(dc);
+    drawing::Context* c = drawing::contextOf(dc);
     if (!c)
         return FALSE;
-    Surface* s = surfaceOf(*c);
+    drawing::Surface* s = drawing::surfaceOf(*c);
     COLORREF colour = 0;
     if (s && getPenColour(c->pen, &colour)) {
         // Bresenham from the current position; the end point is left out.
@@ -302,7 +302,7 @@ BOOL lineTo(HDC dc, int x, int y)
         const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
         int error = dx + dy;
         while (x0 != x || y0 != y) {
-            plot(*s, x0, y0, colour);
+            drawing::plot(*s, x0, y0, colour);
             const int e2 = 2 * error;
             if (e2 >= dy) {
                 error += dy;
@@ -320,18 +320,18 @@ BOOL lineTo(HDC dc, int x, int y)
 
 BOOL bitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
 {
-    Surface* to = surfaceOf(dc);
-    const Surface* found = surfaceOf(source);
+    drawing::Surface* to = drawing::surfaceOf(dc);
+    const drawing::Surface* found = drawing::surfaceOf(source);
     if (!to || !found || rop != SRCCOPY)
         return FALSE;
     // A copy within one surface reads what was there before.
-    const Surface copy = to == found ? *found : Surface{};
-    const Surface& from = to == found ? copy : *found;
+    const drawing::Surface copy = to == found ? *found : drawing::Surface{};
+    const drawing::Surface& from = to == found ? copy : *found;
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col) {
             const int fx = sourceX + col, fy = sourceY + row;
             if (fx >= 0 && fy >= 0 && fx < from.width && fy < from.height)
-                plot(*to, x + col, y + row, from.pixels[static_cast<std::size_t>(fy * from.width + fx)]);
+                drawing::plot(*to, x + col, y + row, from.pixels[static_cast<std::size_t>(fy * from.width + fx)]);
         }
     return TRUE;
 }

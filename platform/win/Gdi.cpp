@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 namespace win {
-namespace {
+namespace gdi {
 
 enum class Kind { Pen, Brush };
 
@@ -72,15 +72,15 @@ bool colourOf(std::uintptr_t key, Kind kind, COLORREF* colour)
     return true;
 }
 
-} // namespace
+} // namespace gdi
 
-HBRUSH getStockBrush(int index) { return stock<HBRUSH>(index, Kind::Brush); }
-HPEN getStockPen(int index) { return stock<HPEN>(index, Kind::Pen); }
+HBRUSH getStockBrush(int index) { return gdi::stock<HBRUSH>(index, gdi::Kind::Brush); }
+HPEN getStockPen(int index) { return gdi::stock<HPEN>(index, gdi::Kind::Pen); }
 
-HPEN createPen(int, int, COLORREF colour) { return make<HPEN>(Kind::Pen, colour); }
-HBRUSH createSolidBrush(COLORREF colour) { return make<HBRUSH>(Kind::Brush, colour); }
+HPEN createPen(int, int, COLORREF colour) { return gdi::make<HPEN>(gdi::Kind::Pen, colour); }
+HBRUSH createSolidBrush(COLORREF colour) { return gdi::make<HBRUSH>(gdi::Kind::Brush, colour); }
 
-namespace {
+namespace gdi {
 
 std::unordered_map<std::uintptr_t, FontRequest>& fonts()
 {
@@ -88,17 +88,17 @@ std::unordered_map<std::uintptr_t, FontRequest>& fonts()
     return table;
 }
 
-} // namespace
+} // namespace gdi
 
 HFONT createFont(int height, int width, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                  DWORD pitchAndFamily, const char* face)
 {
-    const std::uintptr_t key = nextHandle++;
-    fonts().emplace(key, FontRequest{height, width, weight, pitchAndFamily, face ? face : ""});
+    const std::uintptr_t key = gdi::nextHandle++;
+    gdi::fonts().emplace(key, FontRequest{height, width, weight, pitchAndFamily, face ? face : ""});
     return reinterpret_cast<HFONT>(key);
 }
 
-namespace {
+namespace gdi {
 
 std::unordered_map<int, HFONT>& stockFonts()
 {
@@ -114,13 +114,13 @@ bool isStockFont(HFONT font)
     return false;
 }
 
-} // namespace
+} // namespace gdi
 
 BOOL deleteObject(HFONT font)
 {
-    if (isStockFont(font))
+    if (gdi::isStockFont(font))
         return TRUE;
-    return fonts().erase(reinterpret_cast<std::uintptr_t>(font)) ? TRUE : FALSE;
+    return gdi::fonts().erase(reinterpret_cast<std::uintptr_t>(font)) ? TRUE : FALSE;
 }
 
 HFONT getStockFont(int index)
@@ -138,13 +138,13 @@ HFONT getStockFont(int index)
         {SYSTEM_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"},
         {DEFAULT_GUI_FONT, 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg"},
     };
-    auto found = stockFonts().find(index);
-    if (found != stockFonts().end())
+    auto found = gdi::stockFonts().find(index);
+    if (found != gdi::stockFonts().end())
         return found->second;
     for (const StockFont& f : table)
         if (f.index == index) {
             const HFONT font = createFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, 0, 0, 0, 0, f.pitchAndFamily, f.face);
-            stockFonts().emplace(index, font);
+            gdi::stockFonts().emplace(index, font);
             return font;
         }
     return nullptr;
@@ -152,25 +152,25 @@ HFONT getStockFont(int index)
 
 bool getFontRequest(HFONT font, FontRequest* request)
 {
-    const auto it = fonts().find(reinterpret_cast<std::uintptr_t>(font));
-    if (it == fonts().end())
+    const auto it = gdi::fonts().find(reinterpret_cast<std::uintptr_t>(font));
+    if (it == gdi::fonts().end())
         return false;
     if (request)
         *request = it->second;
     return true;
 }
 
-BOOL deleteObject(HPEN pen) { return remove(reinterpret_cast<std::uintptr_t>(pen), Kind::Pen); }
-BOOL deleteObject(HBRUSH brush) { return remove(reinterpret_cast<std::uintptr_t>(brush), Kind::Brush); }
+BOOL deleteObject(HPEN pen) { return gdi::remove(reinterpret_cast<std::uintptr_t>(pen), gdi::Kind::Pen); }
+BOOL deleteObject(HBRUSH brush) { return gdi::remove(reinterpret_cast<std::uintptr_t>(brush), gdi::Kind::Brush); }
 
 bool getPenColour(HPEN pen, COLORREF* colour)
 {
-    return colourOf(reinterpret_cast<std::uintptr_t>(pen), Kind::Pen, colour);
+    return gdi::colourOf(reinterpret_cast<std::uintptr_t>(pen), gdi::Kind::Pen, colour);
 }
 
 bool getBrushColour(HBRUSH brush, COLORREF* colour)
 {
-    return colourOf(reinterpret_cast<std::uintptr_t>(brush), Kind::Brush, colour);
+    return gdi::colourOf(reinterpret_cast<std::uintptr_t>(brush), gdi::Kind::Brush, colour);
 }
 
 } // namespace win

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-using namespace movetest;
+namespace movementgroundtest {
 
-namespace {
+using namespace movetest;
 
 class MovementGround : public ::testing::Test {
 protected:
@@ -52,8 +52,6 @@ protected:
 
     TerrainBody body;
 };
-
-} // namespace
 
 TEST_F(MovementGround, TreadingWaterFloatsAtTheGroundOrTheSwimLevel)
 {
@@ -206,3 +204,5 @@ TEST_F(MovementGround, FoundInsideSomethingIsCachedInNearbyOrAtHome)
         EXPECT_EQ(con->getPositionRef(), c.expected) << c.type << c.hasHome;
     }
 }
+
+} // namespace movementgroundtest

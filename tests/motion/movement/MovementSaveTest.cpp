@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-using namespace movetest;
+namespace movementsavetest {
 
-namespace {
+using namespace movetest;
 
 std::string saved(QOMovementCon& con)
 {
@@ -72,8 +72,6 @@ protected:
     TerrainBody body;
 };
 
-} // namespace
-
 TEST_F(MovementSave, RoundTripKeepsEveryField)
 {
     auto con = busy();
@@ -130,3 +128,5 @@ TEST_F(MovementSave, DebugPanelShowsTheDefaults)
     EXPECT_EQ(panel[21], "PlayerCon- avoidLand- avoidWater- TreadWater+ Swim+ Climb+ Dive- Banking- FallWalk+ "
                          "NoCollis- NoAnim-");
 }
+
+} // namespace movementsavetest

@@ -14,9 +14,9 @@
 #include <memory>
 #include <numbers>
 
-using namespace movetest;
+namespace movementsteptest {
 
-namespace {
+using namespace movetest;
 
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float deg = pi / 180.0f;
@@ -65,8 +65,6 @@ protected:
 
     TerrainBody body;
 };
-
-} // namespace
 
 TEST_F(MovementStep, StepUpToTheStepHeightOnly)
 {
@@ -395,8 +393,6 @@ TEST_F(MovementStep, AStepAtASetSpeedSlidesThereAtThatSpeed)
     EXPECT_TRUE(con->isIdle());
 }
 
-namespace {
-
 // A body standing for a world item of a given type (a record in a test handle store).
 class TypedBody : public TerrainBody {
 public:
@@ -414,8 +410,6 @@ public:
     MapHandleStore store{7};
     ItemHandle item;
 };
-
-} // namespace
 
 TEST_F(MovementStep, DebugPanelShowsTheFirstControllerOfItsItemTypeEvery100ms)
 {
@@ -455,3 +449,5 @@ TEST_F(MovementStep, DebugPanelShowsTheFirstControllerOfItsItemTypeEvery100ms)
     QOMovementCon::setMonoType(0);
     ItemHandleTable::destroy();
 }
+
+} // namespace movementsteptest
