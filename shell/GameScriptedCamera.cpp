@@ -23,7 +23,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace gamescriptedcamera {
 
 // The world effect of the scripted camera's eye: the vision overlay.
 constexpr int EyeEffect = 1010;
@@ -42,7 +42,7 @@ void updateFastArea()
         fastArea->update(gameApp->worldView, gameApp->currentMap, false, true);
 }
 
-} // namespace
+} // namespace gamescriptedcamera
 
 void installScriptedCameraHooks()
 {
@@ -68,20 +68,24 @@ void installScriptedCameraHooks()
             view->setInputEnabled(on ? 1 : 0);
     };
     hooks.avatarScriptHeld = [] { return npcTable[0].isScriptHeld(); };
-    hooks.setHudMode = [](std::int32_t mode) -> std::int32_t { return bar() ? bar()->setMode(mode) : 0; };
-    hooks.showHudSlots = [](std::int32_t on) -> std::int32_t { return bar() ? bar()->showSlots(on != 0) : 0; };
+    hooks.setHudMode = [](std::int32_t mode) -> std::int32_t {
+        return gamescriptedcamera::bar() ? gamescriptedcamera::bar()->setMode(mode) : 0;
+    };
+    hooks.showHudSlots = [](std::int32_t on) -> std::int32_t {
+        return gamescriptedcamera::bar() ? gamescriptedcamera::bar()->showSlots(on != 0) : 0;
+    };
     hooks.setCutsceneListener = [](bool on) {
         if (soundManager)
             soundManager->setCutsceneListener(on);
     };
-    hooks.refreshFastArea = updateFastArea;
-    hooks.updateFastArea = updateFastArea;
+    hooks.refreshFastArea = gamescriptedcamera::updateFastArea;
+    hooks.updateFastArea = gamescriptedcamera::updateFastArea;
     hooks.realFrameMs = [] { return cappedFrameStep; };
     // The eye effect; the factory gives no emitter (and so no item) yet.
     hooks.createEyeEffect = [](const Vector3& at) -> Item* {
         float defaults[12];
         std::fill(defaults, defaults + 12, -1.0f);
-        createWorldEffectAtPoint(EyeEffect, EyeEffectVariant, at, defaults);
+        createWorldEffectAtPoint(gamescriptedcamera::EyeEffect, gamescriptedcamera::EyeEffectVariant, at, defaults);
         return nullptr;
     };
     // Poison waits while a scripted camera holds the view.

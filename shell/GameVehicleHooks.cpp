@@ -4,7 +4,7 @@
 #include "shell/GameViewGump.h"
 #include "ui/InterfaceBar.h"
 
-namespace {
+namespace gamevehiclehooks {
 
 // The game view's bar, looked up when needed (never kept).
 InterfaceBar* bar()
@@ -13,15 +13,19 @@ InterfaceBar* bar()
     return view ? view->interfaceBar : nullptr;
 }
 
-} // namespace
+} // namespace gamevehiclehooks
 
 void installGameVehicleHooks()
 {
     VehicleHooks& hooks = VehicleHooks::get();
-    hooks.setHudMode = [](std::int32_t mode) -> std::int32_t { return bar() ? bar()->setMode(mode) : 0; };
-    hooks.showHudSlots = [](bool on) { return bar() ? bar()->showSlots(on) : true; };
+    hooks.setHudMode = [](std::int32_t mode) -> std::int32_t {
+        return gamevehiclehooks::bar() ? gamevehiclehooks::bar()->setMode(mode) : 0;
+    };
+    hooks.showHudSlots = [](bool on) {
+        return gamevehiclehooks::bar() ? gamevehiclehooks::bar()->showSlots(on) : true;
+    };
     hooks.setHudShown = [](int element, bool shown) {
-        if (InterfaceBar* interfaceBar = bar())
+        if (InterfaceBar* interfaceBar = gamevehiclehooks::bar())
             interfaceBar->setShown(element, shown);
     };
 }

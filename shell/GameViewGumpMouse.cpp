@@ -12,7 +12,7 @@
 #include "shell/PointerState.h"
 #include "world/Item.h"
 
-namespace {
+namespace gameviewgumpmouse {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float HalfPi = std::numbers::pi_v<float> / 2.0f;
@@ -31,7 +31,7 @@ int halfwayToCentre(int value, int centre, int low, int high)
     return value;
 }
 
-} // namespace
+} // namespace gameviewgumpmouse
 
 int GameViewGump::onMouse(GumpEvent* event)
 {
@@ -61,8 +61,8 @@ void GameViewGump::turnAtEdges(GumpEvent* event)
     bool turned = false;
     if (event->x == 0) {
         float yaw = world_.viewYaw() + turn;
-        if (yaw > TwoPi)
-            yaw -= TwoPi;
+        if (yaw > gameviewgumpmouse::TwoPi)
+            yaw -= gameviewgumpmouse::TwoPi;
         world_.setViewYaw(yaw);
         event->x = 1;
         turned = true;
@@ -70,23 +70,23 @@ void GameViewGump::turnAtEdges(GumpEvent* event)
     if (event->x >= 638) {
         float yaw = world_.viewYaw() - turn;
         if (yaw < 0.0f)
-            yaw += TwoPi;
+            yaw += gameviewgumpmouse::TwoPi;
         world_.setViewYaw(yaw);
         event->x = 637;
         turned = true;
     }
     if (event->y == 0) {
         float pitch = world_.viewPitch() + turn;
-        if (pitch > HalfPi)
-            pitch = EdgePitchLimit;
+        if (pitch > gameviewgumpmouse::HalfPi)
+            pitch = gameviewgumpmouse::EdgePitchLimit;
         world_.setViewPitch(pitch);
         event->y = 1;
         turned = true;
     }
     if (event->y >= 478) {
         float pitch = world_.viewPitch() - turn;
-        if (pitch <= -HalfPi)
-            pitch = -EdgePitchLimit;
+        if (pitch <= -gameviewgumpmouse::HalfPi)
+            pitch = -gameviewgumpmouse::EdgePitchLimit;
         world_.setViewPitch(pitch);
         event->y = 477;
         turned = true;
@@ -110,23 +110,24 @@ bool GameViewGump::lookWithMouse(GumpEvent* event)
     if (event->x != lookX && pointerState.lookEnabled) {
         world_.setAvatarYaw(yaw - static_cast<float>(event->x - lookX) * sensitivity);
         if (event->y == lookY)
-            event->x = halfwayToCentre(event->x, 320, 300, 340);
+            event->x = gameviewgumpmouse::halfwayToCentre(event->x, 320, 300, 340);
         world_.moveSystemCursor(event->x, event->y);
     }
     if (event->y != lookY && pointerState.lookEnabled) {
         if (!pitchLocked) {
             const float change = static_cast<float>(lookY - event->y) * sensitivity;
             const float turned = pointerState.pitchDirection ? pitch + change : pitch - change;
-            world_.setAvatarPitch(std::clamp(turned, -LookPitchLimit, LookPitchLimit));
+            world_.setAvatarPitch(
+                std::clamp(turned, -gameviewgumpmouse::LookPitchLimit, gameviewgumpmouse::LookPitchLimit));
         }
         if (event->x != lookX)
-            event->x = halfwayToCentre(event->x, 320, 300, 340);
-        event->y = halfwayToCentre(event->y, 240, 220, 260);
+            event->x = gameviewgumpmouse::halfwayToCentre(event->x, 320, 300, 340);
+        event->y = gameviewgumpmouse::halfwayToCentre(event->y, 240, 220, 260);
         world_.moveSystemCursor(event->x, event->y);
     }
     lookX = std::clamp(event->x, 160, 480);
     lookY = std::clamp(event->y, 120, 360);
-    return world_.hasScriptedController() && !(world_.cameraTargetFlags() & ScriptedPickFlag);
+    return world_.hasScriptedController() && !(world_.cameraTargetFlags() & gameviewgumpmouse::ScriptedPickFlag);
 }
 
 void GameViewGump::startDragOnMotion(GumpEvent* event)
@@ -139,8 +140,8 @@ void GameViewGump::startDragOnMotion(GumpEvent* event)
             pressX = event->x;
             pressY = event->y;
         } else {
-            pressX = static_cast<std::int32_t>(world_.viewYaw() * DegreesPerRadian);
-            pressY = static_cast<std::int32_t>(world_.viewPitch() * DegreesPerRadian);
+            pressX = static_cast<std::int32_t>(world_.viewYaw() * gameviewgumpmouse::DegreesPerRadian);
+            pressY = static_cast<std::int32_t>(world_.viewPitch() * gameviewgumpmouse::DegreesPerRadian);
         }
         return;
     }
@@ -148,8 +149,9 @@ void GameViewGump::startDragOnMotion(GumpEvent* event)
     if (cursor)
         far = std::abs(event->x - pressX) >= 5 || std::abs(event->y - pressY) >= 5;
     else
-        far = std::abs(static_cast<std::int32_t>(world_.viewYaw() * DegreesPerRadian) - pressX) >= 3 ||
-              std::abs(static_cast<std::int32_t>(world_.viewPitch() * DegreesPerRadian) - pressY) >= 3;
+        far =
+            std::abs(static_cast<std::int32_t>(world_.viewYaw() * gameviewgumpmouse::DegreesPerRadian) - pressX) >= 3 ||
+            std::abs(static_cast<std::int32_t>(world_.viewPitch() * gameviewgumpmouse::DegreesPerRadian) - pressY) >= 3;
     if (!far)
         return;
     if (!cursor && pressedOnItem && !dragFromLook &&
@@ -222,7 +224,8 @@ int GameViewGump::onMove(GumpEvent* event)
             if (mode == 0 && lookWithMouse(event))
                 return 1;
             if (event->type == GumpEvent::Move && ((event->modifiers & GumpEvent::LeftHeld) || keyButton1)) {
-                if (world_.hasScriptedController() && (world_.cameraTargetFlags() & ScriptedPickFlag)) {
+                if (world_.hasScriptedController() &&
+                    (world_.cameraTargetFlags() & gameviewgumpmouse::ScriptedPickFlag)) {
                     pickTarget(event);
                     return 1;
                 }
@@ -240,7 +243,8 @@ int GameViewGump::onLeftPress(GumpEvent* event)
 {
     const int mode = world_.viewState().getMode();
     const bool ignored = world_.avatarScriptHeld() || world_.savedCameraView() || world_.stopSteering() ||
-                         (mode == 0 && world_.mouseLookPress(*event)) || world_.storyFlag(BlockingStoryFlag) ||
+                         (mode == 0 && world_.mouseLookPress(*event)) ||
+                         world_.storyFlag(gameviewgumpmouse::BlockingStoryFlag) ||
                          hitTestExcluding(event->x, event->y, this, 0) != nullptr || world_.viewState().isScripted() ||
                          (world_.inCombat() && mode != 1);
     pressedItem.release();
@@ -262,7 +266,7 @@ int GameViewGump::onLeftRelease(GumpEvent* event)
     pressY = -1;
     const int mode = world_.viewState().getMode();
     if (world_.avatarScriptHeld() || world_.savedCameraView() || world_.stopSteering() ||
-        (mode == 0 && world_.mouseLookRelease(*event)) || world_.storyFlag(BlockingStoryFlag))
+        (mode == 0 && world_.mouseLookRelease(*event)) || world_.storyFlag(gameviewgumpmouse::BlockingStoryFlag))
         return 1;
     if (dragFromLook)
         togglePointerMode();
@@ -279,7 +283,7 @@ int GameViewGump::onLeftRelease(GumpEvent* event)
     if (!world_.drivesSupport() && (!world_.avatarPlayerControlled() || fighting))
         return 1;
     if (world_.cameraTargetMode() != 0) {
-        if (!(world_.cameraTargetFlags() & ScriptedPickFlag))
+        if (!(world_.cameraTargetFlags() & gameviewgumpmouse::ScriptedPickFlag))
             pickTarget(event);
         else
             world_.endScriptedControl();

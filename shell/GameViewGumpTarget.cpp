@@ -8,7 +8,7 @@
 #include "world/ItemSearch.h"
 #include "world/Type.h"
 
-namespace {
+namespace gameviewgumptarget {
 
 constexpr std::uint32_t TakeNpcs = 0x10;
 constexpr std::uint32_t TakeItems = 0x8;
@@ -31,43 +31,43 @@ Item* marker(const Vector3& at)
     return made.get();
 }
 
-} // namespace
+} // namespace gameviewgumptarget
 
 void GameViewGump::pickTarget(GumpEvent* /*event*/)
 {
     const std::uint32_t flags = world_.cameraTargetFlags();
     Item* element = world_.elementItemUnderPointer();
     Item* followed = nullptr;
-    if (!Item::isLive(element) && (flags & SearchAlongRay)) {
+    if (!Item::isLive(element) && (flags & gameviewgumptarget::SearchAlongRay)) {
         const Vector3 point = world_.viewState().getPickedPoint();
         Vector3 direction = point - world_.eyePosition();
         const float length = direction.length();
         if (length > 0.0f) {
-            direction = direction * (RayLength / length);
+            direction = direction * (gameviewgumptarget::RayLength / length);
             Vector3 hit;
             if (world_.traceRay(point, point + direction, hit)) {
                 ItemSearch search;
-                for (Item* item = search.startInRect(WorldPoint(hit), SearchRadius, 0); item && !followed;
-                     item = search.next())
-                    if (takes(item, flags))
+                for (Item* item = search.startInRect(WorldPoint(hit), gameviewgumptarget::SearchRadius, 0);
+                     item && !followed; item = search.next())
+                    if (gameviewgumptarget::takes(item, flags))
                         followed = item;
-                if (!followed && (flags & TakeMarker))
-                    followed = marker(hit);
+                if (!followed && (flags & gameviewgumptarget::TakeMarker))
+                    followed = gameviewgumptarget::marker(hit);
             }
         }
     }
     if (!followed && Item::isLive(element)) {
-        if ((flags & TakeNpcs) && element->type() < Type::npcTypeCount)
+        if ((flags & gameviewgumptarget::TakeNpcs) && element->type() < Type::npcTypeCount)
             followed = element;
-        else if ((flags & TakeItems) && !(element->flags() & Item::flagCompact))
+        else if ((flags & gameviewgumptarget::TakeItems) && !(element->flags() & Item::flagCompact))
             followed = element;
     }
-    if (!followed && (flags & TakeMarker))
-        followed = marker(world_.viewState().getPickedPoint());
+    if (!followed && (flags & gameviewgumptarget::TakeMarker))
+        followed = gameviewgumptarget::marker(world_.viewState().getPickedPoint());
     if (Item::isLive(followed))
         world_.followItem(followed);
     if (world_.hasScriptedController() && Item::isLive(followed))
         world_.targetChosen(followed);
-    if (!(flags & ScriptedPickFlag))
+    if (!(flags & gameviewgumptarget::ScriptedPickFlag))
         world_.endScriptedControl();
 }

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace {
+namespace lightsources {
 
 constexpr std::int32_t fireDamage = 0x40;
 constexpr std::int32_t coldDamage = 0x80;
@@ -131,7 +131,7 @@ void startBindRitualNear(Item* light)
         }
 }
 
-} // namespace
+} // namespace lightsources
 
 LightTypeInfo getLightTypeInfo(const Item* item)
 {
@@ -177,12 +177,13 @@ void lightItem(Item* item)
         return;
     item->setFlags(item->flags() | lights::flagLit);
     const LightTypeInfo info = getLightTypeInfo(item);
-    if (!isShown(item)) {
-        changeContainedType(item, info.litType);
+    if (!lightsources::isShown(item)) {
+        lightsources::changeContainedType(item, info.litType);
         return;
     }
     const std::uint16_t left = getBurnLeft(item);
-    const float intensity = left < dimSeconds ? static_cast<float>(left) * (1.0f / dimSeconds) : 1.0f;
+    const float intensity =
+        left < lightsources::dimSeconds ? static_cast<float>(left) * (1.0f / lightsources::dimSeconds) : 1.0f;
     attachItemLight(item, intensity, 1);
     UsecodeWorld* world = usecodeWorld();
     if (info.litType != info.unlitType && world)
@@ -190,22 +191,22 @@ void lightItem(Item* item)
     removeFlames(item);
     if (info.flameType != -1)
         createFlames(item);
-    if (item->type() == beamFitting)
+    if (item->type() == lightsources::beamFitting)
         updateBeams(item);
     if (Torch* torch = findTorch(item))
         torch->setLit();
     if (world && world->getProperty(item, lights::propertyRitual) != 0)
-        startBindRitualNear(item);
+        lightsources::startBindRitualNear(item);
     logMessage("light: %d lit\n", item->type());
-    runTrigger(item, 0);
+    lightsources::runTrigger(item, 0);
 }
 
 void douseItem(Item* item)
 {
     item->setFlags(item->flags() & ~lights::flagLit);
     const LightTypeInfo info = getLightTypeInfo(item);
-    if (!isShown(item)) {
-        changeContainedType(item, info.unlitType);
+    if (!lightsources::isShown(item)) {
+        lightsources::changeContainedType(item, info.unlitType);
         return;
     }
     removeItemLight(item);
@@ -214,55 +215,56 @@ void douseItem(Item* item)
         world->setItemType(item, info.unlitType);
     if (info.flameType != -1)
         removeFlames(item);
-    if (item->type() == beamFitting)
+    if (item->type() == lightsources::beamFitting)
         updateBeams(item);
     if (Torch* torch = findTorch(item))
         torch->clearLit();
     logMessage("light: %d doused\n", item->type());
-    runTrigger(item, 1);
+    lightsources::runTrigger(item, 1);
 }
 
 void playLightSound(Item* item, int category)
 {
     UsecodeWorld* world = usecodeWorld();
-    if (!world || sounds.templateId < 0 || category < 0 || category > 1 || !getLightTypeInfo(item).playsSounds)
+    if (!world || lightsources::sounds.templateId < 0 || category < 0 || category > 1 ||
+        !getLightTypeInfo(item).playsSounds)
         return;
-    world->playItemTemplateSound(item, sounds.templateId, sounds.categories[category]);
+    world->playItemTemplateSound(item, lightsources::sounds.templateId, lightsources::sounds.categories[category]);
 }
 
 void resetLightSounds()
 {
-    sounds = LightSounds{};
+    lightsources::sounds = lightsources::LightSounds{};
 }
 
 void douseLightsNear(const Vector3& point, float radius)
 {
-    signalNear(point, radius, lights::signal::Douse);
+    lightsources::signalNear(point, radius, lights::signal::Douse);
 }
 
 void lightLightsNear(const Vector3& point, float radius)
 {
-    signalNear(point, radius, lights::signal::Light);
+    lightsources::signalNear(point, radius, lights::signal::Light);
 }
 
 void flareLightsNear(const Vector3& point, float radius)
 {
-    signalNear(point, radius, lights::signal::Flare);
+    lightsources::signalNear(point, radius, lights::signal::Flare);
 }
 
 void updateBeams(Item* item)
 {
-    if (!usecodeWorld() || !isShown(item))
+    if (!usecodeWorld() || !lightsources::isShown(item))
         return;
-    const MeshAttachPoint first(item, beamSpotKind, 0);
+    const MeshAttachPoint first(item, lightsources::beamSpotKind, 0);
     if (!first.isValid())
         return;
     const MeshAttachPoint second = findNextAttachPoint(item, first);
     if (!second.isValid())
         return;
-    const int beam = (item->flags() & lights::flagLit) ? litBeam : darkBeam;
-    beamsAt(item, first, 10.0f, beam);
-    beamsAt(item, second, 50.0f, beam);
+    const int beam = (item->flags() & lights::flagLit) ? lightsources::litBeam : lightsources::darkBeam;
+    lightsources::beamsAt(item, first, 10.0f, beam);
+    lightsources::beamsAt(item, second, 50.0f, beam);
 }
 
 void lightSignalHandler(UsecodeArgs* args)
@@ -280,20 +282,20 @@ void lightSignalHandler(UsecodeArgs* args)
             lightItem(item);
             playLightSound(item, 0);
         }
-        markTorch(item);
+        lightsources::markTorch(item);
         break;
     case lights::signal::Douse:
         if (lit) {
             douseItem(item);
             playLightSound(item, 1);
-            markTorch(item);
+            lightsources::markTorch(item);
         }
         break;
     case lights::signal::Light:
         if (!lit) {
             lightItem(item);
             playLightSound(item, 0);
-            markTorch(item);
+            lightsources::markTorch(item);
         }
         break;
     case lights::signal::Flare:
@@ -324,7 +326,7 @@ void lightUseHandler(UsecodeArgs* args)
     if ((lit && info.useDouses) || (!lit && info.useLights))
         lightSignalHandler(args);
     else
-        runTrigger(item, 0);
+        lightsources::runTrigger(item, 0);
 }
 
 void lightDamageHandler(UsecodeArgs* args)
@@ -332,14 +334,14 @@ void lightDamageHandler(UsecodeArgs* args)
     Item* item = args->item.get();
     if (!Item::isLive(item))
         return;
-    if (args->value & (fireDamage | lightningDamage))
+    if (args->value & (lightsources::fireDamage | lightsources::lightningDamage))
         args->arg = lights::signal::Light;
-    else if (args->value & coldDamage)
+    else if (args->value & lightsources::coldDamage)
         args->arg = lights::signal::Douse;
     else
         return;
     lightSignalHandler(args);
-    markTorch(item);
+    lightsources::markTorch(item);
 }
 
 void lightFastAreaHandler(UsecodeArgs* args)
@@ -347,7 +349,7 @@ void lightFastAreaHandler(UsecodeArgs* args)
     Item* item = args->item.get();
     if (!Item::isLive(item) || (item->flags() & lights::flagIgnored))
         return;
-    lookUpSounds();
+    lightsources::lookUpSounds();
     if (args->arg == 1) {
         UsecodeWorld* world = usecodeWorld();
         if (Element* model = world ? world->element(item) : nullptr)

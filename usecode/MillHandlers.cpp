@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace millhandlers {
 
 constexpr std::uint32_t madeFlag = 0x4000;
 constexpr std::uint32_t reversedFlag = 0x8000;
@@ -47,7 +47,7 @@ struct Rune {
 constexpr std::array<Rune, 8> runes{{{4883, 1}, {4889, 2}, {4884, 3}, {4885, 4},
                                      {4886, 5}, {4887, 6}, {4888, 7}, {4890, 8}}};
 
-} // namespace
+} // namespace millhandlers
 
 void startWaterMill(UsecodeArgs* args)
 {
@@ -56,10 +56,12 @@ void startWaterMill(UsecodeArgs* args)
     if (args->arg == 0 || !Item::isLive(mill) || !world)
         return;
     const Quaternion turn = world->orientation(mill);
-    Item* wheel = makePart(*world, 2931, offsetPoint(*world, mill, Vector3(64, 0, 80)), turn);
-    Item* stone = makePart(*world, 2930, offsetPoint(*world, mill, Vector3(64, 113, 0)), turn);
-    mill->setFlags(mill->flags() | madeFlag);
-    const float d = (mill->flags() & reversedFlag) ? -1.0f : 1.0f;
+    Item* wheel =
+        millhandlers::makePart(*world, 2931, millhandlers::offsetPoint(*world, mill, Vector3(64, 0, 80)), turn);
+    Item* stone =
+        millhandlers::makePart(*world, 2930, millhandlers::offsetPoint(*world, mill, Vector3(64, 113, 0)), turn);
+    mill->setFlags(mill->flags() | millhandlers::madeFlag);
+    const float d = (mill->flags() & millhandlers::reversedFlag) ? -1.0f : 1.0f;
     if (wheel)
         new SafeItemRotationProcess(mill, wheel, Vector3(0.0f, d, 0.0f), "WaterWheel");
     if (stone)
@@ -75,11 +77,13 @@ void startWindmill(UsecodeArgs* args)
     const Quaternion turn = world->orientation(mill);
     const Quaternion rotorTurn =
         Quaternion::product(turn, Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 2.3562f));
-    if (Item* rotor = makePart(*world, 3232, offsetPoint(*world, mill, Vector3(-117, -254, 487)), rotorTurn))
+    if (Item* rotor = millhandlers::makePart(
+            *world, 3232, millhandlers::offsetPoint(*world, mill, Vector3(-117, -254, 487)), rotorTurn))
         new SafeItemRotationProcess(mill, rotor, Vector3(-1.0f, 0.0f, 0.0f), "WindmillBlade");
     const Quaternion stoneTurn =
         Quaternion::product(turn, Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, -1.0f), 0.19634955f));
-    if (Item* stone = makePart(*world, 3233, offsetPoint(*world, mill, Vector3(0, -372, 0)), stoneTurn))
+    if (Item* stone = millhandlers::makePart(
+            *world, 3233, millhandlers::offsetPoint(*world, mill, Vector3(0, -372, 0)), stoneTurn))
         new SafeItemRotationProcess(mill, stone, Vector3(0.0f, 0.0f, -1.0f), "WindmillStone");
 }
 
@@ -93,19 +97,19 @@ void spawnShrineRune(UsecodeArgs* args)
 {
     Item* spawner = args->item.get();
     UsecodeWorld* world = usecodeWorld();
-    if (!Item::isLive(spawner) || !world || (spawner->flags() & madeFlag))
+    if (!Item::isLive(spawner) || !world || (spawner->flags() & millhandlers::madeFlag))
         return;
-    const Rune& rune = runes[(spawner->flags() & 0x38000) >> 15];
-    const WorldPoint at = offsetPoint(*world, spawner, Vector3(101, 0, 386));
+    const millhandlers::Rune& rune = millhandlers::runes[(spawner->flags() & 0x38000) >> 15];
+    const WorldPoint at = millhandlers::offsetPoint(*world, spawner, Vector3(101, 0, 386));
     Item* made = world->createItem(rune.type, at, Quaternion(), 0);
     if (Item::isLive(made)) {
         made->setTag(rune.tag);
         made->setFlags(made->flags() | Item::flagSolid);
         world->setProperty(made, 83, 2);
         world->place(made, world->position(made), world->orientation(made), false);
-        if (NewItemMover* mover =
-                startItemMoverWithVelocity(made, Vector3(0.0f, 0.0f, 1.0f), runeSpinRate, spinForEver, 0.0f))
+        if (NewItemMover* mover = startItemMoverWithVelocity(
+                made, Vector3(0.0f, 0.0f, 1.0f), millhandlers::runeSpinRate, millhandlers::spinForEver, 0.0f))
             mover->setName("RuneMover");
     }
-    spawner->setFlags(spawner->flags() | madeFlag);
+    spawner->setFlags(spawner->flags() | millhandlers::madeFlag);
 }

@@ -7,9 +7,7 @@
 
 #include <cstring>
 
-using namespace savefields;
-
-namespace {
+namespace safeitemrotationprocess {
 
 constexpr std::uint32_t spinForEver = 9;
 
@@ -18,7 +16,7 @@ bool shown(const Item* item)
     return Item::isLive(item) && (item->flags() & Item::flagShown);
 }
 
-} // namespace
+} // namespace safeitemrotationprocess
 
 SafeItemRotationProcess::SafeItemRotationProcess()
 {
@@ -43,25 +41,27 @@ SafeItemRotationProcess::~SafeItemRotationProcess()
 
 void SafeItemRotationProcess::run()
 {
-    if (!shown(anchor_.get())) {
+    if (!safeitemrotationprocess::shown(anchor_.get())) {
         fail();
         return;
     }
     Item* part = part_.get();
-    if (!shown(part))
+    if (!safeitemrotationprocess::shown(part))
         return;
     // A part made at an earlier entry may be spinning already.
     if (findItemProcess(part, NewItemMover::type)) {
         fail();
         return;
     }
-    if (NewItemMover* mover = startItemMoverWithVelocity(part, spinAxis_, spinRate, spinForEver, 0.0f))
+    if (NewItemMover* mover =
+            startItemMoverWithVelocity(part, spinAxis_, spinRate, safeitemrotationprocess::spinForEver, 0.0f))
         mover->setName(moverName_.data());
     fail();
 }
 
 int SafeItemRotationProcess::save(std::FILE* file)
 {
+    using namespace savefields;
     Process::save(file);
     const bool written = writeWord(file, ownVersion) && writeWord(file, anchor_.save())
         && writeWord(file, part_.save()) && writeVector(file, spinAxis_)
@@ -71,6 +71,7 @@ int SafeItemRotationProcess::save(std::FILE* file)
 
 int SafeItemRotationProcess::load(std::FILE* file)
 {
+    using namespace savefields;
     Process::load(file);
     std::uint32_t version = 0;
     std::uint32_t rows[2] = {};

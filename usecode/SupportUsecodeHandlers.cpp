@@ -11,7 +11,7 @@
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Item.h"
 
-namespace {
+namespace supportusecodehandlers {
 
 void runTrigger(Item* item, int which)
 {
@@ -34,16 +34,16 @@ void supportFastArea(UsecodeArgs* args)
     }
 }
 
-} // namespace
+} // namespace supportusecodehandlers
 
 void pathPlatformFastArea(UsecodeArgs* args)
 {
-    supportFastArea<PathPlatform>(args);
+    supportusecodehandlers::supportFastArea<PathPlatform>(args);
 }
 
 void floatingPlatformFastArea(UsecodeArgs* args)
 {
-    supportFastArea<FloatingPlatform>(args);
+    supportusecodehandlers::supportFastArea<FloatingPlatform>(args);
 }
 
 void lanternFastArea(UsecodeArgs* args)
@@ -87,10 +87,10 @@ void platformContact(UsecodeArgs* args)
             // Characters only: an item coming to rest on the platform is no news.
             if (other->type() < MovingSupport::firstItemType)
                 logMessage("platform: %d carries NPC %d", item->type(), other->type());
-            runTrigger(item, 0);
+            supportusecodehandlers::runTrigger(item, 0);
         }
     } else if (MovingSupport::removeRider(item, other)) {
-        runTrigger(item, 1);
+        supportusecodehandlers::runTrigger(item, 1);
     }
 }
 
@@ -109,7 +109,7 @@ void contactEndLeavesSupport(UsecodeArgs* args)
     if (!item || args->value != contactEnded)
         return;
     MovingSupport::removeRider(item, args->other.get());
-    runTrigger(item, 1);
+    supportusecodehandlers::runTrigger(item, 1);
 }
 
 void installSupportUsecode()
@@ -118,5 +118,5 @@ void installSupportUsecode()
     FloatingPlatform::registerLoader();
     LevitationPlatform::registerLoader();
     installVehicleUsecode();
-    WaypointPath::setTriggerHook([](Item* item, int script) { runTrigger(item, script); });
+    WaypointPath::setTriggerHook([](Item* item, int script) { supportusecodehandlers::runTrigger(item, script); });
 }

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace {
+namespace spelldouse {
 
 constexpr int FireItemBase = 576;
 constexpr int CoolableType = 3757;
@@ -29,7 +29,7 @@ bool isMarker(Item* item)
     return Item::isLive(item) && item->type() == Spell::MarkerType;
 }
 
-} // namespace
+} // namespace spelldouse
 
 SpellDouse::SpellDouse(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : ContactSpell(SpellNumber, ProcType, "SpellDouse", casterItem, targetItem, flags, animation, callback)
@@ -42,17 +42,17 @@ bool SpellDouse::canCastOn(Item*, Item* target)
 {
     if (!Item::isLive(target))
         return false;
-    if (target->type() == CoolableType || spelltargets::baseTypeOf(target) == FireItemBase)
+    if (target->type() == spelldouse::CoolableType || spelltargets::baseTypeOf(target) == spelldouse::FireItemBase)
         return true;
-    if (!isMarker(target))
+    if (!spelldouse::isMarker(target))
         return false;
     UsecodeWorld* world = usecodeWorld();
     if (!world)
         return false;
     std::vector<Item*> near;
-    world->collectInSquare(positionOf(target), static_cast<float>(PlaceRadius), near, areaCandidateLimit);
+    world->collectInSquare(spelldouse::positionOf(target), static_cast<float>(PlaceRadius), near, areaCandidateLimit);
     for (Item* item : near)
-        if (item != target && Item::isLive(item) && spelltargets::baseTypeOf(item) == CoolableType)
+        if (item != target && Item::isLive(item) && spelltargets::baseTypeOf(item) == spelldouse::CoolableType)
             return true;
     return false;
 }
@@ -60,10 +60,11 @@ bool SpellDouse::canCastOn(Item*, Item* target)
 bool SpellDouse::contact()
 {
     Item* t = target.get();
-    if (isMarker(t))
-        applyAreaDamage(PlaceRadius, 0, positionOf(t), WaterBit, caster, ItemsAndNpcs);
+    if (spelldouse::isMarker(t))
+        applyAreaDamage(
+            PlaceRadius, 0, spelldouse::positionOf(t), spelldouse::WaterBit, caster, spelldouse::ItemsAndNpcs);
     else if (Item::isLive(t))
-        sendUsecodeEvent(t, usecodeEvent::Damage, caster.get(), 0, static_cast<std::int32_t>(WaterBit));
+        sendUsecodeEvent(t, usecodeEvent::Damage, caster.get(), 0, static_cast<std::int32_t>(spelldouse::WaterBit));
     return true;
 }
 

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace {
+namespace spellearthquake {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
@@ -20,7 +20,7 @@ constexpr int Resisted = 4;
 constexpr std::uint32_t DamageBits = 2;
 constexpr int MaxTargets = 32;
 
-} // namespace
+} // namespace spellearthquake
 
 SpellEarthquake::SpellEarthquake(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                  int callback)
@@ -45,16 +45,16 @@ void SpellEarthquake::strike()
 {
     Item* casterItem = caster.get();
     if (Item::isLive(casterItem) && casterItem->type() < 512) {
-        Item* targets[MaxTargets] = {};
-        const int count = GreatSpellServices::targetsOf(casterItem, targets, MaxTargets);
+        Item* targets[spellearthquake::MaxTargets] = {};
+        const int count = GreatSpellServices::targetsOf(casterItem, targets, spellearthquake::MaxTargets);
         if (count > 0) {
             Item* victim = targets[randomBelow(count)];
             if (Item::isLive(victim) && victim->type() < 512)
                 if (NPCRecord* record = getNpcRecord(victim->type())) {
-                    record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim), Resisted, DamageBits,
-                                          casterItem->type());
+                    record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim),
+                        spellearthquake::Resisted, spellearthquake::DamageBits, casterItem->type());
                     logMessage("magic: quake strikes NPC %d", victim->type());
-                    SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, noWords);
+                    SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, spellearthquake::noWords);
                     nextQuake = randomBelow(3000) + static_cast<std::int32_t>(upkeepMs) + 1000;
                     return;
                 }
@@ -97,7 +97,7 @@ void SpellEarthquake::run()
 int SpellEarthquake::save(std::FILE* file)
 {
     using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion) && writeInt(file, nextQuake)
+    return Spell::save(file) == 1 && writeWord(file, spellearthquake::recordVersion) && writeInt(file, nextQuake)
                    && writeFloat(file, duration)
                    && writeZeros(file, 4)
                ? 1
@@ -108,8 +108,8 @@ int SpellEarthquake::load(std::FILE* file)
 {
     using namespace savefields;
     std::uint32_t version = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readInt(file, nextQuake)
-        || !readFloat(file, duration) || !skipWords(file, 4))
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spellearthquake::recordVersion
+        || !readInt(file, nextQuake) || !readFloat(file, duration) || !skipWords(file, 4))
         return 0;
     // A duration that is no number would never run out.
     return std::isfinite(duration) ? 1 : 0;

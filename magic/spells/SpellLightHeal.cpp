@@ -5,11 +5,11 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace spelllightheal {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 
-} // namespace
+} // namespace spelllightheal
 
 SpellLightHeal::SpellLightHeal(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -30,7 +30,8 @@ void SpellLightHeal::run()
     if (result == 0) {
         if (!(castFlags & InstantCast))
             playCastAnimation();
-        Item* effect = SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), noWords);
+        Item* effect =
+            SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), spelllightheal::noWords);
         if (!effect) {
             fail();
             return;

@@ -6,12 +6,12 @@
 #include "world/Item.h"
 #include "world/UsecodeArgs.h"
 
-namespace {
+namespace spelltelekinesis {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int FirstItemType = 512;
 
-} // namespace
+} // namespace spelltelekinesis
 
 SpellTelekinesis::SpellTelekinesis(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                    int callback)
@@ -33,10 +33,10 @@ void SpellTelekinesis::run()
         stage = 3;
         playCastAnimation();
         upkeepMs = 0;
-        SpellEffectStarter::itemToItem(SpellNumber, 3, caster.get(), target.get(), noWords);
+        SpellEffectStarter::itemToItem(SpellNumber, 3, caster.get(), target.get(), spelltelekinesis::noWords);
     } else if (stage == 3) {
         // The use event goes straight to the item: a use through the avatar would walk it over first.
-        if (Item* item = target.get(); Item::isLive(item) && item->type() >= FirstItemType)
+        if (Item* item = target.get(); Item::isLive(item) && item->type() >= spelltelekinesis::FirstItemType)
             sendUsecodeEvent(item, usecodeEvent::Use, caster.get(), 0, 0);
         fireEndCallback();
         fail();

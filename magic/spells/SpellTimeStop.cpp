@@ -10,12 +10,12 @@
 #include "scene/WorldView.h"
 #include "world/Item.h"
 
-namespace {
+namespace spelltimestop {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int Stopping = 1;
 
-} // namespace
+} // namespace spelltimestop
 
 SpellTimeStop::SpellTimeStop(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -77,7 +77,7 @@ void SpellTimeStop::setMaterialsRunning(bool running)
 void SpellTimeStop::onCastContact(int, int)
 {
     fireEndCallback();
-    result = Stopping;
+    result = spelltimestop::Stopping;
     stage = 2;
 }
 
@@ -85,7 +85,7 @@ void SpellTimeStop::onCastAnimationEnd(int)
 {
     if (hasEndCallback()) {
         fireEndCallback();
-        result = Stopping;
+        result = spelltimestop::Stopping;
         stage = 2;
     }
 }
@@ -111,16 +111,16 @@ void SpellTimeStop::run()
     if (result == 0 && stage == 2) {
         if (!playCastAnimation()) {
             fireEndCallback();
-            result = Stopping;
+            result = spelltimestop::Stopping;
             stage = 2;
             return;
         }
         startSpellCameraOnTarget(casterItem);
-        SpellEffectStarter::atItem(SpellNumber, 2, casterItem, noWords);
+        SpellEffectStarter::atItem(SpellNumber, 2, casterItem, spelltimestop::noWords);
         stage = 3;
         return;
     }
-    if (result != Stopping)
+    if (result != spelltimestop::Stopping)
         return;
     if (stage == 2)
         stopTime();

@@ -15,9 +15,7 @@
 
 #include <algorithm>
 
-using namespace savefields;
-
-namespace {
+namespace stonespell {
 
 Vector3 positionOf(Item* item)
 {
@@ -25,7 +23,7 @@ Vector3 positionOf(Item* item)
     return world ? Vector3::fromPosition(world->position(item)) : Vector3::fromPosition(item->getWorldPosition());
 }
 
-} // namespace
+} // namespace stonespell
 
 StoneSpell::StoneSpell(const Kind& kind, int spell, Item* casterItem, Item* targetItem, std::uint32_t flags,
                        int animation, int callbackIndex)
@@ -33,7 +31,7 @@ StoneSpell::StoneSpell(const Kind& kind, int spell, Item* casterItem, Item* targ
 {
     setKind(kind);
     if (Item::isLive(targetItem))
-        lastPosition = positionOf(targetItem);
+        lastPosition = stonespell::positionOf(targetItem);
 }
 
 StoneSpell::StoneSpell(const Kind& kind)
@@ -108,7 +106,7 @@ void StoneSpell::run()
     }
     if (result == 1 && stage == 3) {
         if (Item* flight = createdItem.get(); Item::isLive(flight)) {
-            lastPosition = positionOf(flight);
+            lastPosition = stonespell::positionOf(flight);
             return;
         }
         damageAround();
@@ -172,6 +170,7 @@ void StoneSpell::onCastAnimationEnd(int animationId)
 
 int StoneSpell::save(std::FILE* file)
 {
+    using namespace savefields;
     const bool written = Spell::save(file) == 1 && writeWord(file, recordVersion) && writeWord(file, stoneItem.save())
         && writeVector(file, lastPosition) && writeVector(file, launchPoint) && writeZeros(file, 4);
     return written ? 1 : 0;
@@ -179,6 +178,7 @@ int StoneSpell::save(std::FILE* file)
 
 int StoneSpell::load(std::FILE* file)
 {
+    using namespace savefields;
     if (Spell::load(file) != 1)
         return 0;
     std::uint32_t version = 0, stoneRow = 0;
