@@ -54,6 +54,11 @@ function(q7_unity_batches target)
   endforeach()
   # A source named twice is compiled once, as without batches.
   list(REMOVE_DUPLICATES members)
+  # The clang pass batches the other way round: a file that leans on a header one of the files
+  # before it in a batch included has other files before it there, and fails in one of the builds.
+  if(Q7_UNITY_ORDER STREQUAL "reverse")
+    list(REVERSE members)
+  endif()
   list(LENGTH members count)
   set(batches "")
   set(content "")
