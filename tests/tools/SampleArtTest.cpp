@@ -383,6 +383,31 @@ TEST(SampleArt, FurnitureCarriesItsStandingPoint)
     }
 }
 
+// A wound's blood splat is solid and dropped a unit above the whole unit under the bleeding body
+// (z 1014.4: at 1015). It lies flat with its top within that whole unit (1014 to 1015), so the body
+// standing there steps onto it by less than a unit once instead of rising with every bite.
+TEST(SampleArt, BloodSplatsLieFlatUnderTheUnitTheyAreDroppedFrom)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    for (int splat : {1322, 1324, 1325}) {
+        const SampleWorld::ItemType* type = world.findType(splat);
+        ASSERT_NE(type, nullptr) << splat;
+        const SampleArt::Appearance* look = nullptr;
+        for (const SampleArt::Appearance& a : art.appearances)
+            if (a.id == type->appearance)
+                look = &a;
+        ASSERT_TRUE(look && !look->levels.empty()) << splat;
+        const auto mesh = MeshShapes::build(look->levels[0], 0, {});
+        EXPECT_LT(mesh->maximum.z, 0.0f) << splat;
+        EXPECT_GT(mesh->maximum.z, -1.0f) << splat;
+        EXPECT_LE(mesh->maximum.z - mesh->minimum.z, 1.0f) << splat;
+    }
+}
+
 // Every texel the merchant list's button face shows lies where a click settles the trade
 // (u 128..160, v 92..144), so the whole button presses: a face shows only texels between its corners'.
 TEST(SampleArt, TheMerchantButtonFaceIsAllClickable)
