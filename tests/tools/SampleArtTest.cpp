@@ -408,6 +408,28 @@ TEST(SampleArt, BloodSplatsLieFlatUnderTheUnitTheyAreDroppedFrom)
     }
 }
 
+// What a wound or a death leaves (pools, stains, splats, the torso's spray, a blow's spark) has a
+// look of its own, small and low, instead of the 40-unit block an item without one is drawn as.
+TEST(SampleArt, BodyEffectsHaveSmallLooksOfTheirOwn)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    for (int effect : {3759, 1322, 1324, 1325, 2654, 2658, 3770, 5656}) {
+        const SampleWorld::ItemType* type = world.findType(effect);
+        ASSERT_NE(type, nullptr) << effect;
+        const SampleArt::Appearance* look = nullptr;
+        for (const SampleArt::Appearance& a : art.appearances)
+            if (a.id == type->appearance)
+                look = &a;
+        ASSERT_TRUE(look && !look->levels.empty()) << effect;
+        const auto mesh = MeshShapes::build(look->levels[0], 0, {});
+        EXPECT_LE(mesh->maximum.z - mesh->minimum.z, 10.0f) << effect;
+    }
+}
+
 // Every texel the merchant list's button face shows lies where a click settles the trade
 // (u 128..160, v 92..144), so the whole button presses: a face shows only texels between its corners'.
 TEST(SampleArt, TheMerchantButtonFaceIsAllClickable)
