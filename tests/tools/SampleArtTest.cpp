@@ -383,6 +383,18 @@ TEST(SampleArt, FurnitureCarriesItsStandingPoint)
     }
 }
 
+// The look the sample world gives an item type, or null when the type or its look is missing.
+const SampleArt::Appearance* lookOfType(const SampleArt& art, const SampleWorld& world, int number)
+{
+    const SampleWorld::ItemType* type = world.findType(number);
+    if (!type)
+        return nullptr;
+    for (const SampleArt::Appearance& look : art.appearances)
+        if (look.id == type->appearance)
+            return &look;
+    return nullptr;
+}
+
 // A wound's blood splat is solid and dropped a unit above the whole unit under the bleeding body
 // (z 1014.4: at 1015). It lies flat with its top within that whole unit (1014 to 1015), so the body
 // standing there steps onto it by less than a unit once instead of rising with every bite.
@@ -394,12 +406,7 @@ TEST(SampleArt, BloodSplatsLieFlatUnderTheUnitTheyAreDroppedFrom)
     ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
     for (int splat : {1322, 1324, 1325}) {
-        const SampleWorld::ItemType* type = world.findType(splat);
-        ASSERT_NE(type, nullptr) << splat;
-        const SampleArt::Appearance* look = nullptr;
-        for (const SampleArt::Appearance& a : art.appearances)
-            if (a.id == type->appearance)
-                look = &a;
+        const SampleArt::Appearance* look = lookOfType(art, world, splat);
         ASSERT_TRUE(look && !look->levels.empty()) << splat;
         const auto mesh = MeshShapes::build(look->levels[0], 0, {});
         EXPECT_LT(mesh->maximum.z, 0.0f) << splat;
@@ -418,12 +425,7 @@ TEST(SampleArt, BodyEffectsHaveSmallLooksOfTheirOwn)
     ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
     for (int effect : {3759, 1322, 1324, 1325, 2654, 2658, 3770, 5656}) {
-        const SampleWorld::ItemType* type = world.findType(effect);
-        ASSERT_NE(type, nullptr) << effect;
-        const SampleArt::Appearance* look = nullptr;
-        for (const SampleArt::Appearance& a : art.appearances)
-            if (a.id == type->appearance)
-                look = &a;
+        const SampleArt::Appearance* look = lookOfType(art, world, effect);
         ASSERT_TRUE(look && !look->levels.empty()) << effect;
         const auto mesh = MeshShapes::build(look->levels[0], 0, {});
         EXPECT_LE(mesh->maximum.z - mesh->minimum.z, 10.0f) << effect;
