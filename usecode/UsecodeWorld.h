@@ -41,8 +41,9 @@ public:
     virtual std::int32_t getProperty(const Item* item, int id) const = 0;
     virtual void setProperty(Item* item, int id, std::int32_t value) = 0;
 
-    // Items of the current map whose model bounds (world position when not shown) come within
-    // radius of centre; at most max, appended to out.
+    // Items of the current map shown in the fast area whose model comes within radius of centre
+    // (its bounding sphere within its radius plus radius, then its box); at most max, appended to
+    // out.
     virtual void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) = 0;
     // Items of the current map inside the square of halfSize around centre.
     virtual void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) = 0;
