@@ -38,8 +38,6 @@ constexpr DefaultedHook defaulted[] = {
      "steering, the game view) asks the avatar control directly"},
     {"UsecodeWorld", "stopAvatar",
      "the interface's body stops the avatar through the game's avatar control, as the game does"},
-    {"UsecodeWorld", "canWriteData",
-     "false, as GameSetup::canWriteData answers in the game: nothing sets the switch that opens data for writing"},
     {"UsecodeWorld", "destroyItem", WorldModel},
     {"UsecodeWorld", "createItem", WorldModel},
     {"UsecodeWorld", "setItemType", WorldModel},

@@ -12,7 +12,6 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 
-#include <cmath>
 
 namespace {
 CollisionObject* collisionOf(const UsecodeWorld& world, const Item* item)
@@ -60,7 +59,7 @@ float GameUsecodeWorld::totalWeight(const Item* item) const
     const Type* type = Type::get(item->type());
     if (!type || type->weight == Type::weightImmovable)
         return 0.0f;
-    return std::pow(10.0f, type->weight / 32.0f);
+    return static_cast<float>(item->getTotalWeight());
 }
 
 void GameUsecodeWorld::setVelocity(Item* item, const Vector3& linear, const Vector3& angular)

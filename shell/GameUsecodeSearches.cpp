@@ -67,14 +67,12 @@ void GameUsecodeWorld::collectInSquare(const Vector3& centre, float halfSize, st
 
 void GameUsecodeWorld::collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max)
 {
-    std::vector<Item*> square;
-    collectSquare(centre.x, centre.y, radius, square, static_cast<std::size_t>(-1));
-    for (Item* item : square) {
-        if (out.size() >= max)
-            return;
-        if ((boundsCentre(item) - centre).length() <= radius)
-            out.push_back(item);
-    }
+    if (!store())
+        return;
+    ItemSearch search;
+    for (Item* item = search.startInSphereInMap(currentMap(), centre, radius, 0); item && out.size() < max;
+         item = search.nextInSphere())
+        out.push_back(item);
 }
 
 void GameUsecodeWorld::collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,

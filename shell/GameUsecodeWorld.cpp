@@ -13,6 +13,7 @@
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
+#include "shell/GameSetup.h"
 #include "shell/GameTime.h"
 #include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"
@@ -420,6 +421,11 @@ void GameUsecodeWorld::setMapChanging(bool on)
 bool GameUsecodeWorld::moviesEnabled() const
 {
     return strcasecmp(gameSettings.moviePath.value, "NONE") != 0;
+}
+
+bool GameUsecodeWorld::canWriteData() const
+{
+    return GameSetup::canWriteData();
 }
 
 void GameUsecodeWorld::playSample(int sample, bool looping, int key, int volume)

@@ -56,6 +56,8 @@ public:
     void setMapChanging(bool on) override;
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     bool moviesEnabled() const override;
+    // GameSetup::canWriteData.
+    bool canWriteData() const override;
     // Keyed 2D sounds, the music stack and pausing go to the sound manager, when there is one.
     void playSample(int sample, bool looping, int key, int volume) override;
     void stopSample(int key) override;

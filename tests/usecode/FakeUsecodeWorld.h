@@ -3,7 +3,7 @@
 // motion kept beside them, a type database built from a list of base types, and the item handle
 // table bound to it.
 
-#include "usecode/UsecodeWorld.h"
+#include "tests/usecode/NullUsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
 
@@ -21,7 +21,7 @@
 
 class LightManager;
 
-class FakeUsecodeWorld : public UsecodeWorld, public ItemHandleStore {
+class FakeUsecodeWorld : public NullUsecodeWorld, public ItemHandleStore {
 public:
     // A light manager that follows the items of the installed usecode world: an item's light lives
     // while the item is live and shown, at its world position.

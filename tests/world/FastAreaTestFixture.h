@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "tests/world/FastAreaWorld.h"
 #include "tests/world/UsecodeEventLog.h"
@@ -15,6 +16,7 @@
 #include "world/Item.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
 
 namespace fastareatest {
 
@@ -66,6 +68,20 @@ protected:
     {
         view.setCameraTarget(x, y, 0.0f);
         area->update(&view, maps[FirstMap].get(), force, true);
+    }
+
+    // The shown item of the first map gets a model: a ball of the radius around its world position.
+    void giveBall(Item* item, float radius)
+    {
+        FastAreaEntry* entry = store(FirstMap).getFastAreaEntry(item);
+        ASSERT_NE(entry, nullptr);
+        delete entry->element;
+        entry->element = new Element;
+        entry->element->radius = radius;
+        entry->element->minimum = Vector3(-radius, -radius, -radius);
+        entry->element->maximum = Vector3(radius, radius, radius);
+        entry->element->setPosition(static_cast<float>(store(FirstMap).worldX(item)),
+                                    static_cast<float>(store(FirstMap).worldY(item)), 0.0f);
     }
 
     int cellsWith(std::uint32_t flag) const

@@ -3,10 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "scene/Element.h"
 #include "tests/world/FastAreaTestFixture.h"
 #include "world/ItemSearch.h"
-#include "world/fastarea/FastAreaEntry.h"
 
 namespace fastareatest {
 namespace {
@@ -119,19 +117,8 @@ TEST_F(ItemSearchTest, ASphereFindsElementsReachingInFromFarCells)
     Item* small = place(FirstMap, PlainA, 6500, 6500);
     lookAt(5000.0f, 5500.0f, true);
     ASSERT_TRUE(large->flags() & Item::flagShown);
-    auto giveElement = [&](Item* item, float radius) {
-        FastAreaEntry* entry = store(FirstMap).getFastAreaEntry(item);
-        ASSERT_NE(entry, nullptr);
-        delete entry->element;
-        entry->element = new Element;
-        entry->element->radius = radius;
-        entry->element->minimum = Vector3(-radius, -radius, -radius);
-        entry->element->maximum = Vector3(radius, radius, radius);
-        entry->element->setPosition(static_cast<float>(store(FirstMap).worldX(item)),
-                                    static_cast<float>(store(FirstMap).worldY(item)), 0.0f);
-    };
-    giveElement(large, 1500.0f);
-    giveElement(small, 10.0f);
+    giveBall(large, 1500.0f);
+    giveBall(small, 10.0f);
     ItemSearch search;
     // 1400 units east of the large item: two cells away, inside its element.
     EXPECT_EQ(found(search, search.startInSphereInMap(FirstMap, Vector3(6400.0f, 5000.0f, 0.0f), 50.0f, 0)),
