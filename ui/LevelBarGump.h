@@ -19,6 +19,7 @@ protected:
     // The value and maximum last read.
     virtual void level(float& value, float& maximum) const = 0;
     virtual void drawIconFrame(int x, int y) { drawIcon(x, y); }
+    // The breath and armour bars draw nothing over the fill; the weapon bar draws its property icons.
     virtual void drawOverFill(int /*x*/, int /*y*/) {}
 
     HudFill fill_;
