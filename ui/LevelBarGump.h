@@ -9,7 +9,6 @@ class LevelBarGump : public HudElement {
 public:
     LevelBarGump(Gump* parent, int index, int x, int y, int icon, int fill, int fillX, int fillY);
 
-    int onMouse(GumpEvent*) override { return 0; }
     void draw(const Rect* clip, int x, int y) override;
 
     // The fill's width in columns for value of maximum.

@@ -23,7 +23,6 @@ public:
 
     VitalBarGump(Gump* parent, int index, int x, int y, const Layout& layout);
 
-    int onMouse(GumpEvent*) override { return 0; }
     void draw(const Rect* clip, int x, int y) override;
     int needsRedraw() override;
 
