@@ -14,7 +14,8 @@ public:
     int onMouseLeave(GumpEvent* event) override;
     bool containsPoint(const GumpEvent* event) override;
     void close() override;
-    // Kept for the subclasses (layout and sorting operations take its place).
+    // A slot kept for the subclasses (layout and sorting operations take its place): the base does
+    // nothing, and no gump overrides it.
     virtual void reserved23(int, int) {}
 
     // Routes the parent's events to this gump until releaseMouse.

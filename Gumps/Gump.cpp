@@ -35,18 +35,31 @@ Gump::~Gump()
     // children (an owned list) deletes every child
 }
 
+// The base gump takes no idle event: nothing of its own moves with time.
 int Gump::onIdle(GumpEvent*) { return 0; }
+// The base gump takes no mouse event: it passes to what lies under the gump.
 int Gump::onMouse(GumpEvent*) { return 0; }
+// The base gump keeps no hover state for the pointer to end by leaving.
 int Gump::onMouseLeave(GumpEvent*) { return 0; }
+// The base gump takes no notification its children post.
 int Gump::onActivate(GumpEvent*) { return 0; }
+// The base gump takes no key of its key list.
 int Gump::onKey(GumpEvent*) { return 0; }
+// The base gump takes no typed character.
 int Gump::onChar(GumpEvent*) { return 0; }
+// The base gump has no command of its own (a command event counts as taken whatever it answers).
 int Gump::onCommand(GumpEvent*) { return 0; }
+// A slot with no behaviour and no caller: it answers 0 and no gump overrides it.
 int Gump::reservedQuery() { return 0; }
+// The base gump accepts no value its parent offers.
 int Gump::accepts(int) { return 0; }
+// A slot with no behaviour and no caller.
 void Gump::reservedHook1() {}
+// A slot with no behaviour and no caller.
 void Gump::reservedHook2() {}
+// The base gump does not animate: nothing forces it to render again.
 int Gump::needsRedraw() { return 0; }
+// The base gump is opaque over its whole rectangle.
 bool Gump::isTransparentAt(int, int, int) { return false; }
 bool Gump::isBeingDragged() { return dragging != 0; }
 

@@ -33,10 +33,11 @@
 #include "ui/ItemGump.h"
 #include "ui/ToolbeltGump.h"
 #include "world/Item.h"
+#include "tests/support/NullHudHost.h"
 
 namespace {
 
-class BenchHost : public HudHost {
+class BenchHost : public NullHudHost {
 public:
     std::uint32_t now() const override { return clock; }
     HudVitals vitals() const override { return {150, 200, 10, false, 40, 100, 50, 100}; }

@@ -25,6 +25,7 @@
 #include "ui/BookPlaces.h"
 #include "ui/ElementBookModel.h"
 #include "ui/JournalBook.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void loadSampleArt()
     loadSampleFonts();
 }
 
-struct SaveFolderHost : BookHost {
+struct SaveFolderHost : NullBookHost {
     bool canSave() const override { return true; }
     std::string saveFolder() const override { return folder; }
     bool readSaveLabel(int slot, std::string& label) override
@@ -82,7 +83,7 @@ struct Desk {
 // The contents spread drawn and registered again, as after every click.
 void spreadRendered(benchmark::State& state)
 {
-    BookHost host;
+    NullBookHost host;
     Desk desk(&host);
     desk.book->openSection(0, 0);
     for (auto _ : state) {
@@ -166,7 +167,7 @@ BENCHMARK(saveSectionOfHundredSaves)->Unit(benchmark::kMillisecond);
 // The diary's text of 200 pages laid out in its region.
 void diaryOfTwoHundredPages(benchmark::State& state)
 {
-    BookHost host;
+    NullBookHost host;
     Desk desk(&host);
     std::string diary;
     for (int day = 1; diary.size() < 200 * 700; ++day)

@@ -27,6 +27,7 @@
 #include "ui/BookHost.h"
 #include "ui/BookPlaces.h"
 #include "ui/JournalBook.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct Spellbook {
         currentBitmapManager = previousManager;
         BookHost::install(previousHost);
     }
-    BookHost host;
+    NullBookHost host;
     BitmapManager manager{"/nonexistent/bitmaps.flx", "/nonexistent/infos.flx"};
     BitmapManager* previousManager = nullptr;
     BookHost* previousHost = nullptr;

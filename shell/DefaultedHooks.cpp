@@ -22,7 +22,6 @@ constexpr DefaultedHook defaulted[] = {
     {"ContinuousBloodSpurt", "tickCount", TestClock},
     {"StrikeZoneDebug", "tickCount", TestClock},
     {"CameraEffectHooks", "now", TestClock},
-    {"ItemDragHost", "tickCount", TestClock},
     {"AvatarTorch", "bearerTravelType",
      "unset, the torch reads the travel type of the bearer's own movement controller, which is the game's answer"},
     {"BreastplateOfRegeneration", "frameMs",

@@ -51,6 +51,7 @@
 #include "usecode/ShrineCleansing.h"
 #include "usecode/Treasure.h"
 #include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
@@ -325,6 +326,7 @@ bool GameSetup::createManagers()
     installTalkHooks();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     WorldMapHost::install(&GameWorldMapHost::instance());
+    installInterfaceHosts();
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);

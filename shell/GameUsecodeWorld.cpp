@@ -224,8 +224,9 @@ bool GameUsecodeWorld::isHudElementAvailable(int n) const
 
 void GameUsecodeWorld::openContainerGump(Item* container)
 {
+    // A bag's window opens where it was last left (property 160), else at its layout's place.
     if (GameViewGump* view = gameViewGump(); view && Item::isLive(container))
-        new ContainerGump(view, container, 0, 0, 0);
+        (new ContainerGump(view))->open(container);
 }
 
 void GameUsecodeWorld::closeContainerGump(Item* container)

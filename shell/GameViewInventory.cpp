@@ -93,12 +93,17 @@ void stowDisplacedItems(std::int32_t, std::int32_t element, const ItemHandle& pu
 
 } // namespace
 
-void installInventoryHooks()
+void installInterfaceHosts()
 {
     static GameHudHost hudHost;
     HudHost::install(&hudHost);
     static GameBookHost bookHost;
     BookHost::install(&bookHost);
+}
+
+void installInventoryHooks()
+{
+    installInterfaceHosts();
     pauseJournalOpener = openJournalOnPause;
     inventoryOwner = [] {
         GameViewGump* view = gameViewGump();

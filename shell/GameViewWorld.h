@@ -182,8 +182,8 @@ public:
     // The camera: its eye, and the hold point in front of what lies under the pointer.
     Vector3 eyePosition() override;
     Vector3 holdPoint() override;
-    // The camera controller's refresh, hold radius and block count (the base's answers without
-    // one).
+    // The camera controller's refresh, hold radius and block count (without one the radius is kept
+    // here and no block counts).
     void refreshCamera() override;
     float holdRadius() override;
     void setHoldRadius(float radius) override;
@@ -195,14 +195,20 @@ public:
     // A moving support carrying the item drops it as a rider.
     void leaveSupport(Item* item) override;
     void modelBounds(Item* item, float& radius, Vector3& centre, Vector3& halfSize) override;
+    // The platform's tick count, the game's clock.
+    std::uint32_t tickCount() override;
 
 private:
     ViewState ownViewState_;
+    // The hold radius while there is no camera controller.
+    float holdRadius_ = 0.0f;
     ItemHandle followed_;
 };
 
 // The game's answers, used by the game view the game object makes.
 GameViewWorld& gameViewWorld();
+// The heads-up bar's and the books' hosts of the running game (HudHost, BookHost).
+void installInterfaceHosts();
 // The game view's hooks of the interface gumps: the "pause" key's journal, icons dropped over the
-// world and the owner of the backpack and the toolbelt.
+// world and the owner of the backpack and the toolbelt; the interface hosts.
 void installInventoryHooks();

@@ -7,6 +7,7 @@
 #include "motion/collision/SweepFlags.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/MovingSupport.h"
+#include "platform/win/Time.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "shell/TypeDimensionCache.h"
@@ -40,7 +41,7 @@ void GameViewWorld::refreshCamera()
 float GameViewWorld::holdRadius()
 {
     CameraController* held = camera();
-    return held ? held->holdRadius : ItemDragHost::holdRadius();
+    return held ? held->holdRadius : holdRadius_;
 }
 
 void GameViewWorld::setHoldRadius(float radius)
@@ -48,7 +49,7 @@ void GameViewWorld::setHoldRadius(float radius)
     if (CameraController* held = camera())
         held->holdRadius = radius;
     else
-        ItemDragHost::setHoldRadius(radius);
+        holdRadius_ = radius;
 }
 
 int GameViewWorld::cameraBlockCount()
@@ -66,10 +67,13 @@ void GameViewWorld::avatarCylinder(float& radius, float& height)
 {
     Item* avatar = avatarItem();
     const QOMovementCon* controller = Item::isLive(avatar) ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
-    if (controller)
+    if (controller) {
         controller->getCylinder(radius, height);
-    else
-        ItemDragHost::avatarCylinder(radius, height);
+        return;
+    }
+    // A body without its controller: a person's usual cylinder.
+    radius = 20.0f;
+    height = 80.0f;
 }
 
 // The avatar's collision object is the mover: the segment meets everything but the avatar itself
@@ -114,10 +118,18 @@ void GameViewWorld::modelBounds(Item* item, float& radius, Vector3& centre, Vect
     }
     const int type = Item::isLive(item) ? item->type() : -1;
     if (type < 0 || type >= TypeDimensionCache::typeCount || TypeDimensionCache::radius(type) <= 0.0f) {
-        ItemDragHost::modelBounds(item, radius, centre, halfSize);
+        // No model and no dimensions: a small box around the item's point.
+        radius = 0.0f;
+        centre = Vector3();
+        halfSize = Vector3(5.0f, 5.0f, 5.0f);
         return;
     }
     radius = TypeDimensionCache::radius(type);
     centre = TypeDimensionCache::centre(type);
     halfSize = (TypeDimensionCache::vectorC(type) - TypeDimensionCache::vectorB(type)) * 0.5f;
+}
+
+std::uint32_t GameViewWorld::tickCount()
+{
+    return win::getTickCount();
 }

@@ -22,6 +22,7 @@ public:
     virtual int onChar(GumpEvent* event);
     // Draws into the gump library's current canvas.
     virtual void draw();
+    // The base element is of kind 0; each element family answers its own.
     virtual int kind() const { return 0; }
     virtual bool isOnPage(int p) { return p == page; }
 

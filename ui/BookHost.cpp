@@ -1,20 +1,19 @@
 #include "ui/BookHost.h"
 
-namespace {
+#include "ui/InstalledHost.h"
 
-BookHost defaultHost;
-BookHost* installed = nullptr;
+namespace bookhost {
 
-} // namespace
+InstalledHost<BookHost> installed("BookHost");
+
+} // namespace bookhost
 
 BookHost& BookHost::current()
 {
-    return installed ? *installed : defaultHost;
+    return bookhost::installed.get();
 }
 
 BookHost* BookHost::install(BookHost* host)
 {
-    BookHost* previous = installed;
-    installed = host;
-    return previous;
+    return bookhost::installed.install(host);
 }

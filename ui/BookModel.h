@@ -21,11 +21,11 @@ public:
     virtual bool pick(int x, int y, BookPick& hit) = 0;
 
     // Only books in mode 0 animate.
-    virtual bool hasAnimation() const { return false; }
+    virtual bool hasAnimation() const = 0;
     // Plays the clip once at speed; the clip's markers report through JournalBook::onAnimationEvent
     // and its end through JournalBook::clearTurnState.
-    virtual void playAnimation(int /*animation*/, float /*speed*/) {}
-    virtual void stopAnimation(int /*animation*/) {}
+    virtual void playAnimation(int animation, float speed) = 0;
+    virtual void stopAnimation(int animation) = 0;
     // One step of the controller: the scheduler does not run while a book is open.
-    virtual void stepAnimation() {}
+    virtual void stepAnimation() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
+#include "core/CrashBox.h"
 #include "core/Shape.h"
 #include "ui/HudElement.h"
 #include "ui/BackpackWindowGump.h"
@@ -182,6 +183,7 @@ void ContainerGump::bindAt(Item* item, int x, int y)
 {
     container_ = item;
     applyLayout(x, y);
+    logMessage("container: open %d key %d at %d %d\n", Item::isLive(item) ? item->type() : -1, key_, rect.left, rect.top);
     buildCells();
     populate();
     markDirty();
@@ -528,6 +530,7 @@ int ContainerGump::onMouse(GumpEvent* event)
 void ContainerGump::close()
 {
     Item* item = container();
+    logMessage("container: closed %d key %d at %d %d\n", item ? item->type() : -1, key_, rect.left, rect.top);
     if (item && (item->flags() & WindowOpenFlag)) {
         item->setFlags(item->flags() & ~WindowOpenFlag);
         if (item->type() != 0) {

@@ -1,20 +1,19 @@
 #include "ui/HudHost.h"
 
-namespace {
+#include "ui/InstalledHost.h"
 
-HudHost defaultHost;
-HudHost* installed = nullptr;
+namespace hudhost {
 
-} // namespace
+InstalledHost<HudHost> installed("HudHost");
+
+} // namespace hudhost
 
 HudHost& HudHost::current()
 {
-    return installed ? *installed : defaultHost;
+    return hudhost::installed.get();
 }
 
 HudHost* HudHost::install(HudHost* host)
 {
-    HudHost* previous = installed;
-    installed = host;
-    return previous;
+    return hudhost::installed.install(host);
 }

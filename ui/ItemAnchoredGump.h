@@ -44,7 +44,8 @@ public:
     // does nothing for follow mode 0. Both redraw; showing mode 0 answers 0.
     virtual int setShown(bool shown);
     // Called each frame after followItemGumps has placed the shown gump (its rectangle is then in
-    // screen pixels).
+    // screen pixels). An anchored gump has nothing more to do once placed; a conversation's text
+    // reports where its choice list now lies.
     virtual void onPlaced() {}
 
     bool isRefused() const { return refused_; }

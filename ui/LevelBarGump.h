@@ -9,7 +9,6 @@ class LevelBarGump : public HudElement {
 public:
     LevelBarGump(Gump* parent, int index, int x, int y, int icon, int fill, int fillX, int fillY);
 
-    int onMouse(GumpEvent*) override { return 0; }
     void draw(const Rect* clip, int x, int y) override;
 
     // The fill's width in columns for value of maximum.
@@ -19,6 +18,7 @@ protected:
     // The value and maximum last read.
     virtual void level(float& value, float& maximum) const = 0;
     virtual void drawIconFrame(int x, int y) { drawIcon(x, y); }
+    // The breath and armour bars draw nothing over the fill; the weapon bar draws its property icons.
     virtual void drawOverFill(int /*x*/, int /*y*/) {}
 
     HudFill fill_;

@@ -23,7 +23,6 @@ public:
 
     VitalBarGump(Gump* parent, int index, int x, int y, const Layout& layout);
 
-    int onMouse(GumpEvent*) override { return 0; }
     void draw(const Rect* clip, int x, int y) override;
     int needsRedraw() override;
 
@@ -32,7 +31,8 @@ protected:
     virtual void read(int& value, int& maximum, int& extra) const = 0;
     // The fill drawn for the current values.
     virtual const HudFill& fill() const { return fill_; }
-    // Draws what lies over the fill; f is the unrounded fill width, s the scale.
+    // Draws what lies over the fill; f is the unrounded fill width, s the scale. The mana bar draws
+    // nothing there; the health bar draws its poison.
     virtual void drawOverFill(int /*x*/, int /*y*/, float /*f*/, float /*s*/, int /*w*/) {}
 
     Layout layout_;

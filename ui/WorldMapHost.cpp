@@ -1,20 +1,19 @@
 #include "ui/WorldMapHost.h"
 
+#include "ui/InstalledHost.h"
+
 namespace worldmaphost {
 
-WorldMapHost defaultHost;
-WorldMapHost* installed = nullptr;
+InstalledHost<WorldMapHost> installed("WorldMapHost");
 
 } // namespace worldmaphost
 
 WorldMapHost& WorldMapHost::current()
 {
-    return worldmaphost::installed ? *worldmaphost::installed : worldmaphost::defaultHost;
+    return worldmaphost::installed.get();
 }
 
 WorldMapHost* WorldMapHost::install(WorldMapHost* host)
 {
-    WorldMapHost* previous = worldmaphost::installed;
-    worldmaphost::installed = host;
-    return previous;
+    return worldmaphost::installed.install(host);
 }

@@ -1,7 +1,6 @@
 // The avatar's stowing chores shared by dragging and the interface: stowing in bags, finding a free
 // spot on the ground, looting coins and arrows, and preparing items for the world.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -59,20 +58,6 @@ bool placeAbove(ItemHandle& item, const WorldPoint& p, int step, int tries)
 }
 
 } // namespace
-
-std::uint32_t ItemDragHost::tickCount()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void ItemDragHost::modelBounds(Item* item, float& radius, Vector3& centre, Vector3& halfSize)
-{
-    (void)item;
-    radius = 0.0f;
-    centre = Vector3();
-    halfSize = Vector3(5.0f, 5.0f, 5.0f);
-}
 
 void prepareForWorld(Item* item, bool killProcesses, bool stopEffects, ItemDragHost& host)
 {

@@ -27,7 +27,7 @@ public:
     virtual void holdSaving(bool on) = 0;
     // The game gives the player's control back to the avatar's item, whose body the camera
     // follows again.
-    virtual void restoreAvatarControl() {}
+    virtual void restoreAvatarControl() = 0;
 
     // The installed host: the game's unless a test installed its own.
     static WizardEyeHost& get();

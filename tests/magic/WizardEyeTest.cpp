@@ -54,6 +54,8 @@ public:
     }
     void showFailure(Item*) override { ++failuresShown; }
     void holdSaving(bool on) override { savingHolds += on ? 1 : -1; }
+    // Control is watched through giveControl, which the eye's end calls next.
+    void restoreAvatarControl() override {}
 
     FakeUsecodeWorld& world;
     int hudMode = 0;

@@ -16,13 +16,14 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/NullItemDragHost.h"
 
 namespace {
 
 constexpr int BagType = 2342;
 
 // An inventory whose backpack and tool belt take a set number of items into the avatar item.
-class Inventory : public ItemDragHost {
+class Inventory : public NullItemDragHost {
 public:
     Item* avatarItem() override { return avatar; }
     bool takeIntoBackpack(Item* item) override { return take(item, backpackRoom, "pack"); }

@@ -36,7 +36,10 @@
 #include "shell/CdLocator.h"
 #include "shell/GameMain.h"
 #include "shell/GamePalette.h"
+#include "shell/GameBookHost.h"
+#include "shell/GameHudHost.h"
 #include "shell/GameSettings.h"
+#include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/debug/DebugDrawList.h"
 #include "talk/TextManager.h"
@@ -153,10 +156,17 @@ TEST_F(GameSetupTest, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
 {
     FrameCallbackTable::setAnimation(6, nullptr);
     FrameCallbackTable::setAnimation(17, nullptr);
+    BookHost::install(nullptr);
+    HudHost::install(nullptr);
+    WorldMapHost::install(nullptr);
     ASSERT_TRUE(setup_.createManagers());
     // Contact and footstep markers of movement animations reach the movement controllers.
     EXPECT_NE(FrameCallbackTable::animation(6), nullptr);
     EXPECT_NE(FrameCallbackTable::animation(17), nullptr);
+    // The interface hosts are the game's from set-up on, before any game view is made.
+    EXPECT_NE(dynamic_cast<GameBookHost*>(&BookHost::current()), nullptr);
+    EXPECT_NE(dynamic_cast<GameHudHost*>(&HudHost::current()), nullptr);
+    EXPECT_NE(dynamic_cast<GameWorldMapHost*>(&WorldMapHost::current()), nullptr);
     EXPECT_TRUE(log_.empty()) << log_.front();
     EXPECT_EQ(created, creationOrder);
     EXPECT_NE(currentBitmapManager, nullptr);

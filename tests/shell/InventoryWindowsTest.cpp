@@ -23,6 +23,7 @@
 #include "tools/HudArt.h"
 #include "ui/HudHost.h"
 #include "world/WorldSoundSink.h"
+#include "tests/support/NullHudHost.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST_F(InventoryWindows, GoldDraggedOntoTheBackpackIconJoinsTheAvatarsGoldAndThe
 }
 
 // Records the template sounds the gumps play; "Destroy" is category 21.
-struct DestroySoundRecorder : HudHost {
+struct DestroySoundRecorder : NullHudHost {
     std::vector<std::pair<int, int>> played;
     int findSoundCategory(const char* name) const override { return std::string(name) == "Destroy" ? 21 : -1; }
     void playTemplate(int templateId, int category) override { played.emplace_back(templateId, category); }

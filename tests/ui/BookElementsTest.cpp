@@ -16,10 +16,11 @@
 #include "ui/BookSlider.h"
 #include "ui/JournalBook.h"
 #include "tests/ui/PickModel.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
-struct VolumeHost : BookHost {
+struct VolumeHost : NullBookHost {
     std::unique_ptr<BookModel> createModel(int) override { return std::make_unique<PickModel>(&pick); }
     void setVolume(int channel, int percent) override { volumes.push_back({channel, percent}); }
     BookOptions readOptions() override { return given; }

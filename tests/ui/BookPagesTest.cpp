@@ -25,6 +25,8 @@
 #include "ui/BookPicker.h"
 #include "ui/BookPlaces.h"
 #include "ui/JournalBook.h"
+#include "tests/support/NullBookHost.h"
+#include "tests/support/NullBookModel.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ int pixelOf(const std::vector<std::uint8_t>* bitmap, int x, int y)
     return frame[row + std::size_t(x)];
 }
 
-struct RecordingModel : BookModel {
+struct RecordingModel : NullBookModel {
     explicit RecordingModel(bool animated) : animated(animated) {}
     void replaceTexture(int number, int id) override { shown[number] = id; }
     void restoreTexture(int id) override
@@ -60,7 +62,7 @@ struct RecordingModel : BookModel {
     std::map<int, int> shown;  // loaded texture number -> id shown, 0 the loaded one
 };
 
-struct Host : BookHost {
+struct Host : NullBookHost {
     std::unique_ptr<BookModel> createModel(int) override
     {
         auto made = std::make_unique<RecordingModel>(animated);

@@ -20,6 +20,7 @@
 #include "ui/BookTextPages.h"
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string entryOf(const std::string& text)
     return u32(4) + u32(0) + u32(std::uint32_t(text.size())) + text;
 }
 
-struct ClockHost : BookHost {
+struct ClockHost : NullBookHost {
     int gameDay() const override { return day; }
     int currentMap() const override { return map; }
     int day = 0;

@@ -7,8 +7,9 @@
 
 #include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
+#include "tests/support/NullHudHost.h"
 
-class FakeHudHost : public HudHost {
+class FakeHudHost : public NullHudHost {
 public:
     static constexpr int TemplateId = 17;
     static constexpr int FirstCategory = 100;

@@ -10,6 +10,7 @@
 #include "Gumps/GumpLibrary.h"
 #include "core/BitmapHeader.h"
 #include "core/Canvas.h"
+#include "tests/support/NullBookHost.h"
 #include "tests/ui/FakeHudHost.h"
 #include "tools/HudArt.h"
 #include "ui/BackpackIconGump.h"
@@ -43,6 +44,7 @@ struct HudElementsTest : ::testing::Test {
     {
         dispatcher.removeAllRoots();
         gumps::setBitmapSource(nullptr);
+        BookHost::install(previousBooks);
     }
 
     // Renders the element when it asks to be and answers its canvas.
@@ -69,6 +71,9 @@ struct HudElementsTest : ::testing::Test {
 
     std::map<int, std::vector<std::uint8_t>> art;
     FakeHudHost host;
+    // The journal button's book asks this one.
+    NullBookHost books;
+    BookHost* previousBooks = BookHost::install(&books);
     GumpDispatcher dispatcher;
     Gump* root = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "ui/BookHost.h"
 #include "ui/BookPlaces.h"
 #include "ui/JournalBook.h"
+#include "tests/support/NullBookHost.h"
+#include "tests/support/NullBookModel.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ struct Played {
     float speed;
 };
 
-struct FakeModel : BookModel {
+struct FakeModel : NullBookModel {
     FakeModel(bool animated, std::vector<Played>* log) : animated(animated), played(log) {}
     void replaceTexture(int, int) override {}
     void restoreTexture(int) override {}
@@ -37,7 +39,7 @@ struct FakeModel : BookModel {
     BookPick next;
 };
 
-struct FakeHost : BookHost {
+struct FakeHost : NullBookHost {
     std::unique_ptr<BookModel> createModel(int) override
     {
         auto made = std::make_unique<FakeModel>(animated, &played);

@@ -13,6 +13,7 @@
 #include "tests/ui/BookDesk.h"
 #include "ui/MerchantPages.h"
 #include "ui/MessageGump.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string u32(std::uint32_t v)
     return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
 }
 
-struct ShopHost : BookHost {
+struct ShopHost : NullBookHost {
     int avatarGold() const override { return gold; }
     std::vector<int> carriedItemTypes() override { return carried; }
     int freePackPlaces() override { return room; }

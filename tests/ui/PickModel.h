@@ -2,12 +2,10 @@
 // A flat book model for page tests: every pick answers the hit it is given (a texture below 0
 // misses).
 
-#include "ui/BookModel.h"
+#include "tests/support/NullBookModel.h"
 
-struct PickModel : BookModel {
+struct PickModel : NullBookModel {
     explicit PickModel(const BookPick* given) : given(given) {}
-    void replaceTexture(int, int) override {}
-    void restoreTexture(int) override {}
     bool pick(int, int, BookPick& hit) override
     {
         hit = *given;

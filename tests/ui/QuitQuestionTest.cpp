@@ -7,10 +7,11 @@
 #include "tests/ui/BookDesk.h"
 #include "ui/MessageGump.h"
 #include "ui/QuitQuestion.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
-struct ViewHost : BookHost {
+struct ViewHost : NullBookHost {
     int viewMode() const override { return mode; }
     void setViewMode(int m) override { mode = m; }
     bool avatarControlEnabled() const override { return control; }

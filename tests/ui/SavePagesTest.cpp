@@ -13,10 +13,11 @@
 #include "ui/LabelEditor.h"
 #include "ui/MessageGump.h"
 #include "ui/SavePages.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
-struct SaveHost : BookHost {
+struct SaveHost : NullBookHost {
     bool canSave() const override { return saving; }
     std::string saveFolder() const override { return folder; }
     bool readSaveLabel(int slot, std::string& label) override

@@ -19,11 +19,12 @@
 #include "tests/ui/PickModel.h"
 #include "ui/RitualEntry.h"
 #include "ui/SpellEntry.h"
+#include "tests/support/NullBookHost.h"
 
 namespace {
 
 // The toolbelt lies in x 100 to 299, y 400 to 439 of the gump space, with a free cell while free.
-struct SpellHost : BookHost {
+struct SpellHost : NullBookHost {
     std::unique_ptr<BookModel> createModel(int) override { return std::make_unique<PickModel>(&pick); }
     bool toolbeltFreeAt(int x, int y) override { return free && x >= 100 && x < 300 && y >= 400 && y < 440; }
     bool dropSpellOnToolbelt(int spell, int x, int y) override

@@ -14,10 +14,11 @@
 #include "tools/PanelArt.h"
 #include "ui/WorldMapGump.h"
 #include "ui/WorldMapHost.h"
+#include "tests/support/NullWorldMapHost.h"
 
 namespace {
 
-struct TestHost : WorldMapHost {
+struct TestHost : NullWorldMapHost {
     int currentMap() const override { return map; }
     int mapHeightTiles() const override { return heightTiles; }
     bool avatarPosition(int& x, int& y) const override

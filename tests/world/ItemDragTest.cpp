@@ -28,6 +28,7 @@
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
+#include "tests/support/NullItemDragHost.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool shapeFitsLeftOfWall(int, int, const Vector3& at, const Quaternion&)
 }
 
 // The camera holds the dragged copy at hold; the pick finds under; usecode events are logged.
-struct TestHost : ItemDragHost {
+struct TestHost : NullItemDragHost {
     ItemHandle avatar;
     Vector3 hold;
     Vector3 eye{3000.0f, 2000.0f, 500.0f};
