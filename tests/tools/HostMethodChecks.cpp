@@ -5,7 +5,6 @@
 #include "magic/spells/GameWizardEyeHost.h"
 #include "shell/GameAvatarControlWorld.h"
 #include "shell/GameBookHost.h"
-#include "shell/GameCameraWorld.h"
 #include "shell/GameHudHost.h"
 #include "shell/GamePoofWorld.h"
 #include "shell/GameSoundWorld.h"
@@ -124,30 +123,6 @@ const std::vector<HostMethodCheck>& hostMethodChecks()
         OVERRIDE(GameWorldMapHost, WorldMapHost, pointer),
         OVERRIDE(GameWorldMapHost, WorldMapHost, canWriteData),
         OVERRIDE(GameWorldMapHost, WorldMapHost, teleport),
-        OVERRIDE(GameCameraWorld, CameraWorld, waterLevel),
-        OVERRIDE(GameCameraWorld, CameraWorld, underwaterChanged),
-        OVERRIDE(GameCameraWorld, CameraWorld, avatarBody),
-        OVERRIDE(GameCameraWorld, CameraWorld, fixedView),
-        OVERRIDE(GameCameraWorld, CameraWorld, combatTarget),
-        OVERRIDE(GameCameraWorld, CameraWorld, wrap),
-        OVERRIDE(GameCameraWorld, CameraWorld, wrapDelta),
-        OVERRIDE(GameCameraWorld, CameraWorld, mapExtent),
-        OVERRIDE(GameCameraWorld, CameraWorld, sweepSphere),
-        OVERRIDE(GameCameraWorld, CameraWorld, pick),
-        OVERRIDE(GameCameraWorld, CameraWorld, isUsable),
-        OVERRIDE(GameCameraWorld, CameraWorld, isMovable),
-        OVERRIDE(GameCameraWorld, CameraWorld, updateFastArea),
-        OVERRIDE(GameCameraWorld, CameraWorld, updateSpacesForViewer),
-        OVERRIDE(GameCameraWorld, CameraWorld, applyVehicleView),
-        OVERRIDE(GameCameraWorld, CameraWorld, mousePosition),
-        OVERRIDE(GameCameraWorld, CameraWorld, clearCursorMode),
-        OVERRIDE(GameCameraWorld, CameraWorld, lockSaving),
-        OVERRIDE(GameCameraWorld, CameraWorld, setTopGumpInputMode),
-        OVERRIDE(GameCameraWorld, CameraWorld, advanceWaves),
-        OVERRIDE(GameCameraWorld, CameraWorld, canSettle),
-        OVERRIDE(GameCameraWorld, CameraWorld, settleLower),
-        OVERRIDE(GameCameraWorld, CameraWorld, playing),
-        OVERRIDE(GameCameraWorld, CameraWorld, now),
         OVERRIDE(GameViewWorld, ItemDragHost, controlLocked),
         OVERRIDE(GameViewWorld, ItemDragHost, avatarItem),
         OVERRIDE(GameViewWorld, ItemDragHost, avatarHasBody),
