@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "magic/spells/GameWizardEyeHost.h"
-#include "shell/GameAvatarControlWorld.h"
 #include "shell/GameBookHost.h"
 #include "shell/GameHudHost.h"
 #include "shell/GamePoofWorld.h"
@@ -167,30 +166,6 @@ const std::vector<HostMethodCheck>& hostMethodChecks()
         OVERRIDE(GameViewWorld, ItemDragHost, registerOnSupport),
         OVERRIDE(GameViewWorld, ItemDragHost, sendUsecodeEvent),
         OVERRIDE(GameViewWorld, ItemDragHost, tickCount),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, cameraYaw),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setCameraYaw),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setCameraPitch),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, aimPoint),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, pointerMode),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, dragging),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setWorldPointer),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, heldModifiers),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, defaultToWalking),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, speedFactor),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, registerCommand),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, toggledKeys),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, controlledObjectChanged),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, seatPoint),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, walkAvatarTo),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, cancelAvatarWalk),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, turnAvatarTo),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, triggerItem),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setGameSpeed),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, restartFrameTime),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, worldTime),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, currentMap),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, signalRestored),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, nearestBed),
         OVERRIDE(GamePoofWorld, PoofWorld, frameStepMs),
         OVERRIDE(GamePoofWorld, PoofWorld, createItem),
         OVERRIDE(GamePoofWorld, PoofWorld, destroyItem),
