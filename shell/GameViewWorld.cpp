@@ -62,6 +62,11 @@ void GameViewWorld::leaveSupportAsDriver()
         vehicle->boardOrLeave(vehicle->driver.get(), true);
 }
 
+bool GameViewWorld::stopSteering()
+{
+    return avatarControl && avatarControl->getUp(true);
+}
+
 bool GameViewWorld::avatarScriptHeld()
 {
     const NPCRecord* avatar = getNpcRecord(0);

@@ -38,8 +38,9 @@ public:
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.
     bool controlLocked() override;
-    // True while the avatar is at a helm or oars; starts it leaving them.
-    virtual bool stopSteering() { return false; }
+    // True while the avatar is at a helm or oars, the lying and sitting places of the bed and
+    // chair families: it then starts leaving them (standing up).
+    virtual bool stopSteering();
     // The avatar control drives a moving support.
     virtual bool drivesSupport();
 
