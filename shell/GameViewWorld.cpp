@@ -341,6 +341,25 @@ void GameViewWorld::cancelPathfinder()
     NewPathfinder::cancelActive();
 }
 
+bool GameViewWorld::avatarWalksPath()
+{
+    const NPCRecord* avatar = getNpcRecord(0);
+    return avatar && avatar->moverCount != 0;
+}
+
+void GameViewWorld::startAvatarPathfind(const Vector3& target)
+{
+    // A run (move mode 1) that arrives within 50 units, one search step a frame.
+    new NewPathfinder(PathRequest{.npc = 0,
+                                  .goalX = target.x,
+                                  .goalY = target.y,
+                                  .goalZ = target.z,
+                                  .moveMode = 1,
+                                  .arrivalDistance = 50.0f,
+                                  .searchBatch = 1,
+                                  .searchBudget = 1000});
+}
+
 bool GameViewWorld::inCombat()
 {
     return combatSystem && combatSystem->isAvatarInCombat();

@@ -128,8 +128,10 @@ public:
     // Pulls the storm over the camera's target, or lets it die away.
     virtual void toggleStorms();
     virtual void toggleAvatarFlying();
-    virtual bool avatarWalksPath() { return false; }
-    virtual void startAvatarPathfind(const Vector3& /*target*/) {}
+    // A travel process moves the avatar (its record's mover count is not 0).
+    virtual bool avatarWalksPath();
+    // A found-path run of the avatar toward the target, replacing its walk under way.
+    virtual void startAvatarPathfind(const Vector3& target);
 
     // What the avatar's model shows under the pointer: the equipped item whose model the latest
     // pick hit on the avatar (by the hit node's attachment instance), or the body node (a registry

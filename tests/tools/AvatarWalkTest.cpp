@@ -11,6 +11,7 @@
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
 #include "npc/AvatarControl.h"
+#include "npc/NewPathfinder.h"
 #include "npc/NPCRecord.h"
 #include "motion/animation/QOAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
@@ -20,10 +21,12 @@
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "platform/win/MessageQueue.h"
+#include "Gumps/GumpEvent.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "shell/KeymapManager.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -39,7 +42,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +199,68 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
     EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
+}
+
+// The debug command "avatar_pathfind" runs the avatar toward the five targets of the frame-rate
+// walk one after another and then appends the walk's report to pathfind.txt. The targets lie far
+// beyond the sample maps, so each walk is cancelled (as the right button does) once it has carried
+// the avatar some way, and the next one starts.
+TEST_F(AvatarGame, ThePathfindCommandWalksTheAvatarForEachTargetAndReportsTheWalk)
+{
+    constexpr float someWay = 64.0f;
+    const std::string report = game_.file("pathfind.txt");
+    bool commanded = false;
+    Vector3 walkStart;
+    bool walkUnderWay = false;
+    std::vector<float> walked;
+    int walkingFrames = 0;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!controller || !keymapManager)
+            return frame < 5000;
+        if (!commanded) {
+            if (!controller->isIdle())
+                return true;
+            const KeyCommand* command = keymapManager->findCommand("avatar_pathfind");
+            if (!command || !command->handler)
+                return false;
+            GumpEvent press(GumpEvent::Key, 0, 0, 0, nullptr, nullptr, 0);
+            press.modifiers = GumpEvent::Press;
+            command->handler(&press);
+            commanded = true;
+            return true;
+        }
+        if (std::filesystem::exists(report))
+            return false;
+        if (getNpcRecord(0)->moverCount == 0) {
+            walkUnderWay = false;
+            return true;
+        }
+        ++walkingFrames;
+        if (!walkUnderWay) {
+            walkStart = positionOf(avatar);
+            walkUnderWay = true;
+        }
+        const float far = (positionOf(avatar) - walkStart).length();
+        if (far >= someWay) {
+            walked.push_back(far);
+            NewPathfinder::cancelActive();
+            walkUnderWay = false;
+        }
+        return true;
+    }, 8000);
+    ASSERT_TRUE(commanded) << "the avatar never stood still in the world, or the command is missing";
+    EXPECT_EQ(walked.size(), 5u) << "not every target started a walk that carried the avatar";
+    std::ifstream in(report);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    float fps = 0.0f, seconds = 0.0f;
+    ASSERT_EQ(std::sscanf(text.c_str(), "-------------------------\n   Average FPS: %fd\nTotal Duration: %f", &fps,
+                          &seconds),
+              2)
+        << text;
+    // The report counts the frames of the walks.
+    EXPECT_GE(fps * seconds + 0.5f, static_cast<float>(walkingFrames)) << text;
 }
 
 } // namespace
