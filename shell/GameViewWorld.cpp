@@ -233,6 +233,18 @@ std::uint32_t GameViewWorld::cameraTargetFlags()
     return held.scriptedController->targetFlags(held.scriptedMode);
 }
 
+void GameViewWorld::dropScriptedController()
+{
+    CameraController* held = camera();
+    ScriptedCameraControl* control = held ? held->scriptedController : nullptr;
+    if (!control)
+        return;
+    held->scriptedMode = 1;
+    control->cancelled();
+    held->scriptedController = nullptr;
+    followed_.release();
+}
+
 void GameViewWorld::targetChosen(Item* item)
 {
     followed_ = item;

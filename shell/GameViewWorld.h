@@ -122,7 +122,9 @@ public:
     virtual void cycleBarMode();
     virtual void toggleBarEquipment();
     virtual void useToolbeltSlot(int slot);
-    virtual void dropScriptedController() {}
+    // The scripted controller's target flags word becomes 1, it hears that it is cancelled and the
+    // camera drops it; the followed item is released.
+    virtual void dropScriptedController();
     virtual void flushAvatarSpells();
     virtual void strengthenWind(int amount);
     // Pulls the storm over the camera's target, or lets it die away.

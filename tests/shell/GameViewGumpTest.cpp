@@ -22,6 +22,7 @@
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
 #include "shell/WorldClock.h"
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "shell/debug/FrameMetrics.h"
 #include "tests/support/NullAvatarControlWorld.h"
@@ -351,6 +352,29 @@ TEST_F(GameViewGumpTest, TheItemPickTakesTheClickedFullItemOnceInsteadOfUsingIt)
     EXPECT_EQ(world.cameraTargetMode(), 0);
     camera.endScriptedControl();
     EXPECT_FALSE(pick.begin(nullptr));
+    world.held = nullptr;
+}
+
+// Leaving for the new camera takes the camera from its scripted control first: the control hears
+// that it is cancelled (the pick drops what it had chosen), and the view follows nothing.
+TEST_F(GameViewGumpTest, LeavingForTheNewCameraDropsTheScriptedControlAndItsTarget)
+{
+    CameraController camera(nullptr);
+    world.held = &camera;
+    GameItemPick& pick = GameItemPick::instance();
+    ASSERT_TRUE(pick.begin(&camera));
+    Item* reagent = make(1300, 2000, 2000);
+    world.targetChosen(reagent);
+    ASSERT_EQ(world.followedItem(), reagent);
+    bind("exit_to_new_camera", "N");
+    key('N', true);
+    EXPECT_EQ(camera.scriptedController, nullptr);
+    EXPECT_EQ(camera.scriptedMode, 1);
+    EXPECT_EQ(pick.take(), nullptr) << "the dropped pick kept its choice";
+    EXPECT_EQ(world.followedItem(), nullptr);
+    EXPECT_TRUE(quitRequested);
+    quitRequested = false;
+    camera.endScriptedControl();
     world.held = nullptr;
 }
 
