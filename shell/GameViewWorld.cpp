@@ -24,6 +24,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/TypeNameManager.h"
@@ -243,6 +244,13 @@ void GameViewWorld::dropScriptedController()
     control->cancelled();
     held->scriptedController = nullptr;
     followed_.release();
+}
+
+void GameViewWorld::fireDragTrigger(int script)
+{
+    Item* marker = gameApp ? gameApp->mapMarker.get() : nullptr;
+    if (Item::isLive(marker) && triggerSystem)
+        triggerSystem->triggerItem(marker, script, 0);
 }
 
 void GameViewWorld::targetChosen(Item* item)

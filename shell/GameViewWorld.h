@@ -94,8 +94,9 @@ public:
     Item* followedItem() const { return followed_.get(); }
     // A point-sized sweep from one point to another: true when it hit something, with the stop.
     virtual bool traceRay(const Vector3& from, const Vector3& to, Vector3& stop);
-    // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended).
-    virtual void fireDragTrigger(int /*script*/) {}
+    // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended): the current
+    // map's marker of tag 59999, when it has one.
+    virtual void fireDragTrigger(int script);
 
     // The item the pick found under the pointer (null while picks are suppressed).
     virtual Item* pickedItem();

@@ -27,6 +27,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
+#include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -270,7 +271,9 @@ namespace {
 // The avatar holds a sword at its weapon hand's hard point; the player drags it off the body with
 // the mouse and lets it go over the ground, where it is put down. The mouse's messages are posted
 // into the game window's queue, as a script's are, and reach the game view through the gumps'
-// dispatcher: the moves carry the held button.
+// dispatcher: the moves carry the held button. The map's marker (tag 59999), given scripts 101 and
+// 102 of the sample triggers (marker flag 506 = 1, = 2) as its triggers 0 and 1, runs the first as
+// the drag starts and the second as it ends.
 TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
 {
     SampleTexts texts;
@@ -283,6 +286,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     std::uint32_t instance = 0;
     int phase = 0, phaseFrame = 0, screenX = 0, screenY = 0;
     bool shownAtHand = false, picked = false, dragged = false, offBody = false, dropped = false;
+    constexpr int markerFlag = 506;
+    int flagOnDrag = -1, flagOnDrop = -1;
     std::int32_t pickedInstance = 0;
     WorldPoint droppedAt;
     float holdWhileDragging = -1.0f, itemRadius = -1.0f, holdAfter = -1.0f;
@@ -305,6 +310,13 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (!sword.get())
                 return false;
             npcTable[0].equipItem(weaponHand, sword.get());
+            ItemHandle marker = createItemOfType(1134, avatar->getWorldPosition(), 0);
+            if (!marker.get())
+                return false;
+            marker.get()->setTag(GameApp::mapMarkerTag);
+            marker.setProperty(62, 101 | (102 << 16));
+            gameApp->findMapMarker();
+            GlobalFlags::set(markerFlag, 0);
             instance = npcTable[0].equipmentNodes[weaponHand];
             const ElementInstance* node = instance ? model->findNodeByInstance(nullptr, instance) : nullptr;
             shownAtHand = node && node->parent && node->parent->nameId == hardPoint;
@@ -349,6 +361,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (!dragged)
                 return frame < phaseFrame + 30;
             offBody = npcTable[0].isSlotEmpty(weaponHand) && !model->findNode(hardPoint, nullptr, 0)->firstChild;
+            flagOnDrag = GlobalFlags::get(markerFlag);
             holdWhileDragging = gameApp->camera->holdRadius;
             itemRadius = gameViewGump()->itemDrag.itemRadius;
             // Over the ground well in front of the avatar, and let go.
@@ -368,6 +381,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (gameViewGump() && gameViewGump()->isDragging())
                 return frame < phaseFrame + 60;
             holdAfter = gameApp->camera->holdRadius;
+            flagOnDrop = GlobalFlags::get(markerFlag);
             if (Item* item = sword.get()) {
                 droppedAt = item->getWorldPosition();
                 dropped = droppedAt.z < 30000 && !item->isContained() && npcTable[0].findEquipSlot(item) < 0;
@@ -387,6 +401,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     EXPECT_FLOAT_EQ(holdAfter, 0.0f);
     EXPECT_TRUE(dropped) << "the sword was not put on the ground (at " << droppedAt.x << ", " << droppedAt.y << ", "
                          << droppedAt.z << ")";
+    EXPECT_EQ(flagOnDrag, 1) << "the drag's start did not run the map marker's trigger 0";
+    EXPECT_EQ(flagOnDrop, 2) << "the drag's end did not run the map marker's trigger 1";
 }
 
 } // namespace
