@@ -16,13 +16,13 @@
 #include "effects/WeatherSystem.h"
 #include "magic/BindRitual.h"
 #include "magic/SpellTable.h"
-#include "talk/ConversationProcess.h"
 #include "usecode/ShrineCleansing.h"
 #include "world/ItemServices.h"
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "npc/NPCRecord.h"
 #include "scene/BitmapManager.h"
+#include "tests/support/NullConversationProcess.h"
 #include "tools/BookArt.h"
 #include "ui/BookHost.h"
 #include "ui/BookPlaces.h"
@@ -151,9 +151,9 @@ void bindRitualSetupSearch(benchmark::State& state)
 BENCHMARK(bindRitualSetupSearch)->Unit(benchmark::kMicrosecond);
 
 // A shrine talk that stays open.
-class OpenTalk : public ConversationProcess {
+class OpenTalk : public NullConversationProcess {
 public:
-    explicit OpenTalk(Item* shrine) : ConversationProcess(shrine, nullptr, 0, 0) {}
+    explicit OpenTalk(Item* shrine) : NullConversationProcess(shrine, nullptr, 0, 0) {}
     void run() override {}
 };
 

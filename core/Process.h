@@ -36,6 +36,7 @@ public:
     // (10 when complete). load keeps the name this process was constructed with.
     virtual int save(std::FILE* file);
     virtual int load(std::FILE* file);
+    // Once every process of a loaded game is back; the base does nothing.
     virtual void postLoad();
     virtual void terminate();
     // Skips the next count scheduler passes. A count below 1 does not sleep: the call changes nothing.
@@ -47,6 +48,8 @@ public:
     // The mirror of waitFor: other waits for this process and is suspended; answers other.
     virtual Process* addWaiter(Process* other);
     virtual void fail();
+    // The scheduler's two vetoes before a run; the base always runs (true), item processes check
+    // their items in isValid.
     virtual bool canRun();
     virtual bool isValid();
 

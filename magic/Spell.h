@@ -64,7 +64,8 @@ public:
     // 0 for a refused ItemProcess record, another version or a short layer.
     int load(std::FILE* file) override;
 
-    // The caster's cast animation reached a contact event, or ended (or was replaced).
+    // The caster's cast animation reached a contact event, or ended (or was replaced); empty in the
+    // base, for the spells that do nothing at their caster's hand.
     virtual void onCastContact(int animationId, int value);
     virtual void onCastAnimationEnd(int animationId);
     // Carry-over across a map change: the node takes a snapshot; restoreState takes it back

@@ -53,11 +53,16 @@ public:
     int load(std::FILE* file) override;
     void postLoad() override;
 
+    // Every idle frame while not winding down; the base (a plain standing leaf) does nothing.
     virtual void update() {}
+    // Every idle frame while winding down; the base ends the activity at once.
     virtual void finishUpdate() { fail(); }
+    // A walk ended short of its goal; the base does nothing.
     virtual void onPathFailed() {}
+    // An animation started by playAnimation ended; the base does nothing.
     virtual void onAnimationDone(std::int32_t) {}
     virtual void faceToward(const Vector3& point, float headingOffset, float tolerance);
+    // Any other frame event of that animation; the base does nothing.
     virtual void onAnimationMarker(std::int32_t, std::int32_t) {}
     virtual bool isNpcItemValid() const;
     virtual void requestStop() { stopRequested_ = 1; }

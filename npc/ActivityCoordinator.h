@@ -36,7 +36,9 @@ public:
     // table.
     int load(std::FILE* file) override;
 
+    // A master makes its next leaf here, while no leaf runs; empty in the base, which makes none.
     virtual void startNext() {}
+    // Every frame while a leaf runs; empty in the base.
     virtual void childRunning() {}
     virtual bool isNpcItemValid() const;
     // The leaf's time: t, capped by the master's time when that is limited.

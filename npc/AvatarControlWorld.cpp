@@ -1,18 +1,24 @@
 #include "npc/AvatarControlWorld.h"
 
-namespace {
+#include <cstdio>
+#include <cstdlib>
 
-AvatarControlWorld defaults;
+namespace avatarcontrolworld {
+
 AvatarControlWorld* installed = nullptr;
 
-} // namespace
+} // namespace avatarcontrolworld
 
 AvatarControlWorld& avatarControlWorld()
 {
-    return installed ? *installed : defaults;
+    if (!avatarcontrolworld::installed) {
+        std::fputs("avatar control: asked before the game installed its answers\n", stderr);
+        std::abort();
+    }
+    return *avatarcontrolworld::installed;
 }
 
 void setAvatarControlWorld(AvatarControlWorld* world)
 {
-    installed = world;
+    avatarcontrolworld::installed = world;
 }

@@ -2,7 +2,8 @@
 // The behaviour and combat object of one NPC whose body is in the fast area: its target choice,
 // allegiance, stun, post-hit invulnerability, attack counter, timed body attachments, poison and
 // its save record. The combat system owns it and steps it once per frame; the creature classes
-// override its hooks. Not a process.
+// override its hooks. Not a process. A hook whose body here does nothing or answers a constant is
+// the plain combatant's own behaviour, which a creature class without that behaviour keeps.
 
 #include "core/IntArray.h"
 #include "core/Vector3.h"
@@ -72,6 +73,7 @@ public:
     float facing() const;
 
     virtual void attack();
+    // The plain combatant raises no guard.
     virtual void block() {}
     // A spray of blood (item 3770, scaled by strength) turned toward the hit point, hung on the
     // torso for 5000 ms.
@@ -83,6 +85,7 @@ public:
     virtual void die();
     virtual void noteAttacker(const Combatant* attacker);
     virtual void onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed);
+    // Told that it blocked a blow, warned that an attack on it begins: the plain combatant does nothing.
     virtual void onBlocked(Combatant* /*attacker*/, int /*hitDirection*/, int /*amount*/) {}
     virtual void onAttackedBy(Combatant* /*attacker*/) {}
     // The impact sound of the victim's surface material (with soundFlag) on this body and a spark
@@ -91,11 +94,13 @@ public:
                             int soundFlag);
     // A spark of 2 at the contact.
     virtual void onHitBlocked(const Sphere& contact, std::uint32_t value);
+    // Another combatant died, the player used it, its blow killed: the plain combatant does nothing.
     virtual void onCombatantDied(Combatant* /*other*/) {}
     virtual void onUsed() {}
     virtual void onKilled() {}
     virtual bool isFriendOf(const Combatant* other) const;
     virtual float reach() const;
+    // The plain combatant never attacks or blocks.
     virtual bool isAttacking() const { return false; }
     virtual bool isBlocking() const { return false; }
     virtual bool isPathing() const;
@@ -121,12 +126,14 @@ public:
     virtual void onAnimEnd(int /*animation*/) {}
     virtual void onCastDone(int /*status*/, int /*value*/) {}
     virtual void onEffectDone(int /*status*/, int /*value*/) {}
+    // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
     // The record of the data model (268 bytes, version 5); subclasses append their own.
     virtual bool save(std::FILE* stream = nullptr) const;
     // Reads a record of version 5 or below (one layout); a later version answers false.
     virtual bool load(std::FILE* stream = nullptr);
     virtual void resetCombatState();
+    // The plain combatant's state is reset after a load (the avatar's is not).
     virtual bool resetsOnLoad() const { return true; }
     virtual void engage(bool rally);
     virtual void disengage();
@@ -138,10 +145,12 @@ public:
     // The model's bounding sphere lies inside the view's frustum.
     virtual bool isVisibleFromView() const;
     virtual bool tickStun(std::uint32_t frameStep);
+    // The plain combatant is not kept once down, and is always ready to attack.
     virtual bool keepWhenDown() const { return false; }
     virtual bool readyToAttack() const { return true; }
     virtual bool decideAction(bool rescan, bool makeHostile);
     virtual Combatant* nearestTarget() const;
+    // The plain combatant does nothing on choosing a target.
     virtual void onTargetAcquired() {}
     virtual void clearTargets();
     virtual void withdraw();
@@ -153,9 +162,11 @@ public:
     virtual bool combatStep(std::uint32_t frameStep);
     // The strike sphere reaches the body (see isBodyInSphere; the reach stands for the radius).
     virtual bool isInStrikeSphere(const Sphere& sphere) const;
+    // The plain combatant accepts any candidate.
     virtual bool acceptsTarget(Combatant* /*candidate*/) { return true; }
     // The state or action number the log follows for this class; -1: none is followed.
     virtual std::int32_t loggedState() const { return -1; }
+    // The creature-idle activity's start and steps: the plain combatant rests and lets it go on.
     virtual void startIdle(std::uint32_t /*parameter*/) {}
     virtual void updateIdle() {}
     virtual bool endsIdle() { return true; }

@@ -126,6 +126,7 @@ public:
     void playWeaponSound(Item* on, int kind);
     // The combat system's weapon-sound hook: a humanoid attacker's own weapon sound.
     static void combatWeaponSound(Combatant& attacker, Item* weapon, int kind);
+    // Empty here: a creature class gives its body the weapon it fights with.
     virtual void equipDefaultWeapon() {}
     // The first item directly inside the body whose weapon row has the class.
     virtual bool findCarriedWeapon(int weaponClass, ItemHandle& out) const;
@@ -180,6 +181,7 @@ protected:
     virtual void countDown(std::uint32_t frameStep);
     // 3 attack, 10 get up, other values nothing.
     virtual void carryOut(std::int32_t pending);
+    // A busy body's step and a free one's fight step: the humanoid base leaves both to its classes.
     virtual void busyStep() {}
     virtual void fightStep() {}
     // While blocking, counts the guard's timer (ms) down by the frame and lowers the guard when it

@@ -24,17 +24,14 @@ class ScriptedCameraControl {
 public:
     virtual ~ScriptedCameraControl() = default;
     virtual void attach(std::int32_t argument) = 0;
-    // The view's target mode while this control holds the camera, and its target flags (by default
-    // the control's mode value).
-    virtual std::int32_t targetMode() const { return 1; }
-    virtual std::uint32_t targetFlags(std::int32_t scriptedMode) const
-    {
-        return static_cast<std::uint32_t>(scriptedMode);
-    }
+    // The view's target mode while this control holds the camera (1 while a spell target is being
+    // chosen), and its target flags given the controller's scripted mode value.
+    virtual std::int32_t targetMode() const = 0;
+    virtual std::uint32_t targetFlags(std::int32_t scriptedMode) const = 0;
     // The view's pick chose a target, which the game view now holds as the selection.
-    virtual void targetChosen(Item* /*item*/) {}
-    // The player cancelled the pick; the selection is dropped.
-    virtual void cancelled() {}
+    virtual void targetChosen(Item* item) = 0;
+    // The player cancelled the pick, or the control was dropped; the selection is dropped.
+    virtual void cancelled() = 0;
 };
 
 class CameraController {

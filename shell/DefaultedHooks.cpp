@@ -32,9 +32,6 @@ constexpr DefaultedHook defaulted[] = {
      "unset, a skygate starts spell effect 40 through the effects system's own factory, the game's effect"},
     {"TriggerEffectHooks", "seatOnMount",
      "unset, trigger effect 22 seats the avatar on the mount's attachment point itself, the game's own seat"},
-    {"AvatarControlWorld", "controlledObjectChanged",
-     "the game object keeps no controlled object of its own: what needs it (the fast area's kept cells, "
-     "steering, the game view) asks the avatar control directly"},
     {"UsecodeWorld", "stopAvatar",
      "the interface's body stops the avatar through the game's avatar control, as the game does"},
     {"UsecodeWorld", "destroyItem", WorldModel},

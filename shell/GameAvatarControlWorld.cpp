@@ -23,14 +23,19 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace gameavatarcontrolworld {
 
 bool keyDown(int virtualKey)
 {
     return (win::getKeyState(virtualKey) & 0x8000) != 0;
 }
 
-} // namespace
+constexpr int SeatHardPoint = 133;
+constexpr int SeatWalkDone = 25;
+constexpr int BedBaseType = 546;
+constexpr std::uint32_t InFastArea = 0x10;
+
+} // namespace gameavatarcontrolworld
 
 GameAvatarControlWorld& GameAvatarControlWorld::instance()
 {
@@ -91,7 +96,7 @@ std::uint32_t GameAvatarControlWorld::heldModifiers()
     };
     std::uint32_t held = 0;
     for (const Key& key : keys)
-        if (keyDown(key.virtualKey))
+        if (gameavatarcontrolworld::keyDown(key.virtualKey))
             held |= key.bit;
     return held;
 }
@@ -124,20 +129,13 @@ int GameAvatarControlWorld::toggledKeys(const char* name)
     return toggled;
 }
 
-namespace {
-
-constexpr int SeatHardPoint = 133;
-constexpr int SeatWalkDone = 25;
-constexpr int BedBaseType = 546;
-constexpr std::uint32_t InFastArea = 0x10;
-
-} // namespace
+void GameAvatarControlWorld::controlledObjectChanged(Item*) {}
 
 bool GameAvatarControlWorld::seatPoint(Item* item, Vector3& point, float& turn)
 {
     if (Element* model = item ? item->getElement() : nullptr)
         model->update();
-    MeshAttachPoint hardPoint(item, SeatHardPoint, 0);
+    MeshAttachPoint hardPoint(item, gameavatarcontrolworld::SeatHardPoint, 0);
     if (!hardPoint.isValid())
         return false;
     point = hardPoint.getPosition();
@@ -154,7 +152,7 @@ bool GameAvatarControlWorld::walkAvatarTo(const Vector3& goal)
     request.goalZ = goal.z;
     request.flags = 1;
     request.arrivalDistance = 50.0f;
-    request.doneCallback = SeatWalkDone;
+    request.doneCallback = gameavatarcontrolworld::SeatWalkDone;
     request.searchBatch = 1;
     request.searchBudget = 2000;
     auto* walk = new NewPathfinder(request);
@@ -220,6 +218,6 @@ Item* GameAvatarControlWorld::nearestBed(Item* from)
         query.z = static_cast<std::int16_t>(WorldPoint(model->getWorldCentre()).z);
     else if (Item::isLive(from))
         query.z = static_cast<std::int16_t>(from->getWorldPosition().z);
-    Item* bed = findNearestItem(BedBaseType, 512, query);
-    return bed && (bed->flags() & InFastArea) ? bed : nullptr;
+    Item* bed = findNearestItem(gameavatarcontrolworld::BedBaseType, 512, query);
+    return bed && (bed->flags() & gameavatarcontrolworld::InFastArea) ? bed : nullptr;
 }

@@ -67,7 +67,8 @@ void installGameHumanoidHooks()
             npc->receiveDamage(amount, Vector3(), 0, damageBits, -1);
     };
     hooks.currentMap = [] { return currentItemStore ? currentItemStore->getMapNumber() : -1; };
-    hooks.cameraScripted = [] { return CombatSystem::cameraOverride && CombatSystem::cameraOverride(); };
+    // Burning, foul liquid and breath wait while a scripted control holds the camera.
+    hooks.cameraScripted = [] { return gameApp && gameApp->camera && gameApp->camera->isScripted(); };
     hooks.placeFootprint = placeFootprint;
     hooks.playNamedSound = [](const ItemHandle& item, const char* sound, const char* set) {
         if (WorldSoundSink::hooks().playItemSound && item.get())

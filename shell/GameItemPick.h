@@ -31,6 +31,8 @@ public:
     std::int32_t targetMode() const override { return Mode; }
     std::uint32_t targetFlags(std::int32_t) const override { return TargetFlags; }
     void targetChosen(Item* item) override { choose(item); }
+    // A dropped pick leaves nothing selected.
+    void cancelled() override { selected_.release(); }
 
 private:
     ItemHandle selected_;

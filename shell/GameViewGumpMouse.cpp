@@ -7,7 +7,6 @@
 #include "scene/ViewState.h"
 #include "shell/GameViewGump.h"
 
-#include "npc/AvatarControl.h"
 #include "shell/GameViewWorld.h"
 #include "shell/PointerState.h"
 #include "world/Item.h"
@@ -249,9 +248,6 @@ int GameViewGump::onLeftPress(GumpEvent* event)
                          (world_.inCombat() && mode != 1);
     pressedItem.release();
     if (ignored)
-        return 1;
-    // A click while seated or lying stands the avatar up.
-    if (avatarControl && avatarControl->getUp(true))
         return 1;
     Item* picked = world_.pickedItem();
     pressedOnItem = Item::isLive(picked);

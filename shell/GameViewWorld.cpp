@@ -24,6 +24,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/TypeNameManager.h"
@@ -60,6 +61,11 @@ void GameViewWorld::leaveSupportAsDriver()
 {
     if (SteerableVehicle* vehicle = SteerableVehicle::boardedByAvatar())
         vehicle->boardOrLeave(vehicle->driver.get(), true);
+}
+
+bool GameViewWorld::stopSteering()
+{
+    return avatarControl && avatarControl->getUp(true);
 }
 
 bool GameViewWorld::avatarScriptHeld()
@@ -228,6 +234,25 @@ std::uint32_t GameViewWorld::cameraTargetFlags()
     return held.scriptedController->targetFlags(held.scriptedMode);
 }
 
+void GameViewWorld::dropScriptedController()
+{
+    CameraController* held = camera();
+    ScriptedCameraControl* control = held ? held->scriptedController : nullptr;
+    if (!control)
+        return;
+    held->scriptedMode = 1;
+    control->cancelled();
+    held->scriptedController = nullptr;
+    followed_.release();
+}
+
+void GameViewWorld::fireDragTrigger(int script)
+{
+    Item* marker = gameApp ? gameApp->mapMarker.get() : nullptr;
+    if (Item::isLive(marker) && triggerSystem)
+        triggerSystem->triggerItem(marker, script, 0);
+}
+
 void GameViewWorld::targetChosen(Item* item)
 {
     followed_ = item;
@@ -334,6 +359,25 @@ void GameViewWorld::steerMovement(float yaw, float pitch)
 void GameViewWorld::cancelPathfinder()
 {
     NewPathfinder::cancelActive();
+}
+
+bool GameViewWorld::avatarWalksPath()
+{
+    const NPCRecord* avatar = getNpcRecord(0);
+    return avatar && avatar->moverCount != 0;
+}
+
+void GameViewWorld::startAvatarPathfind(const Vector3& target)
+{
+    // A run (move mode 1) that arrives within 50 units, one search step a frame.
+    new NewPathfinder(PathRequest{.npc = 0,
+                                  .goalX = target.x,
+                                  .goalY = target.y,
+                                  .goalZ = target.z,
+                                  .moveMode = 1,
+                                  .arrivalDistance = 50.0f,
+                                  .searchBatch = 1,
+                                  .searchBudget = 1000});
 }
 
 bool GameViewWorld::inCombat()

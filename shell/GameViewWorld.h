@@ -38,8 +38,9 @@ public:
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.
     bool controlLocked() override;
-    // True while the avatar is at a helm or oars; starts it leaving them.
-    virtual bool stopSteering() { return false; }
+    // True while the avatar is at a helm or oars, the lying and sitting places of the bed and
+    // chair families: it then starts leaving them (standing up).
+    virtual bool stopSteering();
     // The avatar control drives a moving support.
     virtual bool drivesSupport();
 
@@ -93,8 +94,9 @@ public:
     Item* followedItem() const { return followed_.get(); }
     // A point-sized sweep from one point to another: true when it hit something, with the stop.
     virtual bool traceRay(const Vector3& from, const Vector3& to, Vector3& stop);
-    // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended).
-    virtual void fireDragTrigger(int /*script*/) {}
+    // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended): the current
+    // map's marker of tag 59999, when it has one.
+    virtual void fireDragTrigger(int script);
 
     // The item the pick found under the pointer (null while picks are suppressed).
     virtual Item* pickedItem();
@@ -121,14 +123,18 @@ public:
     virtual void cycleBarMode();
     virtual void toggleBarEquipment();
     virtual void useToolbeltSlot(int slot);
-    virtual void dropScriptedController() {}
+    // The scripted controller's target flags word becomes 1, it hears that it is cancelled and the
+    // camera drops it; the followed item is released.
+    virtual void dropScriptedController();
     virtual void flushAvatarSpells();
     virtual void strengthenWind(int amount);
     // Pulls the storm over the camera's target, or lets it die away.
     virtual void toggleStorms();
     virtual void toggleAvatarFlying();
-    virtual bool avatarWalksPath() { return false; }
-    virtual void startAvatarPathfind(const Vector3& /*target*/) {}
+    // A travel process moves the avatar (its record's mover count is not 0).
+    virtual bool avatarWalksPath();
+    // A found-path run of the avatar toward the target, replacing its walk under way.
+    virtual void startAvatarPathfind(const Vector3& target);
 
     // What the avatar's model shows under the pointer: the equipped item whose model the latest
     // pick hit on the avatar (by the hit node's attachment instance), or the body node (a registry

@@ -8,7 +8,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 
-namespace {
+namespace spellaimcamera {
 
 // The scripted controller of a process: attaching suspends it, a pick or cancel resumes it. It
 // keeps the pid with the process it names, so a process ended meanwhile is never mistaken for
@@ -24,6 +24,12 @@ public:
     {
         if (Process* process = live())
             process->suspend();
+    }
+    // A spell's target is being chosen, with the flags the spell began the control with.
+    std::int32_t targetMode() const override { return 1; }
+    std::uint32_t targetFlags(std::int32_t scriptedMode) const override
+    {
+        return static_cast<std::uint32_t>(scriptedMode);
     }
     void targetChosen(Item*) override { resume(); }
     void cancelled() override
@@ -55,10 +61,11 @@ CameraController* camera()
     return gameApp ? gameApp->camera : nullptr;
 }
 
-} // namespace
+} // namespace spellaimcamera
 
 void bindSpellAimCamera()
 {
+    using namespace spellaimcamera;
     SpellFlameThrower::Camera bound;
     bound.isScripted = [] { return camera() && camera()->isScripted(); };
     bound.begin = [](Process* controller, std::int32_t mode, std::int32_t argument) {

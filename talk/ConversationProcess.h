@@ -205,7 +205,7 @@ protected:
 
     // The script's step for the current state: queue, use services, set the next state. Answers
     // false for a state the script has no case for (the talk then ends).
-    virtual bool step(std::int32_t current);
+    virtual bool step(std::int32_t current) = 0;
     // The script's name in the step log: the process's name.
     void logStep() const;
     // Logs a refused or missing entry once per talk.

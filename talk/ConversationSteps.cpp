@@ -49,11 +49,6 @@ void ConversationProcess::run()
     endStep();
 }
 
-bool ConversationProcess::step(std::int32_t)
-{
-    return false;
-}
-
 void ConversationProcess::logStep() const
 {
     logMessage("talk: %s state %d", getName(), static_cast<int>(state));

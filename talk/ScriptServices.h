@@ -119,10 +119,10 @@ public:
 
 protected:
     // The conversation's own item (the speaker) and the talk event's other item; null when none.
-    virtual Item* scriptSpeaker() const { return nullptr; }
-    virtual Item* scriptOtherItem() const { return nullptr; }
+    virtual Item* scriptSpeaker() const = 0;
+    virtual Item* scriptOtherItem() const = 0;
     // True while the talk is staged.
-    virtual bool scriptStaged() const { return false; }
+    virtual bool scriptStaged() const = 0;
     // The item whose trigger scripts stand for the NPC: its record's item, null when none.
     virtual Item* scriptTriggerItem(NPCRecord* npc) const;
     // The fight starts now and is kept for the end of the staging.

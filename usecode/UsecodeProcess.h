@@ -25,7 +25,7 @@ public:
     int save(std::FILE* file) override;
     // 0 for a refused ItemProcess record, another version or a short layer.
     int load(std::FILE* file) override;
-    // Called when the behaviour starts again; the base does nothing.
+    // Called when the behaviour starts again; the base does nothing (only some behaviours reset).
     virtual void setup() {}
 
     const ItemHandle& getItem() const { return item; }

@@ -14,7 +14,7 @@ public:
     explicit Wait(std::int32_t milliseconds);
 
     void run() override;
-    // Called once the time is up; the base does nothing.
+    // Called once the time is up; a plain wait does nothing then.
     virtual void timeOut() {}
     // Counts the whole time again.
     virtual void restart();

@@ -7,11 +7,11 @@
 #include "motion/supports/MovingSupport.h"
 #include "npc/AvatarControl.h"
 #include "npc/AvatarCombatant.h"
-#include "npc/AvatarControlWorld.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "npc/NPCDataManager.h"
 #include "tests/motion/movement/MovementFixture.h"
+#include "tests/support/NullAvatarControlWorld.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -80,7 +80,7 @@ public:
     std::vector<Sent> commands;
 };
 
-struct FakeWorld : AvatarControlWorld {
+struct FakeWorld : NullAvatarControlWorld {
     float yaw = 0.0f;
     float pitch = 0.0f;
     Vector3 aim{100.0f, 200.0f, 0.0f};

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/CameraWorld.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
+#include "tests/support/NullCameraWorld.h"
 
 namespace {
 
 // A flat world with the avatar at (1000, 1000, 0) and, optionally, a wall that stops camera sweeps
 // at a given distance from their start and a boarded vehicle's camera distance.
-class TestWorld : public CameraWorld {
+class TestWorld : public NullCameraWorld {
 public:
     void frameTimes(float& realMs, float& gameMs) const override
     {

@@ -21,6 +21,7 @@
 
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
+#include "creatures/HumanoidHooks.h"
 #include "effects/WorldEffects.h"
 #include "motion/cameras/CameraEffectHooks.h"
 #include "motion/cameras/PoisonCamCon.h"
@@ -261,18 +262,24 @@ TEST_F(GameAppTest, StartingTheWorldRegistersTheGamesOwnCommands)
     EXPECT_EQ(keys.findCommand("log_camera_items")->category, 10);
 }
 
-TEST_F(GameAppTest, CameraHooksReachTheTopGumpAndTheAvatarsPoison)
+TEST_F(GameAppTest, CameraHooksReachTheTopGumpTheBodiesAndTheAvatarsPoison)
 {
     const Vector3 start(300.0f, 400.0f, 0.0f);
     ASSERT_TRUE(app_->init(0, &start, 0.0f));
     // The game view gump init pushed.
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
     ASSERT_NE(top, nullptr);
+    // Burning, foul liquid and breath wait while a scripted control holds the camera.
+    const HumanoidHooks& bodies = HumanoidHooks::get();
+    ASSERT_TRUE(bodies.cameraScripted);
+    EXPECT_FALSE(bodies.cameraScripted());
     const std::uint32_t before = top->eventMask;
     app_->camera->beginScriptedControl(nullptr, 0, 0);
     EXPECT_EQ(top->eventMask, 0x30002u); // only left release, moves and keys while scripted
+    EXPECT_TRUE(bodies.cameraScripted());
     app_->camera->endScriptedControl();
     EXPECT_EQ(top->eventMask, 0xFFFFFFFFu);
+    EXPECT_FALSE(bodies.cameraScripted());
     top->eventMask = before;
 
     CombatSystem combat;

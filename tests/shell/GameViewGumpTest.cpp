@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/TooltipGump.h"
+#include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/WinTypes.h"
 #include "scene/CameraController.h"
@@ -20,8 +22,10 @@
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
 #include "shell/WorldClock.h"
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "shell/debug/FrameMetrics.h"
+#include "tests/support/NullAvatarControlWorld.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
@@ -274,6 +278,43 @@ TEST_F(GameViewGumpTest, AClickOnAnItemUsesItAndAReleaseOverAnotherItemDoesNothi
     EXPECT_FALSE(world.state.isScripted());
 }
 
+// At the helm or oars (lying or seated in their bed or chair) a button or a key is not taken: it
+// starts the character leaving them instead.
+TEST_F(GameViewGumpTest, AtTheHelmOrOarsButtonsAndKeysStandTheCharacterUpInsteadOfActing)
+{
+    keymap.registerCommand("forward", countingHandler, 0, "undefined");
+    bind("forward", "W");
+    world.picked = make(1300, 2000, 2000);
+    NullAvatarControlWorld controlWorld;
+    setAvatarControlWorld(&controlWorld);
+    struct Case {
+        const char* name;
+        std::int32_t AvatarControl::*place;
+        std::function<void()> input;
+    };
+    const std::vector<Case> cases = {
+        {"left press at the helm", &AvatarControl::bedState, [&] { mouse(win::WM_LBUTTONDOWN, 100, 100); }},
+        {"right press at the helm", &AvatarControl::bedState, [&] { mouse(win::WM_RBUTTONDOWN, 100, 100); }},
+        {"key at the helm", &AvatarControl::bedState, [&] { key('W', true); }},
+        {"right press at the oars", &AvatarControl::seatState, [&] { mouse(win::WM_RBUTTONDOWN, 100, 100); }},
+        {"key at the oars", &AvatarControl::seatState, [&] { key('W', true); }},
+    };
+    for (const Case& c : cases) {
+        AvatarControl control;
+        control.*c.place = AvatarControl::Seated;
+        view->pressedOnItem = 0;
+        world.state.setScripted(false);
+        handlerCalls = 0;
+        c.input();
+        EXPECT_EQ(control.*c.place, AvatarControl::GettingUp) << c.name;
+        EXPECT_EQ(handlerCalls, 0) << c.name << ": the key reached the key map";
+        EXPECT_FALSE(world.state.isScripted()) << c.name << ": the right button was taken";
+        EXPECT_FALSE(view->pressedOnItem) << c.name << ": the left button was taken";
+        control.*c.place = AvatarControl::NoSeat;
+    }
+    setAvatarControlWorld(nullptr);
+}
+
 TEST_F(GameViewGumpTest, TheItemPickTakesTheClickedFullItemOnceInsteadOfUsingIt)
 {
     CameraController camera(nullptr);
@@ -311,6 +352,29 @@ TEST_F(GameViewGumpTest, TheItemPickTakesTheClickedFullItemOnceInsteadOfUsingIt)
     EXPECT_EQ(world.cameraTargetMode(), 0);
     camera.endScriptedControl();
     EXPECT_FALSE(pick.begin(nullptr));
+    world.held = nullptr;
+}
+
+// Leaving for the new camera takes the camera from its scripted control first: the control hears
+// that it is cancelled (the pick drops what it had chosen), and the view follows nothing.
+TEST_F(GameViewGumpTest, LeavingForTheNewCameraDropsTheScriptedControlAndItsTarget)
+{
+    CameraController camera(nullptr);
+    world.held = &camera;
+    GameItemPick& pick = GameItemPick::instance();
+    ASSERT_TRUE(pick.begin(&camera));
+    Item* reagent = make(1300, 2000, 2000);
+    world.targetChosen(reagent);
+    ASSERT_EQ(world.followedItem(), reagent);
+    bind("exit_to_new_camera", "N");
+    key('N', true);
+    EXPECT_EQ(camera.scriptedController, nullptr);
+    EXPECT_EQ(camera.scriptedMode, 1);
+    EXPECT_EQ(pick.take(), nullptr) << "the dropped pick kept its choice";
+    EXPECT_EQ(world.followedItem(), nullptr);
+    EXPECT_TRUE(quitRequested);
+    quitRequested = false;
+    camera.endScriptedControl();
     world.held = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "talk/MoveCardProcess.h"
 #include "talk/TalkWorld.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/support/NullConversationProcess.h"
 
 #include <cmath>
 #include <numbers>
@@ -99,7 +100,7 @@ protected:
 TEST_F(CardSceneTest, AMissingCardQueuesNothing)
 {
     card(ConversationProcess::CardAType, ConversationProcess::CardATag);
-    auto* talk = new ConversationProcess();
+    auto* talk = new NullConversationProcess();
     talk->showCards(2, 5);
     EXPECT_TRUE(queued(*talk).empty());
     EXPECT_TRUE(seen.fades.empty());
@@ -115,7 +116,7 @@ TEST_F(CardSceneTest, ACardBehindManyItemsOfItsTagIsFound)
         decoy->setTag(static_cast<std::uint16_t>(ConversationProcess::CardATag));
     }
     layCards();
-    auto* talk = new ConversationProcess();
+    auto* talk = new NullConversationProcess();
     talk->showCards(2, 5);
     EXPECT_EQ(talk->getCardsShown(), 1);
 }
@@ -123,7 +124,7 @@ TEST_F(CardSceneTest, ACardBehindManyItemsOfItsTagIsFound)
 TEST_F(CardSceneTest, TheFirstRevealFadesTheCardsInAndTheSecondTurnsThemAwayAndBack)
 {
     layCards();
-    auto* talk = new ConversationProcess();
+    auto* talk = new NullConversationProcess();
     talk->showCards(2, 5);
     EXPECT_EQ(queued(*talk), (std::vector<std::string>{"FlipItemProcess", "FlipItemProcess", "ChangeAppearanceProcess",
                                                         "ChangeAppearanceProcess", "FadeItem", "PlaySoundProcess"}));
@@ -167,7 +168,7 @@ TEST_F(CardSceneTest, TakingTheCardsAwayTurnsTheWinnerLast)
     };
     for (const Case& c : cases) {
         seen.fades.clear();
-        auto* talk = new ConversationProcess();
+        auto* talk = new NullConversationProcess();
         talk->showCards(c.a, c.b);
         EXPECT_EQ(queued(*talk), c.names) << c.a << " " << c.b;
         ASSERT_EQ(seen.fades.size(), 2u);
@@ -235,7 +236,7 @@ TEST_F(CardSceneTest, TheTableCameraTakesItsDistanceFromProperty61AndHoldsUntilR
     ASSERT_NE(table, nullptr);
     table->setTag(1001);
     map->itemStore()->setProperty(table, ConversationProcess::CardDistanceProperty, 0x70000 | 320);
-    auto* talk = new ConversationProcess();
+    auto* talk = new NullConversationProcess();
     talk->startTableCamera(999, 1, 0);
     EXPECT_TRUE(seen.cameraDistances.empty()) << "no table with that tag";
     EXPECT_EQ(talk->cameraHold, 0);

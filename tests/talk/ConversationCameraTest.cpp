@@ -3,7 +3,7 @@
 #include "talk/CameraBlock.h"
 #include "talk/ConversationAnimationProcess.h"
 #include "talk/ConversationCamera.h"
-#include "talk/ConversationProcess.h"
+#include "tests/support/NullConversationProcess.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
 
@@ -16,9 +16,9 @@ namespace {
 
 constexpr int Speaker = 40;
 
-class CameraTalk : public ConversationProcess {
+class CameraTalk : public NullConversationProcess {
 public:
-    explicit CameraTalk(Item* item) : ConversationProcess(item, nullptr, 0, 0)
+    explicit CameraTalk(Item* item) : NullConversationProcess(item, nullptr, 0, 0)
     {
         setName("CameraTalk");
         randomCamera = 0;

@@ -1,9 +1,9 @@
 #include "core/Process.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
-#include "talk/ConversationProcess.h"
 #include "talk/LineRequest.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/NullConversationProcess.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
@@ -22,9 +22,9 @@ constexpr int GuardKind = 300;  // shared record of every guard
 constexpr int Guard = 345;      // one guard's body, base type GuardKind
 constexpr int OtherGuard = 346; // base type GuardKind, not in the talk
 
-class Talk : public ConversationProcess {
+class Talk : public NullConversationProcess {
 public:
-    explicit Talk(Item* item) : ConversationProcess(item, nullptr, 0, 0) { randomCamera = 0; }
+    explicit Talk(Item* item) : NullConversationProcess(item, nullptr, 0, 0) { randomCamera = 0; }
     void run() override {}
     void setParticipants(std::initializer_list<int> numbers)
     {

@@ -5,6 +5,7 @@
 #include "talk/DestinationRequest.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkWorld.h"
+#include "tests/support/NullConversationProcess.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
 
@@ -275,9 +276,9 @@ TEST_F(ConversationStepsTest, EntryStateBecomesTheFirstState)
     EXPECT_EQ(rig.lines.size(), 1u);
 }
 
-class ListsTalk : public ConversationProcess {
+class ListsTalk : public NullConversationProcess {
 public:
-    explicit ListsTalk(Item* item) : ConversationProcess(item, nullptr, 0, 0) { setName("ListsTalk"); }
+    explicit ListsTalk(Item* item) : NullConversationProcess(item, nullptr, 0, 0) { setName("ListsTalk"); }
     using ConversationProcess::addParticipant;
     using ConversationProcess::init;
     void run() override {}

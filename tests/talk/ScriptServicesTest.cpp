@@ -274,6 +274,7 @@ class KeeperTalk : public ScriptServices {
 public:
     bool staged = false;
     Item* scriptSpeaker() const override { return npcTable[Keeper].getItem(); }
+    Item* scriptOtherItem() const override { return nullptr; }
     bool scriptStaged() const override { return staged; }
     bool fightRequested() const { return fightPending != 0; }
     bool cameraHeld() const { return triggerCamera != 0 && cameraMoved != 0; }

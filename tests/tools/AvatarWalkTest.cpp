@@ -11,6 +11,7 @@
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
 #include "npc/AvatarControl.h"
+#include "npc/NewPathfinder.h"
 #include "npc/NPCRecord.h"
 #include "motion/animation/QOAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
@@ -20,10 +21,13 @@
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "platform/win/MessageQueue.h"
+#include "Gumps/GumpEvent.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "shell/KeymapManager.h"
+#include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -39,7 +43,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,6 +202,68 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
 }
 
+// The debug command "avatar_pathfind" runs the avatar toward the five targets of the frame-rate
+// walk one after another and then appends the walk's report to pathfind.txt. The targets lie far
+// beyond the sample maps, so each walk is cancelled (as the right button does) once it has carried
+// the avatar some way, and the next one starts.
+TEST_F(AvatarGame, ThePathfindCommandWalksTheAvatarForEachTargetAndReportsTheWalk)
+{
+    constexpr float someWay = 64.0f;
+    const std::string report = game_.file("pathfind.txt");
+    bool commanded = false;
+    Vector3 walkStart;
+    bool walkUnderWay = false;
+    std::vector<float> walked;
+    int walkingFrames = 0;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!controller || !keymapManager)
+            return frame < 5000;
+        if (!commanded) {
+            if (!controller->isIdle())
+                return true;
+            const KeyCommand* command = keymapManager->findCommand("avatar_pathfind");
+            if (!command || !command->handler)
+                return false;
+            GumpEvent press(GumpEvent::Key, 0, 0, 0, nullptr, nullptr, 0);
+            press.modifiers = GumpEvent::Press;
+            command->handler(&press);
+            commanded = true;
+            return true;
+        }
+        if (std::filesystem::exists(report))
+            return false;
+        if (getNpcRecord(0)->moverCount == 0) {
+            walkUnderWay = false;
+            return true;
+        }
+        ++walkingFrames;
+        if (!walkUnderWay) {
+            walkStart = positionOf(avatar);
+            walkUnderWay = true;
+        }
+        const float far = (positionOf(avatar) - walkStart).length();
+        if (far >= someWay) {
+            walked.push_back(far);
+            NewPathfinder::cancelActive();
+            walkUnderWay = false;
+        }
+        return true;
+    }, 8000);
+    ASSERT_TRUE(commanded) << "the avatar never stood still in the world, or the command is missing";
+    EXPECT_EQ(walked.size(), 5u) << "not every target started a walk that carried the avatar";
+    std::ifstream in(report);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    float fps = 0.0f, seconds = 0.0f;
+    ASSERT_EQ(std::sscanf(text.c_str(), "-------------------------\n   Average FPS: %fd\nTotal Duration: %f", &fps,
+                          &seconds),
+              2)
+        << text;
+    // The report counts the frames of the walks.
+    EXPECT_GE(fps * seconds + 0.5f, static_cast<float>(walkingFrames)) << text;
+}
+
 } // namespace
 
 namespace {
@@ -202,7 +271,9 @@ namespace {
 // The avatar holds a sword at its weapon hand's hard point; the player drags it off the body with
 // the mouse and lets it go over the ground, where it is put down. The mouse's messages are posted
 // into the game window's queue, as a script's are, and reach the game view through the gumps'
-// dispatcher: the moves carry the held button.
+// dispatcher: the moves carry the held button. The map's marker (tag 59999), given scripts 101 and
+// 102 of the sample triggers (marker flag 506 = 1, = 2) as its triggers 0 and 1, runs the first as
+// the drag starts and the second as it ends.
 TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
 {
     SampleTexts texts;
@@ -215,6 +286,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     std::uint32_t instance = 0;
     int phase = 0, phaseFrame = 0, screenX = 0, screenY = 0;
     bool shownAtHand = false, picked = false, dragged = false, offBody = false, dropped = false;
+    constexpr int markerFlag = 506;
+    int flagOnDrag = -1, flagOnDrop = -1;
     std::int32_t pickedInstance = 0;
     WorldPoint droppedAt;
     float holdWhileDragging = -1.0f, itemRadius = -1.0f, holdAfter = -1.0f;
@@ -237,6 +310,13 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (!sword.get())
                 return false;
             npcTable[0].equipItem(weaponHand, sword.get());
+            ItemHandle marker = createItemOfType(1134, avatar->getWorldPosition(), 0);
+            if (!marker.get())
+                return false;
+            marker.get()->setTag(GameApp::mapMarkerTag);
+            marker.setProperty(62, 101 | (102 << 16));
+            gameApp->findMapMarker();
+            GlobalFlags::set(markerFlag, 0);
             instance = npcTable[0].equipmentNodes[weaponHand];
             const ElementInstance* node = instance ? model->findNodeByInstance(nullptr, instance) : nullptr;
             shownAtHand = node && node->parent && node->parent->nameId == hardPoint;
@@ -281,6 +361,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (!dragged)
                 return frame < phaseFrame + 30;
             offBody = npcTable[0].isSlotEmpty(weaponHand) && !model->findNode(hardPoint, nullptr, 0)->firstChild;
+            flagOnDrag = GlobalFlags::get(markerFlag);
             holdWhileDragging = gameApp->camera->holdRadius;
             itemRadius = gameViewGump()->itemDrag.itemRadius;
             // Over the ground well in front of the avatar, and let go.
@@ -300,6 +381,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (gameViewGump() && gameViewGump()->isDragging())
                 return frame < phaseFrame + 60;
             holdAfter = gameApp->camera->holdRadius;
+            flagOnDrop = GlobalFlags::get(markerFlag);
             if (Item* item = sword.get()) {
                 droppedAt = item->getWorldPosition();
                 dropped = droppedAt.z < 30000 && !item->isContained() && npcTable[0].findEquipSlot(item) < 0;
@@ -319,6 +401,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     EXPECT_FLOAT_EQ(holdAfter, 0.0f);
     EXPECT_TRUE(dropped) << "the sword was not put on the ground (at " << droppedAt.x << ", " << droppedAt.y << ", "
                          << droppedAt.z << ")";
+    EXPECT_EQ(flagOnDrag, 1) << "the drag's start did not run the map marker's trigger 0";
+    EXPECT_EQ(flagOnDrop, 2) << "the drag's end did not run the map marker's trigger 1";
 }
 
 } // namespace

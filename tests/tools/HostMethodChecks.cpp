@@ -3,9 +3,7 @@
 #include <type_traits>
 
 #include "magic/spells/GameWizardEyeHost.h"
-#include "shell/GameAvatarControlWorld.h"
 #include "shell/GameBookHost.h"
-#include "shell/GameCameraWorld.h"
 #include "shell/GameHudHost.h"
 #include "shell/GamePoofWorld.h"
 #include "shell/GameSoundWorld.h"
@@ -51,54 +49,6 @@ const std::vector<HostInterface>& hostInterfaces()
 const std::vector<HostMethodCheck>& hostMethodChecks()
 {
     static const std::vector<HostMethodCheck> checks = {
-        OVERRIDE(GameCameraWorld, CameraWorld, waterLevel),
-        OVERRIDE(GameCameraWorld, CameraWorld, underwaterChanged),
-        OVERRIDE(GameCameraWorld, CameraWorld, avatarBody),
-        OVERRIDE(GameCameraWorld, CameraWorld, fixedView),
-        OVERRIDE(GameCameraWorld, CameraWorld, combatTarget),
-        OVERRIDE(GameCameraWorld, CameraWorld, wrap),
-        OVERRIDE(GameCameraWorld, CameraWorld, wrapDelta),
-        OVERRIDE(GameCameraWorld, CameraWorld, mapExtent),
-        OVERRIDE(GameCameraWorld, CameraWorld, sweepSphere),
-        OVERRIDE(GameCameraWorld, CameraWorld, pick),
-        OVERRIDE(GameCameraWorld, CameraWorld, isUsable),
-        OVERRIDE(GameCameraWorld, CameraWorld, isMovable),
-        OVERRIDE(GameCameraWorld, CameraWorld, updateFastArea),
-        OVERRIDE(GameCameraWorld, CameraWorld, updateSpacesForViewer),
-        OVERRIDE(GameCameraWorld, CameraWorld, applyVehicleView),
-        OVERRIDE(GameCameraWorld, CameraWorld, mousePosition),
-        OVERRIDE(GameCameraWorld, CameraWorld, clearCursorMode),
-        OVERRIDE(GameCameraWorld, CameraWorld, lockSaving),
-        OVERRIDE(GameCameraWorld, CameraWorld, setTopGumpInputMode),
-        OVERRIDE(GameCameraWorld, CameraWorld, advanceWaves),
-        OVERRIDE(GameCameraWorld, CameraWorld, canSettle),
-        OVERRIDE(GameCameraWorld, CameraWorld, settleLower),
-        OVERRIDE(GameCameraWorld, CameraWorld, playing),
-        OVERRIDE(GameCameraWorld, CameraWorld, now),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, cameraYaw),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setCameraYaw),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setCameraPitch),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, aimPoint),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, pointerMode),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, dragging),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setWorldPointer),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, heldModifiers),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, defaultToWalking),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, speedFactor),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, registerCommand),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, toggledKeys),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, controlledObjectChanged),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, seatPoint),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, walkAvatarTo),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, cancelAvatarWalk),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, turnAvatarTo),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, triggerItem),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, setGameSpeed),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, restartFrameTime),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, worldTime),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, currentMap),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, signalRestored),
-        OVERRIDE(GameAvatarControlWorld, AvatarControlWorld, nearestBed),
         OVERRIDE(GamePoofWorld, PoofWorld, frameStepMs),
         OVERRIDE(GamePoofWorld, PoofWorld, createItem),
         OVERRIDE(GamePoofWorld, PoofWorld, destroyItem),

@@ -8,8 +8,8 @@
 #include "npc/NPCRecord.h"
 #include "scene/ViewState.h"
 #include "talk/ConversationEntryState.h"
-#include "talk/ConversationProcess.h"
 #include "talk/TalkWorld.h"
+#include "tests/support/NullConversationProcess.h"
 #include "world/Item.h"
 #include "world/ItemServices.h"
 
@@ -28,9 +28,9 @@ constexpr std::uint32_t Shown = 0x10;
 constexpr std::uint32_t Solid = 0x2;
 
 // A shrine talk that stays open until it is killed.
-class OpenTalk : public ConversationProcess {
+class OpenTalk : public NullConversationProcess {
 public:
-    explicit OpenTalk(Item* shrine) : ConversationProcess(shrine, nullptr, 0, 0) {}
+    explicit OpenTalk(Item* shrine) : NullConversationProcess(shrine, nullptr, 0, 0) {}
     void run() override {}
 };
 

@@ -11,11 +11,12 @@
 #include "scene/ScreenPicker.h"
 #include "scene/WorldView.h"
 #include "tests/motion/collision/CollisionFixture.h"
+#include "tests/support/NullCameraWorld.h"
 
 namespace collisiontest {
 namespace {
 
-class PickWorld : public CameraWorld {
+class PickWorld : public NullCameraWorld {
 public:
     explicit PickWorld(CollisionWorld& world) : world_(world) {}
     void frameTimes(float& realMs, float& gameMs) const override { realMs = gameMs = 0.0f; }
