@@ -303,15 +303,6 @@ const std::vector<HostMethodCheck>& hostMethodChecks()
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, openWorldMap),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, setItemSoundLevel),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, openReadable),
-        OVERRIDE(GameSoundWorld, SoundWorld, itemFlags),
-        OVERRIDE(GameSoundWorld, SoundWorld, itemPosition),
-        OVERRIDE(GameSoundWorld, SoundWorld, associationTemplate),
-        OVERRIDE(GameSoundWorld, SoundWorld, itemContents),
-        OVERRIDE(GameSoundWorld, SoundWorld, typeName),
-        OVERRIDE(GameSoundWorld, SoundWorld, playItemCategory),
-        OVERRIDE(GameSoundWorld, SoundWorld, itemSoundPlaying),
-        OVERRIDE(GameSoundWorld, SoundWorld, listenerSpace),
-        OVERRIDE(GameSoundWorld, SoundWorld, spaceSoundWord),
         OVERRIDE(GameWizardEyeHost, WizardEyeHost, restoreAvatarControl),
     };
     return checks;
