@@ -24,6 +24,7 @@
 #include "scene/WorldView.h"
 #include "world/ItemHandleTable.h"
 #include "tests/effects/PoofTestWorld.h"
+#include "tests/support/NullWeatherWorld.h"
 #include "tests/support/ProcessBytes.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@
 
 namespace {
 
-class StormWorld : public WeatherWorld {
+class StormWorld : public NullWeatherWorld {
 public:
     bool running() override { return true; }
     int mapNumber() override { return 1; }

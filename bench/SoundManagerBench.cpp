@@ -7,6 +7,7 @@
 #include "audio/archives/SoundDatabase.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tools/SoundDataWriter.h"
 #include "world/ItemHandle.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-class MovingWorld : public SoundWorld {
+class MovingWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override { *p = at; return true; }
     bool camera(Vector3* p, Vector3* d, Quaternion* q) override

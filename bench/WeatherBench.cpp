@@ -22,6 +22,7 @@
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/NullWeatherWorld.h"
 #include "tests/support/TestPaths.h"
 #include "world/Item.h"
 #include "tools/SampleArt.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-class BenchWorld : public WeatherWorld {
+class BenchWorld : public NullWeatherWorld {
 public:
     bool running() override { return true; }
     int mapNumber() override { return 1; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/CrashBox.h"
 #include "core/detail/LittleEndian.h"
 #include "render/Rasterizer.h"
 #include "render/RasterVertex.h"
@@ -389,6 +390,13 @@ void WorldView::drawWater(Element& element)
         break;
     default:
         break;
+    }
+    if (bitmap == 49) {
+        const int frame = static_cast<int>(water_->clock()) & frameMask;
+        if (frame != loggedWaterFrame_) {
+            loggedWaterFrame_ = frame;
+            logMessage("water: bitmap 49 frame %d", frame);
+        }
     }
     float scale[3] = {1.0f, 1.0f, 1.0f};
     if (LightManager* lights = lightManager_ ? lightManager_ : ::lightManager)

@@ -319,6 +319,8 @@ private:
     float eyeHighlight_[3] = {0, 0, 0};
     // Water materials live until the frame's buckets are flushed.
     std::list<Material> waterMaterials_;
+    // The common water texture's (bitmap 49) frame at triangle 0 last logged; -1 before the first.
+    int loggedWaterFrame_ = -1;
     int drawFlags_ = 64;
     int sphereClipFlags_ = 0;
     float maxObjectCullSize_ = 60.0f;

@@ -534,7 +534,7 @@ int GamePoofWorld::soundTemplate(const char* name)
 {
     SoundTemplateHeader header;
     if (!sfxTemplateFile || !name || sfxTemplateFile->findByName(name, &header) != 0)
-        return PoofWorld::soundTemplate(name);
+        return UnknownSound;
     return static_cast<int>(header.id);
 }
 

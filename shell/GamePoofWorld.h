@@ -19,7 +19,8 @@ public:
     // The one instance, installed by the game object while it runs.
     static GamePoofWorld& instance();
     static void install();
-    // Frees the lights the particles left (call after Poof::freeAll) and installs the null world.
+    // Frees the lights the particles left (call after Poof::freeAll) and goes back to the world of no
+    // game.
     static void uninstall();
 
     // Takes the screenshot a particle asked for since the last call: one at most. The game calls it

@@ -1,5 +1,6 @@
 #include "shell/GameWater.h"
 
+#include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -29,4 +30,11 @@ float GameWater::phaseX() const
 float GameWater::phaseY() const
 {
     return game_.currentMap ? game_.currentMap->waveYPhase : 0.0f;
+}
+
+// The camera controller's reticle angle, which it advances by 0.006 a game millisecond; 0 without
+// a camera.
+float GameWater::clock() const
+{
+    return game_.camera ? game_.camera->reticleAngle : 0.0f;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The running game's water as the world view's water drawing reads it: the game's current map and
-// the map table's wave table.
+// The running game's water as the world view's water drawing reads it: the game's current map, the
+// map table's wave table and the camera controller's reticle angle as the water clock.
 
 #include "scene/WaterSurface.h"
 
@@ -14,8 +14,7 @@ public:
     float wave(int index) const override;
     float phaseX() const override;
     float phaseY() const override;
-    // No water clock runs yet: the frames stay where the triangle index puts them.
-    float clock() const override { return 0.0f; }
+    float clock() const override;
 
 private:
     const GameApp& game_;

@@ -17,6 +17,7 @@ public:
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
+    // Every decoder answers 0: the three-word control operation changes nothing in any of them.
     virtual int control(int, int, int) { return 0; }
     virtual int decode(std::uint8_t* destination, std::uint32_t length, std::uint32_t* produced) = 0;
     // Clears the decoder's own state; the caller rewinds the source.

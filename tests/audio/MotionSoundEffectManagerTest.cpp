@@ -1,5 +1,6 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SoundWorld.h"
+#include "tests/support/NullSoundWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
 #include "world/ItemHandleTable.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-class RecordingWorld : public SoundWorld {
+class RecordingWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3*) override { return false; }
     bool camera(Vector3*, Vector3*, Quaternion*) override { return false; }

@@ -5,6 +5,7 @@
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tests/support/SoundFolder.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
@@ -25,7 +26,7 @@ using namespace sounddata;
 std::uint32_t clockTicks = 0;
 std::uint32_t tick() { return clockTicks; }
 
-class ItemWorld : public SoundWorld {
+class ItemWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override { *p = listener; return true; }
     bool camera(Vector3* p, Vector3* d, Quaternion* q) override

@@ -7,6 +7,7 @@
 #include "platform/sound/PropertySet.h"
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
 #include "world/ItemHandle.h"
@@ -23,7 +24,7 @@ using namespace sounddata;
 std::uint32_t virtualTicks = 1000;
 std::uint32_t ticks() { return virtualTicks; }
 
-class FakeWorld : public SoundWorld {
+class FakeWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override { *p = avatar; return true; }
     bool camera(Vector3* p, Vector3* d, Quaternion* q) override

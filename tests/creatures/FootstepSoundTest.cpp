@@ -6,6 +6,7 @@
 #include "audio/SoundWorld.h"
 #include "audio/archives/SoundDatabase.h"
 #include "creatures/FootstepSound.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tests/support/SoundFolder.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TestPaths.h"
@@ -31,7 +32,7 @@
 
 namespace footstepsoundtest {
 
-class QuietWorld : public SoundWorld {
+class QuietWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override
     {

@@ -7,7 +7,7 @@
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/PoofParticleDesc.h"
-#include "effects/PoofWorld.h"
+#include "tests/support/NullPoofWorld.h"
 #include "scene/ScreenOverlay.h"
 #include "tests/support/MapHandleStore.h"
 #include "world/Item.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-class PoofTestWorld : public PoofWorld {
+class PoofTestWorld : public NullPoofWorld {
 public:
     PoofTestWorld()
     {

@@ -5,12 +5,13 @@
 #include "effects/WeatherSystem.h"
 #include "effects/weather/WeatherWorld.h"
 #include "scene/Element.h"
+#include "tests/support/NullWeatherWorld.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-class WeatherTestWorld : public WeatherWorld {
+class WeatherTestWorld : public NullWeatherWorld {
 public:
     explicit WeatherTestWorld(WeatherSystem& weather) : weather_(weather)
     {

@@ -6,7 +6,7 @@
 
 #include "MagicWorld.h"
 
-#include "effects/PoofWorld.h"
+#include "tests/support/NullPoofWorld.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ class AnimFileManager;
 class Element;
 class QOAnimCon;
 
-class CastingPoofWorld : public PoofWorld {
+class CastingPoofWorld : public NullPoofWorld {
 public:
     explicit CastingPoofWorld(FakeUsecodeWorld& items) : world(items) {}
 

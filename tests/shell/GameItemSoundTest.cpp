@@ -8,6 +8,7 @@
 #include "shell/GameSoundWorld.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tests/support/SoundFolder.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
@@ -28,7 +29,7 @@ constexpr int HummingType = 700;
 constexpr int SilentType = 701;
 
 // Every item stands beside the listener.
-class NearWorld : public SoundWorld {
+class NearWorld : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override
     {

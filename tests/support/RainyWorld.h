@@ -1,9 +1,9 @@
 #pragma once
 // The storm map for talk tests: every point has rain (weather 3).
 
-#include "effects/weather/WeatherWorld.h"
+#include "tests/support/NullWeatherWorld.h"
 
-class RainyWorld : public WeatherWorld {
+class RainyWorld : public NullWeatherWorld {
 public:
     int mapNumber() override { return 61; }
 };

@@ -8,6 +8,7 @@
 #include "talk/dialogues/DaraConversationProcess.h"
 #include "talk/dialogues/EvidiousConversationProcess.h"
 #include "talk/dialogues/FarmerBobConversationProcess.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/talk/DialogueCases.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ constexpr int Bob = FarmerBobConversationProcess::Npc;
 constexpr int Gold = ScriptServices::GoldType;
 
 // The storm map: rain everywhere.
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
-
 class CapitalTavernTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Dara, "Dara"}, {Angus, "Angus"}, {Evidious, "Evidious"}, {Bob, "Farmer Bob"}}};

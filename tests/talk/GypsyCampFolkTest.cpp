@@ -9,6 +9,7 @@
 #include "talk/dialogues/ElenaConversationProcess.h"
 #include "talk/dialogues/RerovGenericGypsyConversationProcess.h"
 #include "talk/dialogues/VaclavConversationProcess.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/talk/DialogueCases.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,6 @@ constexpr int ManB = 364;
 constexpr int WomanA = 365;
 
 // The storm map: every point has rain.
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
-
 class GypsyCampFolkTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Vaclav, "Vaclav"},

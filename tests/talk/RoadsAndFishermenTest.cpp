@@ -12,6 +12,7 @@
 #include "talk/dialogues/PellyConversationProcess.h"
 #include "talk/dialogues/UmbertoConversationProcess.h"
 #include "talk/dialogues/WorldTravelerConversationProcess.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/talk/DialogueCases.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,6 @@ constexpr std::uint32_t UnitsPerHour = 540000;
 constexpr std::uint32_t UnitsPerMinute = 9000;
 
 // The storm map: every point has rain.
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
-
 class RoadsAndFishermenTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Man, "Traveller"}, {Woman, "Traveller"}, {Umberto, "Umberto"}, {Marek, "Marek"},

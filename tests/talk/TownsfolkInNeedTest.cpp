@@ -8,6 +8,7 @@
 #include "talk/dialogues/DermotConversationProcess.h"
 #include "talk/dialogues/ElvaConversationProcess.h"
 #include "talk/dialogues/FlannConversationProcess.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/talk/DialogueCases.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@ constexpr int Flann = FlannConversationProcess::Npc;
 constexpr int Elva = ElvaConversationProcess::Npc;
 constexpr int Dermot = DermotConversationProcess::Npc;
 constexpr int Wyvernwine = FlannConversationProcess::Wyvernwine;
-
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
 
 class TownsfolkInNeedTest : public ::testing::Test {
 protected:

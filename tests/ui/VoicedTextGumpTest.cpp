@@ -14,6 +14,7 @@
 #include "render/Material.h"
 #include "scene/Mesh.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/NullSoundWorld.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TriangleElement.h"
 #include "tools/SoundDataWriter.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::uint32_t soundTicks = 1000;
 
-class Listener : public SoundWorld {
+class Listener : public NullSoundWorld {
 public:
     bool avatarHead(Vector3* p) override
     {

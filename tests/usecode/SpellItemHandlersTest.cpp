@@ -13,6 +13,7 @@
 #include "scene/CameraController.h"
 #include "scene/WorldView.h"
 #include "talk/GlobalFlags.h"
+#include "tests/support/NullPoofWorld.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/ScriptedCameraHooks.h"
 #include "usecode/ItemUsecodeHandlers.h"
@@ -140,7 +141,7 @@ TEST_F(SpellItemHandlersTest, EmptyRowsTakeTheirEvents)
 TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
 {
     // Particles whose items are made in the usecode world.
-    struct Particles : PoofWorld {
+    struct Particles : NullPoofWorld {
         explicit Particles(FakeUsecodeWorld& items) : items(items)
         {
             PoofWorld::install(this);

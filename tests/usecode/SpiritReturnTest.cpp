@@ -10,6 +10,7 @@
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
 #include "talk/dialogues/SpiritConversations.h"
+#include "tests/support/NullPoofWorld.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -34,7 +35,7 @@ std::vector<int> talks;                   // NPCs whose conversation started
 Process* talk = nullptr;
 
 // Particles carry items of the usecode world.
-class ItemPoofWorld : public PoofWorld {
+class ItemPoofWorld : public NullPoofWorld {
 public:
     ItemHandle createItem(int type, const WorldPoint& at, const Quaternion& orientation, std::uint32_t flags) override
     {
