@@ -231,6 +231,17 @@ void restartSoundManager()
     soundManager->init(gameApp->getWindow());
 }
 
+namespace gamemain {
+
+// Movies play from the setting MoviePath in the game window.
+void connectMovies()
+{
+    moviePath = gameSettings.moviePath.value;
+    installGameMovieHost(gameApp ? gameApp->getWindow() : nullptr);
+}
+
+} // namespace gamemain
+
 bool initGame()
 {
     if (std::strlen(gameSettings.start.value) > 5 &&
@@ -239,6 +250,7 @@ bool initGame()
                 restartSoundManager();
         })) {
         ownedGameApp = gameApp;
+        gamemain::connectMovies();
         return true;
     }
 
@@ -257,8 +269,7 @@ bool initGame()
 
     if (soundSwitch && gameApp && soundManager)
         restartSoundManager();
-    moviePath = gameSettings.moviePath.value;
-    installGameMovieHost(gameApp ? gameApp->getWindow() : nullptr);
+    gamemain::connectMovies();
 
     if (slot == 0) {
         if (soundManager)

@@ -237,7 +237,7 @@ TEST_P(HookInventoryGame, InstallersFillEveryHook)
     EXPECT_EQ(stale, "") << "listed as left empty but filled by the game (take it off shell/DefaultedHooks.cpp)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, HookInventoryGame, ::testing::Values(Start::NewGame),
+INSTANTIATE_TEST_SUITE_P(Starts, HookInventoryGame, ::testing::Values(Start::NewGame, Start::CharacterFile),
                          [](const ::testing::TestParamInfo<Start>& info) { return std::string(nameOf(info.param)); });
 
 // The whole-game runners fail a run whose log holds one of these lines.
