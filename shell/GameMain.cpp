@@ -41,6 +41,7 @@
 #include "shell/GameMovieHost.h"
 #include "shell/GameTick.h"
 #include "shell/GameTime.h"
+#include "shell/InstalledHooks.h"
 #include "shell/SaveGameManager.h"
 #include "render/DeviceListDialog.h"
 #include "shell/ScriptedInput.h"
@@ -373,6 +374,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
     StartupReport::show();
+    // Start-up has run every installer and entered the world: a hook still empty is a fault.
+    reportEmptyHooks();
     FileProblems::setSink([](const std::string& line) {
         StartupReport::warn(line);
         StartupReport::show();

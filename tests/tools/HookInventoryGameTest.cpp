@@ -247,11 +247,13 @@ TEST(HookInventory, MissingServiceLinesAreFound)
                             "Trigger effect 12: no service: ignored\n"
                             "talk: no appendDiaryLine hook\n"
                             "talk: no text for 5 3\n"
-                            "usecode: ship steering is not in the game yet\n"
+                            "usecode: ship steering is not in the game yet\n" +
+                            emptyHookLine("SpellArmageddon::Hooks::playMovie") + "\n"
                             "Trigger effect 12: done\n";
     EXPECT_EQ(testsupport::missingServiceLines(log), "Trigger effect 12: no service: ignored\n"
                                                      "talk: no appendDiaryLine hook\n"
-                                                     "usecode: ship steering is not in the game yet\n");
+                                                     "usecode: ship steering is not in the game yet\n"
+                                                     "hooks: SpellArmageddon::Hooks::playMovie is empty\n");
     EXPECT_EQ(testsupport::missingServiceLines("map: 14 loaded\n"), "");
 }
 
