@@ -36,7 +36,7 @@ constexpr DefaultedHook defaulted[] = {
     {"", "logSink",
      "a test script's listener (Q7_SCRIPT waiting for log lines); without one the game keeps no log of these lines"},
     {"MovingSupport", "logHook",
-     "unset, the moving supports' load reports go to the game's log (logMessage), which is where the game sends them"},
+     "unset, the moving supports' load reports go to the game's log (logMessage), where the game sends them"},
     {"HumanoidCombatant", "naturalStrike",
      "unset, a humanoid's natural blow takes the built-in strike over the combat system, the game's own blow"},
     {"HumanoidCombatant", "weaponStrike",

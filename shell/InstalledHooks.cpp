@@ -114,6 +114,7 @@ const WorldView* view()
 template <class Test>
 bool everyBlock(Test test)
 {
+    static_assert(sizeof(SaveBlocks) == 18 * sizeof(SaveBlocks::Block), "a new block joins the list below");
     const SaveBlocks& b = saveBlocks();
     for (const SaveBlocks::Block* block :
          {&b.storyFlags, &b.npcTable, &b.armour, &b.worldView, &b.camera, &b.fastArea, &b.npcData, &b.interfaceBar,
@@ -404,8 +405,10 @@ std::span<const InstalledHook> installedHooks()
         OWN_DEFAULT(GameTick::multimediaTime),
         OWN_DEFAULT(GameTick::tickCount),
         STATIC_HOOK(pauseJournalOpener),
-        ASKED(SaveBlocks::Block::save, installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.save != nullptr; })),
-        ASKED(SaveBlocks::Block::load, installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.load != nullptr; })),
+        ASKED(SaveBlocks::Block::save,
+              installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.save != nullptr; })),
+        ASKED(SaveBlocks::Block::load,
+              installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.load != nullptr; })),
         OWN_DEFAULT(SaveGameManager::messageSink),
         OWN_DEFAULT(SaveGameManager::fatalHandler),
         HOOK(FrameMetrics, frameMetrics, readClips),

@@ -86,6 +86,11 @@ std::size_t topLevel(const std::string& text, char c)
     return std::string::npos;
 }
 
+bool isBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 bool isWordCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -192,7 +197,7 @@ void walk(std::string_view source, const std::function<void(const Declaration&)>
     int depth = 0;
     int codeDepth = 0; // how many of the scopes are code
     auto declare = [&](std::string head) {
-        std::replace_if(head.begin(), head.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }, ' ');
+        std::replace_if(head.begin(), head.end(), isBlank, ' ');
         if (head.find_first_not_of(' ') != std::string::npos)
             declaration({head, scopes});
     };
@@ -229,11 +234,11 @@ void walk(std::string_view source, const std::function<void(const Declaration&)>
                     body({closed.function, scopes, text.substr(closed.bodyStart, i - closed.bodyStart)});
             }
             headStart = i + 1;
-        } else if (c == ':' && codeDepth == 0 && i + 1 < text.size() && text[i + 1] != ':' && i > 0 && text[i - 1] != ':') {
+        } else if (c == ':' && codeDepth == 0 && i > 0 && i + 1 < text.size() && text[i + 1] != ':' &&
+                   text[i - 1] != ':') {
             // An access label ends the head before it.
             std::string label = text.substr(headStart, i - headStart);
-            label.erase(std::remove_if(label.begin(), label.end(), [](char t) { return std::isspace(static_cast<unsigned char>(t)); }),
-                        label.end());
+            label.erase(std::remove_if(label.begin(), label.end(), isBlank), label.end());
             if (label == "public" || label == "private" || label == "protected") {
                 if (!scopes.empty())
                     scopes.back().publicAccess = label == "public";
@@ -299,8 +304,9 @@ Declared declared(std::string text)
     static const std::set<std::string> notDeclarations = {"using", "typedef", "friend", "template", "return",
                                                           "enum", "namespace", "class", "struct", "union",
                                                           "public", "private", "protected"};
-    static const std::set<std::string> specifiers = {"static", "inline", "constexpr", "constinit", "extern", "mutable",
-                                                     "thread_local", "const", "volatile", "virtual", "explicit"};
+    static const std::set<std::string> specifiers = {"static",  "inline", "constexpr", "constinit",
+                                                     "extern",  "mutable", "thread_local", "const",
+                                                     "volatile", "virtual", "explicit"};
     Declared out;
     std::size_t at = 0;
     if (notDeclarations.count(wordAt(text, at)))
@@ -332,8 +338,8 @@ Declared declared(std::string text)
         const std::size_t next = close == std::string::npos ? close : rest.find_first_not_of(' ', close + 1);
         std::string type, name;
         bool array = false;
-        if (next != std::string::npos && rest[next] == '(' && splitName(rest.substr(k + 1, close - k - 1), type, name, array) &&
-            type.empty()) {
+        if (next != std::string::npos && rest[next] == '(' &&
+            splitName(rest.substr(k + 1, close - k - 1), type, name, array) && type.empty()) {
             out.name = name;
             out.type = "R (*)";
             out.array = array;
@@ -372,7 +378,8 @@ std::vector<std::string> meanings(const std::string& written, const std::vector<
 {
     std::vector<std::string> out;
     for (std::size_t depth = scopes.size() + 1; depth-- > 0;)
-        out.push_back(joined({joined({scopes.begin(), scopes.begin() + static_cast<std::ptrdiff_t>(depth)}), written}));
+        out.push_back(joined({joined({scopes.begin(), scopes.begin() + static_cast<std::ptrdiff_t>(depth)}),
+                              written}));
     return out;
 }
 
@@ -409,7 +416,8 @@ bool holdsFunction(const Declared& d, const std::vector<std::string>& scopes, co
     // A .cpp file may write a qualified alias without the namespaces it stands in.
     if (type.find("::") != std::string::npos)
         for (const std::string& known : facts.hookTypes)
-            if (known.size() > type.size() + 2 && known.compare(known.size() - type.size() - 2, type.size() + 2, "::" + type) == 0)
+            if (known.size() > type.size() + 2 &&
+                known.compare(known.size() - type.size() - 2, type.size() + 2, "::" + type) == 0)
                 return true;
     return false;
 }
@@ -458,7 +466,8 @@ void gatherFacts(std::string_view source, bool header, SourceFacts& facts)
                 return;
             }
             if (first == "typedef" &&
-                (std::regex_search(d.text, match, typedefPointer) || std::regex_search(d.text, match, typedefFunction))) {
+                (std::regex_search(d.text, match, typedefPointer) ||
+                 std::regex_search(d.text, match, typedefFunction))) {
                 facts.hookTypes.insert(joined({joined(names), match[1]}));
                 return;
             }
@@ -490,7 +499,8 @@ void gatherFacts(std::string_view source, bool header, SourceFacts& facts)
             std::vector<std::string> owner = scopeNames(b.scopes);
             if (last != std::string::npos)
                 owner.push_back(b.function.substr(0, last));
-            for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), assignment); it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), assignment);
+                 it != std::sregex_iterator(); ++it)
                 facts.storedMembers.insert(joined({joined(owner), (*it)[1].matched ? (*it)[1] : (*it)[2]}));
         });
 }
