@@ -65,6 +65,7 @@ public:
     void setWorldView(const WorldView* view) { view_ = view; }
     // Called with true on WM_SETFOCUS and false on WM_KILLFOCUS.
     void setFocusHandler(std::function<void(bool)> handler) { focusHandler_ = std::move(handler); }
+    bool hasFocusHandler() const { return focusHandler_ != nullptr; }
 
     // The events not yet delivered, oldest first.
     int pendingCount() const { return (write_ - read_ + RingSize) % RingSize; }

@@ -26,6 +26,8 @@ void setBitmapSource(std::function<std::vector<std::uint8_t>(int)> source)
     bitmapSource = std::move(source);
 }
 
+bool hasBitmapSource() { return bitmapSource != nullptr; }
+
 void logMessage(const char* text)
 {
     lastMessage = text ? text : "";

@@ -30,6 +30,7 @@ inline int interfaceColour(int n)
 // manager; setBitmapSource replaces the source (null restores the default).
 std::vector<std::uint8_t> readBitmap(int number);
 void setBitmapSource(std::function<std::vector<std::uint8_t>(int)> source);
+bool hasBitmapSource();
 
 // The log hook of the library: writes nothing; the last message is kept for inspection.
 void logMessage(const char* text);

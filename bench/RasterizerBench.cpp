@@ -35,6 +35,7 @@ public:
         file(3, triangle);
     }
     void emitPolygon(int count, const RasterVertex* vertices, float, int) override { file(count, vertices); }
+    void emitLine(const Vector3&, const Vector3&, std::uint32_t) override {}
     void flushOverbright() override { batchesUsed_ = 0; }
     void flushTranslucent() override
     {

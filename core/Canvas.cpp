@@ -255,6 +255,7 @@ void Canvas::release()
     clip = Rect(0, 0, -1, -1);
 }
 
+// A memory canvas needs no preparing; a derived canvas may give the call a meaning.
 void Canvas::prepare(int) {}
 
 int Canvas::setPalette(const win::PALETTEENTRY* entries)
@@ -397,6 +398,7 @@ std::int16_t Canvas::getPixel(int x, int y)
     return static_cast<std::int8_t>(pixels[at]);
 }
 
+// A memory canvas's pixels are always at hand: nothing to begin, 0.
 int Canvas::beginAccess()
 {
     return 0;
@@ -407,6 +409,7 @@ std::uint8_t* Canvas::getPixels()
     return pixels;
 }
 
+// Nothing was begun, so nothing to end: 1.
 int Canvas::endAccess()
 {
     return 1;

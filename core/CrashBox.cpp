@@ -91,6 +91,8 @@ LogSink setLogSink(LogSink sink)
     return std::exchange(logSink, std::move(sink));
 }
 
+bool hasLogSink() { return logSink != nullptr; }
+
 void formatTypeName(int type, char* buffer)
 {
     if (buffer)

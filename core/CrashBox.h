@@ -10,6 +10,7 @@ void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = std::function<void(const char* text)>;
 // Answers the sink attached before.
 LogSink setLogSink(LogSink sink);
+bool hasLogSink();
 
 // Writes "Type %d" into buffer, which holds at least TypeNameSize characters.
 constexpr int TypeNameSize = 17;

@@ -57,3 +57,5 @@ FileProblems::Sink FileProblems::setSink(Sink newSink)
     passedOn.clear();
     return std::exchange(sink, std::move(newSink));
 }
+
+bool FileProblems::hasSink() { return sink != nullptr; }

@@ -27,4 +27,5 @@ public:
     // Attaches the sink (empty: none) and forgets which lines were passed on; answers the one
     // attached before.
     static Sink setSink(Sink sink);
+    static bool hasSink();
 };

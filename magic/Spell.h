@@ -47,6 +47,7 @@ public:
     // The world view the spell camera shots use; null (the default) starts none.
     using ViewSource = WorldView* (*)();
     static void setViewSource(ViewSource source);
+    static bool hasViewSource();
     // The world view of the source, or null.
     static WorldView* spellView();
 

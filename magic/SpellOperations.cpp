@@ -37,6 +37,8 @@ void Spell::setViewSource(ViewSource source)
     viewSource = source;
 }
 
+bool Spell::hasViewSource() { return viewSource != nullptr; }
+
 WorldView* Spell::spellView()
 {
     return viewSource ? viewSource() : nullptr;

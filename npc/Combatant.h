@@ -222,6 +222,7 @@ public:
     using BeeLineStarter = void (*)(int npc, std::int32_t x, std::int32_t y, std::int32_t callbackValue,
                                     std::uint32_t flags, float arriveDistance);
     static void setBeeLineStarter(BeeLineStarter starter);
+    static bool hasBeeLineStarter();
 
     // Body effects. An item of the type within 16 units of the point (x, y), one up, turned at
     // random, made only where it fits (flag 0x400 added).

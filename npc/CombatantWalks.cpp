@@ -66,6 +66,8 @@ void Combatant::setBeeLineStarter(BeeLineStarter starter)
     beeLineStarter = starter;
 }
 
+bool Combatant::hasBeeLineStarter() { return beeLineStarter != nullptr; }
+
 std::uint32_t Combatant::walkFlags(const Vector3& offset, bool strike, bool extra) const
 {
     std::uint32_t flags = 0x1;

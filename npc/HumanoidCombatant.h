@@ -62,14 +62,18 @@ public:
     // Launches one arrow; null leaves the arrow lying where it was released.
     using ArrowLauncher = void (*)(const ArrowLaunch& launch);
     static void setArrowLauncher(ArrowLauncher launcher);
+    static bool hasArrowLauncher();
     // Checks and takes the spell's price from the caster (its mana); null refuses every spell.
     using SpellPayment = bool (*)(Item* caster, int spell);
     static void setSpellPayment(SpellPayment payment);
+    static bool hasSpellPayment();
     // A natural blow of the strike kind and a blow with the weapon in hand; each answers whether
     // a combatant was struck. Null restores the built-in strikes over the combat system.
     using NaturalStrike = bool (*)(Combatant& attacker, int kind);
     using WeaponStrike = bool (*)(Combatant& attacker, Item* weapon, int attack);
     static void setStrikes(NaturalStrike natural, WeaponStrike weapon);
+    static bool hasNaturalStrike();
+    static bool hasWeaponStrike();
     // The avatar's aim point (the camera's); without one, or at the zero vector, it does not shoot.
     static inline Vector3 (*avatarAim)() = nullptr;
     // Refreshes the open container windows after arrows or reagents left a container; null: none.

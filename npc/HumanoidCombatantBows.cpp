@@ -97,10 +97,14 @@ void HumanoidCombatant::setArrowLauncher(ArrowLauncher launcher)
     humanoidcombatantbows::arrowLauncher = launcher;
 }
 
+bool HumanoidCombatant::hasArrowLauncher() { return humanoidcombatantbows::arrowLauncher != nullptr; }
+
 void HumanoidCombatant::setSpellPayment(SpellPayment payment)
 {
     humanoidcombatantbows::spellPayment = payment;
 }
+
+bool HumanoidCombatant::hasSpellPayment() { return humanoidcombatantbows::spellPayment != nullptr; }
 
 Item* HumanoidCombatant::findInPack(int type) const
 {

@@ -130,6 +130,10 @@ void HumanoidCombatant::setStrikes(NaturalStrike natural, WeaponStrike weapon)
     humanoidcombatantweapons::weaponStrike = weapon;
 }
 
+bool HumanoidCombatant::hasNaturalStrike() { return humanoidcombatantweapons::naturalStrike != nullptr; }
+
+bool HumanoidCombatant::hasWeaponStrike() { return humanoidcombatantweapons::weaponStrike != nullptr; }
+
 bool HumanoidCombatant::strikeNatural(int kind)
 {
     return (humanoidcombatantweapons::naturalStrike ? humanoidcombatantweapons::naturalStrike : humanoidcombatantweapons::defaultNaturalStrike)(*this, kind);

@@ -8,24 +8,10 @@ void FogTable::setFogColour(std::uint32_t colour)
     uploadFog(true, false);
 }
 
-void FogTable::setFogLinear(float, float) {}
-
-void FogTable::setFogExp(float) {}
-
-void FogTable::setFogExp2(float) {}
-
-void FogTable::setFogExp3(float) {}
-
-void FogTable::enableFog(bool) {}
-
-void FogTable::disableFog() {}
-
+// A back end that sends each state as it is set (the DirectX ones) has nothing left to send.
 void FogTable::uploadFog(bool, bool) {}
 
-void FogTable::setFogMode(int) {}
-
-void FogTable::stepFogDensity() {}
-
+// The Glide card applies its own table: no fog value per vertex.
 int FogTable::getFogValue(float) { return 0; }
 
 void FogTable::suspendFog() { suspended_ = true; }

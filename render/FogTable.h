@@ -17,16 +17,16 @@ public:
     // Stores the colour (0x00RRGGBB) and uploads it.
     virtual void setFogColour(std::uint32_t colour);
     virtual void setFogConstant(int level) = 0;
-    virtual void setFogLinear(float start, float end);
-    virtual void setFogExp(float density);
-    virtual void setFogExp2(float density);
-    virtual void setFogExp3(float density);
-    virtual void enableFog(bool on);
-    virtual void disableFog();
+    virtual void setFogLinear(float start, float end) = 0;
+    virtual void setFogExp(float density) = 0;
+    virtual void setFogExp2(float density) = 0;
+    virtual void setFogExp3(float density) = 0;
+    virtual void enableFog(bool on) = 0;
+    virtual void disableFog() = 0;
     virtual void uploadFog(bool colourChanged, bool tableChanged);
-    virtual void setFogMode(int mode);
+    virtual void setFogMode(int mode) = 0;
     // A debug ramp of the density through exp3 fog; nothing runs it in play.
-    virtual void stepFogDensity();
+    virtual void stepFogDensity() = 0;
     // The fog value of a depth given as a fraction of the far clip distance.
     virtual int getFogValue(float fraction);
     virtual void suspendFog();

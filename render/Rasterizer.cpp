@@ -52,18 +52,23 @@ void Rasterizer::setDisplayMode(int width, int height, int depth)
     screenDepth_ = depth;
 }
 
+// Only the Glide card has a gamma ramp of its own; the other back ends draw with the desktop's.
 bool Rasterizer::supportsGamma() { return false; }
 
+// Without a gamma ramp (supportsGamma false) there is nothing to set.
 void Rasterizer::setGamma(float, float, float) {}
 
 void Rasterizer::getGamma(float& red, float& green, float& blue) { red = green = blue = 1.0f; }
 
 void Rasterizer::setMaterialOverride(bool on) { materialOverride_ = on; }
 
+// Only a Direct3D device brackets a frame in a scene; the other back ends draw straight away.
 void Rasterizer::beginScene() {}
 
+// As beginScene: no scene to close outside a Direct3D device.
 void Rasterizer::endScene() {}
 
+// Only the Direct3D back ends take a whole mesh at once; false: the caller draws it polygon by polygon.
 bool Rasterizer::drawMeshDirect(DirectMesh&) { return false; }
 
 void Rasterizer::setView(const RasterView* view)
@@ -451,24 +456,26 @@ void Rasterizer::clipLine2D(const Vector3& a, const Vector3& b, std::uint32_t co
     emitLine(projectPoint(ends[0]), projectPoint(ends[1]), colour);
 }
 
-void Rasterizer::emitLine(const Vector3&, const Vector3&, std::uint32_t) {}
-
-void Rasterizer::emitTriangle(const RasterVertex&, const RasterVertex&, const RasterVertex&, float) {}
-
-void Rasterizer::emitPolygon(int, const RasterVertex*, float, int) {}
-
+// Fans come from bucket records, which only the back ends that record them (Glide, Direct3D) hold.
 void Rasterizer::drawTriangleFan(int, const void*) {}
 
+// A back end that draws each line as it comes (the software one) has no lines waiting.
 void Rasterizer::flushLines() {}
 
+// A back end that keeps no bucket records (the software one) has no bucket state to apply.
 void Rasterizer::applyBucketState(int) {}
 
+// Only the DirectX back ends keep compressed bitmaps as surfaces to read back; others have none.
 std::vector<std::uint8_t> Rasterizer::readBitmapFrame(int, int) { return {}; }
 
+// A back end without a screen of its own (the software one draws into a canvas) saves no picture.
 bool Rasterizer::saveScreenshot(const char*) { return false; }
 
+// As saveScreenshot: no screen to capture without a device of its own.
 std::vector<std::uint8_t> Rasterizer::captureScreen(bool) { return {}; }
 
+// Only the full-screen back ends (Glide, Direct3D) have a full-screen mode to leave.
 void Rasterizer::Sleep() {}
 
+// As Sleep: nothing to take back without a full-screen mode.
 void Rasterizer::Wake() {}

@@ -112,10 +112,10 @@ public:
     virtual void clipLine3D(const Vector3& a, const Vector3& b, std::uint32_t colour, int planes);
     virtual void clipLine2D(const Vector3& a, const Vector3& b, std::uint32_t colour, int planes);
     // The emit operations receive screen-space primitives. alpha -1: each vertex's own alpha.
-    virtual void emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour);
-    virtual void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha);
+    virtual void emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour) = 0;
+    virtual void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) = 0;
     // project 1: the vertices are in camera space and the back end projects them.
-    virtual void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project);
+    virtual void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) = 0;
     // A fan of the back end's own vertices.
     virtual void drawTriangleFan(int count, const void* vertices);
     // Flushes the lists named by the flags in the fixed order opaque, lines, translucent, 2D, then

@@ -478,6 +478,7 @@ void Rasterizer::flushTranslucent()
     setDepthWrite(depthWrite);
 }
 
+// Only a back end knows its vertices' layout; without positions the bucket is drawn strictly back to front.
 bool Rasterizer::screenPosition(const void*, int, float&, float&) const
 {
     return false;

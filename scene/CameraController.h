@@ -86,6 +86,7 @@ public:
     // installs it. Without one a record holding a scripted camera fails the load.
     using ScriptedCameraLoader = ScriptedCameraBase* (*)(WorldView* view, std::FILE* file);
     static void setScriptedCameraLoader(ScriptedCameraLoader loader);
+    static bool hasScriptedCameraLoader();
 
     void setFarClip(float distance);
     // The two camera limits (the first two reserved words).

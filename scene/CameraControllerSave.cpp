@@ -82,6 +82,8 @@ void CameraController::setScriptedCameraLoader(ScriptedCameraLoader loader)
     scriptedCameraLoader = loader;
 }
 
+bool CameraController::hasScriptedCameraLoader() { return scriptedCameraLoader != nullptr; }
+
 bool CameraController::save(std::FILE* file) const
 {
     CameraController& self = const_cast<CameraController&>(*this);

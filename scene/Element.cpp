@@ -48,15 +48,21 @@ void Element::setAnimationRelease(AnimationRelease release)
     animationRelease = release;
 }
 
+bool Element::hasAnimationRelease() { return animationRelease != nullptr; }
+
 void Element::setDestroyObserver(DestroyObserver observer)
 {
     destroyObserver = observer;
 }
 
+bool Element::hasDestroyObserver() { return destroyObserver != nullptr; }
+
 void Element::setBodyRemover(BodyRemover remover)
 {
     bodyRemover = remover;
 }
+
+bool Element::hasBodyRemover() { return bodyRemover != nullptr; }
 
 bool Element::readHeader(int appearance, Header& header)
 {
@@ -67,6 +73,8 @@ void Element::setHeaderReader(HeaderReader reader)
 {
     headerReader = reader;
 }
+
+bool Element::hasHeaderReader() { return headerReader != nullptr; }
 
 void Element::setBillboardView(const WorldView* view)
 {

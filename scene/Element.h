@@ -68,6 +68,7 @@ public:
     // record.
     using HeaderReader = bool (*)(int appearance, Header& header);
     static void setHeaderReader(HeaderReader reader);
+    static bool hasHeaderReader();
     // The view whose eye the billboard nodes face; null: billboards are left as they are.
     static void setBillboardView(const WorldView* view);
     // A view going away stops being the billboard view.
@@ -202,6 +203,7 @@ public:
     // Called by the destructor with collisionBody when it is set; installed by the physics system.
     using BodyRemover = void (*)(void* body);
     static void setBodyRemover(BodyRemover remover);
+    static bool hasBodyRemover();
 
     // The element's animation controller (the head of its slave chain) and the animation system's
     // view of the element; both are released through the hook below when the element goes.
@@ -209,9 +211,11 @@ public:
     void* animModel = nullptr;
     using AnimationRelease = void (*)(Element& element);
     static void setAnimationRelease(AnimationRelease release);
+    static bool hasAnimationRelease();
     // Told of every element being destroyed (views forget their picks and reticle); null: none.
     using DestroyObserver = void (*)(const Element* element);
     static void setDestroyObserver(DestroyObserver observer);
+    static bool hasDestroyObserver();
 
     // The draw list holding the element (flag 0x4000), which the destructor leaves; set by the
     // list's owner.

@@ -158,27 +158,34 @@ public:
     float lodFactor() const { return lodFactor_; }
     // Where the avatar stands, for the level-of-detail reference; false without an avatar.
     void setAvatarPosition(std::function<bool(Vector3&)> hook) { avatarPosition_ = std::move(hook); }
+    bool hasAvatarPosition() const { return avatarPosition_ != nullptr; }
     // For a ghost element: its item's property 32 and its type's default translucency; false when
     // the element has no item.
     using GhostHook = std::function<bool(const Element&, int& property, int& typeTranslucency)>;
     void setGhostHook(GhostHook hook) { ghostHook_ = std::move(hook); }
+    bool hasGhostHook() const { return ghostHook_ != nullptr; }
     // The alpha a ghost element is drawn with, 0: not drawn.
     int ghostAlpha(const Element& element) const;
     // Whether the enclosed-space system lets the element be seen; unset: every element. Not asked
     // in the still scene.
     void setModelVisibility(std::function<bool(Element&)> hook) { modelVisible_ = std::move(hook); }
+    bool hasModelVisibility() const { return modelVisible_ != nullptr; }
     // Switches an element's animation transforms on (true: it is drawn again, its animation runs
     // once) or off (it left the view); called once per change.
     void setAnimationSwitch(std::function<void(Element&, bool)> hook) { animationSwitch_ = std::move(hook); }
+    bool hasAnimationSwitch() const { return animationSwitch_ != nullptr; }
     // What runs inside the scene before the world is drawn (the game's reticle colour step while
     // the world runs); unset: nothing.
     void setBeforeWorld(std::function<void()> hook) { beforeWorld_ = std::move(hook); }
+    bool hasBeforeWorld() const { return beforeWorld_ != nullptr; }
     // Called each frame of the still scene before its elements are drawn (the open book renders
     // its pages into their textures there).
     void setBeforeStillScene(std::function<void()> hook) { beforeStill_ = std::move(hook); }
+    bool hasBeforeStillScene() const { return beforeStill_ != nullptr; }
     // What draws the game's debug primitives each frame, after the poly lists and before the
     // screen overlays, through the view's rasterizer; unset: nothing. Not asked in the still scene.
     void setDebugDrawing(std::function<void(Rasterizer&)> hook) { debugDrawing_ = std::move(hook); }
+    bool hasDebugDrawing() const { return debugDrawing_ != nullptr; }
     // Debug drawings: the four switches the game view's debug commands flip, the water normals and
     // the collision cylinders of NPC elements with a physics body (the hook tells which those are).
     bool debugBoundingCircles = false;
@@ -188,6 +195,7 @@ public:
     bool waterNormalsDebug = false;
     static bool drawCollisionCylinders;
     void setCollisionCylinderHook(std::function<bool(const Element&)> hook) { hasCylinder_ = std::move(hook); }
+    bool hasCollisionCylinderHook() const { return hasCylinder_ != nullptr; }
     // A world-space line, clipped when it crosses the view's edges.
     void drawDebugLine(const Vector3& a, const Vector3& b, std::uint32_t colour);
     // A 16-segment circle around the centre in the plane facing the camera (a sphere's outline).

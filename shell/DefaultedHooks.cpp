@@ -1,14 +1,10 @@
 #include "shell/DefaultedHooks.h"
 
-namespace {
+namespace defaultedhooks {
 
 // A clock hook that only tests replace: unset, the reader takes the platform's tick count, which
 // is the game's clock.
 constexpr const char* TestClock = "a test's clock: unset, it reads the platform's tick count, the game's own clock";
-// A usecode world method whose body in the usecode library works on the world model itself: the
-// game's answer, which the game's world has no better one for.
-constexpr const char* WorldModel = "the interface's own body works on the world model itself and is the game's "
-                                   "behaviour; only tests' worlds answer otherwise";
 
 constexpr DefaultedHook defaulted[] = {
     {"SoundSettings", "tickCount", TestClock},
@@ -32,30 +28,26 @@ constexpr DefaultedHook defaulted[] = {
      "unset, a skygate starts spell effect 40 through the effects system's own factory, the game's effect"},
     {"TriggerEffectHooks", "seatOnMount",
      "unset, trigger effect 22 seats the avatar on the mount's attachment point itself, the game's own seat"},
-    {"UsecodeWorld", "stopAvatar",
-     "the interface's body stops the avatar through the game's avatar control, as the game does"},
-    {"UsecodeWorld", "destroyItem", WorldModel},
-    {"UsecodeWorld", "createItem", WorldModel},
-    {"UsecodeWorld", "setItemType", WorldModel},
-    {"UsecodeWorld", "setAppearance", WorldModel},
-    {"UsecodeWorld", "playNamedSound", WorldModel},
-    {"UsecodeWorld", "isItemSoundPlaying", WorldModel},
-    {"UsecodeWorld", "isLoadedCell", WorldModel},
-    {"UsecodeWorld", "lowerByOne", WorldModel},
-    {"UsecodeWorld", "rebuildPhysicsBody", WorldModel},
-    {"UsecodeWorld", "findNearestCreature", WorldModel},
-    {"UsecodeWorld", "makeHostile", WorldModel},
-    {"UsecodeWorld", "turnToward", WorldModel},
-    {"UsecodeWorld", "setEngaged", WorldModel},
-    {"UsecodeWorld", "refileFootprint", WorldModel},
-    {"UsecodeWorld", "avatarGoldRoom", WorldModel},
-    {"UsecodeWorld", "placeNearestFree", WorldModel},
-    {"UsecodeWorld", "npcItem", WorldModel},
+    {"QOAnimCon", "tickSource", TestClock},
+    {"QOMovementCon", "tickSource", TestClock},
+    {"NewFloatingLanthorn", "tickSource", TestClock},
+    {"GameSetup", "managerObserver", "a test's observer of the managers made and released at start-up and shut-down"},
+    {"gumps", "bitmapSource", "unset, gump art comes from the current bitmap manager, the game's own source"},
+    {"", "logSink",
+     "a test script's listener (Q7_SCRIPT waiting for log lines); without one the game keeps no log of these lines"},
+    {"MovingSupport", "logHook",
+     "unset, the moving supports' load reports go to the game's log (logMessage), where the game sends them"},
+    {"HumanoidCombatant", "naturalStrike",
+     "unset, a humanoid's natural blow takes the built-in strike over the combat system, the game's own blow"},
+    {"HumanoidCombatant", "weaponStrike",
+     "unset, a humanoid's blow with a weapon takes the built-in strike over the combat system, the game's own blow"},
+    {"FrameMetrics", "metricsGump",
+     "filled only while the setting DisplayMetrics (off by default) shows the game view's on-screen metrics line"},
 };
 
-} // namespace
+} // namespace defaultedhooks
 
 std::span<const DefaultedHook> defaultedHooks()
 {
-    return defaulted;
+    return defaultedhooks::defaulted;
 }

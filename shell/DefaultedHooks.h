@@ -1,12 +1,12 @@
 #pragma once
-// The hooks and host methods the game leaves at their defaults on purpose, each with the reason.
-// Everything else of every hook table and host interface is filled by the game's installers.
+// The hooks the game leaves empty on purpose, each with the reason. Every other hook of
+// shell/InstalledHooks is filled by the game's installers.
 
 #include <span>
 
 struct DefaultedHook {
-    const char* table;  // the hook table or host interface: "TalkWorld", "BookHost"
-    const char* member; // the hook or method
+    const char* table;  // the hook table, class or namespace: "TalkWorld", "beast"; "" at global scope
+    const char* member; // the hook
     const char* reason;
 };
 

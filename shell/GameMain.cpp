@@ -41,6 +41,7 @@
 #include "shell/GameMovieHost.h"
 #include "shell/GameTick.h"
 #include "shell/GameTime.h"
+#include "shell/InstalledHooks.h"
 #include "shell/SaveGameManager.h"
 #include "render/DeviceListDialog.h"
 #include "shell/ScriptedInput.h"
@@ -231,6 +232,17 @@ void restartSoundManager()
     soundManager->init(gameApp->getWindow());
 }
 
+namespace gamemain {
+
+// Movies play from the setting MoviePath in the game window.
+void connectMovies()
+{
+    moviePath = gameSettings.moviePath.value;
+    installGameMovieHost(gameApp ? gameApp->getWindow() : nullptr);
+}
+
+} // namespace gamemain
+
 bool initGame()
 {
     if (std::strlen(gameSettings.start.value) > 5 &&
@@ -239,6 +251,7 @@ bool initGame()
                 restartSoundManager();
         })) {
         ownedGameApp = gameApp;
+        gamemain::connectMovies();
         return true;
     }
 
@@ -257,8 +270,7 @@ bool initGame()
 
     if (soundSwitch && gameApp && soundManager)
         restartSoundManager();
-    moviePath = gameSettings.moviePath.value;
-    installGameMovieHost(gameApp ? gameApp->getWindow() : nullptr);
+    gamemain::connectMovies();
 
     if (slot == 0) {
         if (soundManager)
@@ -362,6 +374,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
     StartupReport::show();
+    // Start-up has run every installer and entered the world: a hook still empty is a fault.
+    reportEmptyHooks();
     FileProblems::setSink([](const std::string& line) {
         StartupReport::warn(line);
         StartupReport::show();

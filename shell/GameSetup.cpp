@@ -229,6 +229,8 @@ GameSetup::ManagerObserver GameSetup::setManagerObserver(ManagerObserver observe
     return previous;
 }
 
+bool GameSetup::hasManagerObserver() { return managerObserver != nullptr; }
+
 bool GameSetup::createManagers()
 {
     if (gameMode == 1) {

@@ -50,6 +50,7 @@ public:
 
     // Answers the observer attached before; null detaches.
     static ManagerObserver setManagerObserver(ManagerObserver observer);
+    static bool hasManagerObserver();
     // Tells the observer of a start-up or shut-down step made outside the set-up object (the
     // loaders, the framework, the game object and its parts).
     static void notifyObserver(const char* name, bool created);

@@ -221,6 +221,7 @@ public:
     using OverlapTest = bool (*)(Item* item, bool recordContacts);
     // Installed by the collision layer; without one a solid item fits wherever its cell is loaded.
     static void setOverlapTest(OverlapTest test);
+    static bool hasOverlapTest();
 
     // Use by user (may be null): the avatar walks to a usable shown item first (base types 551
     // and 546 aside); otherwise the "Auto-use" sound and usecode event 3 at once. The event's result.

@@ -46,6 +46,8 @@ void setShapeFitTest(ShapeFitTest test)
     shapeFitTest = test;
 }
 
+bool hasShapeFitTest() { return shapeFitTest != nullptr; }
+
 CreationBeside::CreationBeside(Item* item) : previous_(besideItem)
 {
     besideItem = item;

@@ -16,6 +16,7 @@ class Vector3;
 // world. Without one every shape fits.
 using ShapeFitTest = bool (*)(int type, int appearance, const Vector3& position, const Quaternion& orientation);
 void setShapeFitTest(ShapeFitTest test);
+bool hasShapeFitTest();
 
 // While one lives, the fit test of new solid items leaves the item's body out: the character at
 // whose feet new items are made before they are put down beside it. Main thread; scopes nest.

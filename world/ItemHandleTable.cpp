@@ -25,6 +25,9 @@ using detail::loadU32;
 } // namespace
 
 void ItemHandleTable::setStoreLookup(StoreLookup lookup) { storeLookup = std::move(lookup); }
+
+bool ItemHandleTable::hasStoreLookup() { return storeLookup != nullptr; }
+
 void ItemHandleTable::setCurrentStore(ItemHandleStore* store) { currentStore = store; }
 ItemHandleStore* ItemHandleTable::getCurrentStore() { return currentStore; }
 

@@ -34,6 +34,7 @@ public:
     // it is not. Set by the map table; without it no store is known.
     using StoreLookup = std::function<ItemHandleStore*(int mapNumber, bool load)>;
     static void setStoreLookup(StoreLookup lookup);
+    static bool hasStoreLookup();
     // The store bound to the fast area, or null.
     static void setCurrentStore(ItemHandleStore* store);
     static ItemHandleStore* getCurrentStore();

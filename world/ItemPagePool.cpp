@@ -21,6 +21,8 @@ bool playing() { return playingQuery && playingQuery(); }
 
 void ItemPagePool::setPlayingQuery(bool (*query)()) { playingQuery = query; }
 
+bool ItemPagePool::hasPlayingQuery() { return playingQuery != nullptr; }
+
 ItemPagePool::~ItemPagePool() { release(); }
 
 bool ItemPagePool::init(std::uint32_t reservedSize, std::uint32_t columnCount, std::uint32_t rowCount,

@@ -49,6 +49,7 @@ public:
     void setOwner(ItemPageOwner* owner) { this->owner = owner; }
     // Whether empty pages leave their cell chain (during play). Answers false when unset.
     static void setPlayingQuery(bool (*query)());
+    static bool hasPlayingQuery();
 
     // The owner's allocPage as the store does it: a page from the free page list, else four pages
     // of a newly committed 16 KB step; offset + 1, or 0 when the reservation is full.

@@ -49,6 +49,8 @@ void Item::setOverlapTest(OverlapTest test)
     overlapTest = test;
 }
 
+bool Item::hasOverlapTest() { return overlapTest != nullptr; }
+
 bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts,
                       bool stayIfFits)
 {

@@ -23,10 +23,14 @@ void ItemProcess::setCurrentMapSource(CurrentMapSource source)
     currentMapSource = source;
 }
 
+bool ItemProcess::hasCurrentMapSource() { return currentMapSource != nullptr; }
+
 void ItemProcess::setTintFunction(TintFunction function)
 {
     tintFunction = function;
 }
+
+bool ItemProcess::hasTintFunction() { return tintFunction != nullptr; }
 
 ItemProcess::ItemProcess()
 {

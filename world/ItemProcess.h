@@ -23,10 +23,12 @@ public:
     // The number of the game's current map, -1 when there is none. Set by the game object.
     using CurrentMapSource = int (*)();
     static void setCurrentMapSource(CurrentMapSource source);
+    static bool hasCurrentMapSource();
     // Shows (highlight true) or clears an item's highlight tint on its element. Set by the owner of
     // the elements; without it only the process's highlight flags change.
     using TintFunction = void (*)(Item* item, bool highlight);
     static void setTintFunction(TintFunction function);
+    static bool hasTintFunction();
 
     ItemProcess();
     // Handles are released from the last to the first.

@@ -21,6 +21,10 @@ void NpcRecords::setSources(RecordSource records, WorldItemSource worldItems)
     worldItemSource = worldItems;
 }
 
+bool NpcRecords::hasRecordSource() { return recordSource != nullptr; }
+
+bool NpcRecords::hasWorldItemSource() { return worldItemSource != nullptr; }
+
 std::uint8_t* NpcRecords::record(int npc)
 {
     if (!recordSource || npc < 0 || npc >= count)

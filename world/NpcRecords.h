@@ -23,6 +23,8 @@ public:
     // The item that shows NPC n on its current map, or null.
     using WorldItemSource = Item* (*)(int npc);
     static void setSources(RecordSource records, WorldItemSource worldItems);
+    static bool hasRecordSource();
+    static bool hasWorldItemSource();
 
     static std::uint8_t* record(int npc);
     // Offset of the NPC's body item in the full pool of the map-0 store; 0 for none.

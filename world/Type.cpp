@@ -117,6 +117,8 @@ void Type::setUsecodeTableBuilder(UsecodeTableBuilder builder)
     usecodeTableBuilder = builder;
 }
 
+bool Type::hasUsecodeTableBuilder() { return usecodeTableBuilder != nullptr; }
+
 void Type::rebuildUsecodeTables()
 {
     if (usecodeTableBuilder)

@@ -70,6 +70,7 @@ public:
     static void shutdown();
     // The builder run after every load; null leaves the usecode fields empty.
     static void setUsecodeTableBuilder(UsecodeTableBuilder builder);
+    static bool hasUsecodeTableBuilder();
     // Runs the builder again over the loaded records (tests that edit records in place).
     static void rebuildUsecodeTables();
 

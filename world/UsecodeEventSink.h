@@ -21,6 +21,7 @@ public:
     static void send(Item* item, int event, int value);
     static constexpr int eventContact = 4;
     static void setContactHandler(ContactEventHandler handler) { contactHandler_ = handler; }
+    static ContactEventHandler contactHandler() { return contactHandler_; }
     static void sendContact(Item* first, Item* second, int value, int kind);
 
 private:

@@ -47,8 +47,10 @@ KRVDialog::~KRVDialog()
     releaseBindings(host);
 }
 
+// 0: not handled, so the dialog manager does its default processing, all a plain dialog needs.
 int KRVDialog::handleMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
 
+// 0: not handled, as handleMessage; a dialog that answers commands overrides it.
 int KRVDialog::handleCommand(win::HWND, int, int, win::LPARAM) { return 0; }
 
 KRVDialog* KRVDialog::currentDialog() { return current; }

@@ -113,10 +113,13 @@ int KRVWindow::writePlacement(std::FILE* file)
     return std::fwrite(record, 1, PlacementSize, file) == PlacementSize ? 1 : 0;
 }
 
+// 0: not handled, so the message takes the window procedure's default processing.
 int KRVWindow::handleMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
 
+// 0: not handled, as handleMessage; a window with a menu of its own overrides it.
 int KRVWindow::handleCommand(win::HWND, int, int, win::LPARAM) { return 0; }
 
+// A window owning nothing beyond its handle has nothing to release when it goes.
 void KRVWindow::onDestroy() {}
 
 int KRVWindow::create(const char* titleText, win::WORD menu, MessageHandler onMessage, CommandHandler onCommand,

@@ -131,3 +131,5 @@ void ArmourWearer::setFireWalkingHook(FireWalking hook)
 {
     fireWalkingHook = hook;
 }
+
+bool ArmourWearer::hasFireWalkingHook() { return fireWalkingHook != nullptr; }

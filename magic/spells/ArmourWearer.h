@@ -52,4 +52,5 @@ public:
     // Movement's fire-walking switch, bound by the game; none leaves movement alone.
     using FireWalking = void (*)(Item* wearer, bool on);
     static void setFireWalkingHook(FireWalking hook);
+    static bool hasFireWalkingHook();
 };

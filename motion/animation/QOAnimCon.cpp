@@ -46,10 +46,14 @@ void QOAnimCon::setTickSource(TickSource source)
     tickSource = source;
 }
 
+bool QOAnimCon::hasTickSource() { return tickSource != nullptr; }
+
 void QOAnimCon::setModelSource(ModelSource source)
 {
     modelSource = source;
 }
+
+bool QOAnimCon::hasModelSource() { return modelSource != nullptr; }
 
 std::uint32_t QOAnimCon::tick()
 {

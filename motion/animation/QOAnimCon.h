@@ -33,9 +33,11 @@ public:
     // Milliseconds of the system tick count; replaceable for tests, null restores the platform's.
     using TickSource = std::uint32_t (*)();
     static void setTickSource(TickSource source);
+    static bool hasTickSource();
     // The model of an item in the fast area, for binding after a load; null: none.
     using ModelSource = AnimatedModel* (*)(Item* item);
     static void setModelSource(ModelSource source);
+    static bool hasModelSource();
     // On while the avatar carry-over file is written or read: the record leaves out the model item.
     static void setCarryOver(bool on);
 

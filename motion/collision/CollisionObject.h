@@ -216,6 +216,7 @@ public:
     // height it stands at; installed by the combat system, none meaning it does not.
     using StandingOnCharacter = bool (*)(Item* character, float& height);
     static void setStandingOnCharacter(StandingOnCharacter query);
+    static bool hasStandingOnCharacter();
 
     // Contact records.
     ContactRecord* addContact(Item* item, std::uint32_t bits, std::int32_t value);

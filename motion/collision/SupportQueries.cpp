@@ -141,6 +141,8 @@ void CollisionObject::setStandingOnCharacter(StandingOnCharacter query)
     supportqueries::standingOnCharacter = query;
 }
 
+bool CollisionObject::hasStandingOnCharacter() { return supportqueries::standingOnCharacter != nullptr; }
+
 float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& outFlags)
 {
     return queryFloor(slope, normal, outFlags, nullptr);

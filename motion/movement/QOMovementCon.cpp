@@ -51,6 +51,8 @@ void QOMovementCon::setTickSource(TickSource source)
     qomovementcon::tickSource = source;
 }
 
+bool QOMovementCon::hasTickSource() { return qomovementcon::tickSource != nullptr; }
+
 std::uint32_t QOMovementCon::tick()
 {
     return qomovementcon::tickSource ? qomovementcon::tickSource() : static_cast<std::uint32_t>(win::getTickCount());

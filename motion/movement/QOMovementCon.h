@@ -82,6 +82,7 @@ public:
     // Milliseconds of the system tick count; replaceable for tests, null restores the platform's.
     using TickSource = std::uint32_t (*)();
     static void setTickSource(TickSource source);
+    static bool hasTickSource();
     // On while the avatar carry-over file is written or read: the record leaves out both handles.
     static void setCarryOver(bool on);
     // The global speed factor of controllers whose item has base type 0.
@@ -195,9 +196,11 @@ public:
     // The footfall sound routine (surface row or -1, walker); set by the game.
     using FootstepPlayer = int (*)(int surface, const ItemHandle& walker);
     static void setFootstepPlayer(FootstepPlayer player);
+    static bool hasFootstepPlayer();
     // The movement controller of an item, for the animation marker callbacks; set by the game.
     using ControllerLookup = QOMovementCon* (*)(const ItemHandle& item);
     static void setControllerLookup(ControllerLookup lookup);
+    static bool hasControllerLookup();
     // The item's movement controller through the installed lookup; null without one.
     static QOMovementCon* controllerOf(const ItemHandle& item);
     // Fills the movement entries (6 contact events, 17 footsteps) of the frame callback table.

@@ -98,6 +98,8 @@ void QOMovementCon::setControllerLookup(ControllerLookup lookup)
     controllerLookup = lookup;
 }
 
+bool QOMovementCon::hasControllerLookup() { return controllerLookup != nullptr; }
+
 QOMovementCon* QOMovementCon::controllerOf(const ItemHandle& item)
 {
     return controllerLookup ? controllerLookup(item) : nullptr;
@@ -107,6 +109,8 @@ void QOMovementCon::setFootstepPlayer(FootstepPlayer player)
 {
     footstepPlayer = player;
 }
+
+bool QOMovementCon::hasFootstepPlayer() { return footstepPlayer != nullptr; }
 
 void QOMovementCon::registerFrameCallbacks()
 {

@@ -63,6 +63,7 @@ public:
     bool containsModel(Element& element, Item& item);
     // Where the overlapping-portal warning goes; null: the log.
     static void setMessageSink(MessageSink sink);
+    static bool hasMessageSink();
     // The least signed distance of the box from plane (negative edge projections added).
     static float boxLeastDistance(const Plane& plane, const Vector3& corner, const Vector3& e1, const Vector3& e2,
                                   const Vector3& e3);

@@ -57,6 +57,8 @@ Vector3 shortestEdge(const Vector3 edges[3])
 
 void EnclosedSpace::setMessageSink(MessageSink sink) { messageSink = sink; }
 
+bool EnclosedSpace::hasMessageSink() { return messageSink != nullptr; }
+
 void EnclosedSpace::recordPortalLinks(int planeNumber, const Vector3& corner, const Vector3 edges[3],
                                       Element& element, Item& item)
 {

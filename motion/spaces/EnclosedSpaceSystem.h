@@ -58,6 +58,7 @@ public:
     // The appearance bounds of a type: centre, box minimum and maximum; false when unknown.
     using TypeBounds = std::function<bool(int type, Vector3& centre, Vector3& minimum, Vector3& maximum)>;
     void setTypeBounds(TypeBounds bounds) { typeBounds_ = std::move(bounds); }
+    bool hasTypeBounds() const { return typeBounds_ != nullptr; }
 
     // This frame's visibility of the current map's spaces and their portals, seen from the view's
     // eye along its direction; portal views are rebuilt for a view other than the last.

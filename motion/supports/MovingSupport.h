@@ -79,6 +79,7 @@ public:
     static void registerType(std::int32_t type, LoadFactory factory);
     // Where a support of an unsaved type is reported; null: the log.
     static void setLogHook(void (*hook)(const char* text));
+    static bool hasLogHook();
 
     // Deferred ride links: items seated by the item store before the supports exist.
     static void queueRiderLink(std::int32_t baseType, std::int32_t tag, Item* item);

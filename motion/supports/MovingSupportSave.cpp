@@ -41,6 +41,8 @@ void MovingSupport::registerType(std::int32_t type, LoadFactory factory)
 
 void MovingSupport::setLogHook(void (*hook)(const char*)) { logHook = hook; }
 
+bool MovingSupport::hasLogHook() { return logHook != nullptr; }
+
 bool MovingSupport::save(std::FILE* f)
 {
     bool ok = SaveStream::writeI32(type_, f) && SaveStream::writeU32(platform_.save(), f);

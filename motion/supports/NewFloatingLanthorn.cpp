@@ -24,6 +24,8 @@ constexpr float halfPi = 1.5707964f;
 
 void NewFloatingLanthorn::setTickSource(TickSource source) { tickSource = source; }
 
+bool NewFloatingLanthorn::hasTickSource() { return tickSource != nullptr; }
+
 NewFloatingLanthorn::NewFloatingLanthorn()
 {
     setName("NewFloatingLanthorn");

@@ -22,6 +22,7 @@ public:
 
     using TickSource = std::uint32_t (*)();
     static void setTickSource(TickSource source);
+    static bool hasTickSource();
 
     ItemHandle lantern;
     WaypointPath path;

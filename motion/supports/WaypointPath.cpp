@@ -32,6 +32,8 @@ bool readCount(std::uint32_t& count, std::uint32_t limit, std::FILE* f)
 
 void WaypointPath::setTriggerHook(std::function<void(Item*, int)> hook) { triggerHook = std::move(hook); }
 
+bool WaypointPath::hasTriggerHook() { return triggerHook != nullptr; }
+
 void WaypointPath::clear()
 {
     samples.clear();

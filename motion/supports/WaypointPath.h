@@ -41,6 +41,7 @@ public:
 
     // Runs trigger script number `script` of a marker; unset: none run.
     static void setTriggerHook(std::function<void(Item*, int script)> hook);
+    static bool hasTriggerHook();
 
     float totalLength() const { return lengths.empty() ? 0.0f : lengths.back(); }
     bool hasPath() const { return tag != 0; }

@@ -15,4 +15,7 @@ public:
     void setDepthWrite(bool) override {}
     void setDepthCompare(int) override {}
     void setTextureDetail(int) override {}
+    void emitLine(const Vector3&, const Vector3&, std::uint32_t) override {}
+    void emitTriangle(const RasterVertex&, const RasterVertex&, const RasterVertex&, float) override {}
+    void emitPolygon(int, const RasterVertex*, float, int) override {}
 };

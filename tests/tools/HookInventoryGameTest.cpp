@@ -1,11 +1,11 @@
-// Every hook of every hook table and every host method with a default is connected in the running
-// game, unless shell/DefaultedHooks lists it with its reason. The tables and hosts are read from
-// the source tree, so that a new hook or method is missed neither here nor in the game.
+// Every hook the game's sources declare is in the game's own list (shell/InstalledHooks), and the
+// game's installers fill every hook of that list unless shell/DefaultedHooks names it with its
+// reason. The compiler cannot see a hook left empty; this reads them from the source tree, so that
+// a new hook is missed neither here nor in the game.
 
-#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,24 +14,16 @@
 
 #include "npc/NPCDataManager.h"
 #include "shell/DefaultedHooks.h"
+#include "shell/GameSettings.h"
+#include "shell/InstalledHooks.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/HookInventory.h"
-#include "tests/tools/HookTableChecks.h"
-#include "tests/tools/HostMethodChecks.h"
 #include "tests/tools/SampleGame.h"
 
-namespace {
+namespace hookinventorygametest {
 
 using namespace hookinventory;
-
-// Structs of function pointers that are the rows of a table, filled entry by entry: not hook tables.
-const std::set<std::string> rowTypes = {"FrameCallbackEntry", "ActivityMaker"};
-
-// Interfaces named like hosts that the game does not install as one.
-const std::set<std::string> notHosts = {
-    "ScriptServices", // a conversation's own services, implemented by ConversationProcess itself
-};
 
 std::string readSource(const std::string& path)
 {
@@ -41,62 +33,33 @@ std::string readSource(const std::string& path)
     return text.str();
 }
 
-const std::map<std::string, Declarations>& parsedHeaders()
+bool isHeader(const std::string& path)
 {
-    static const std::map<std::string, Declarations> parsed = [] {
-        std::map<std::string, Declarations> headers;
-        for (const std::string& header : gameHeaders(SOURCE_ROOT))
-            headers[header] = parseHeader(readSource(header));
-        return headers;
-    }();
-    return parsed;
+    return path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0;
 }
 
-std::string tableOf(const std::string& name)
+// The hooks the texts declare, each text a header or not, parsed with the facts of all of them.
+std::set<std::string> hooksOf(const std::vector<std::pair<std::string, bool>>& texts)
 {
-    const std::size_t last = name.rfind("::");
-    return last == std::string::npos ? "" : name.substr(0, last);
+    SourceFacts facts;
+    for (const auto& [text, header] : texts)
+        gatherFacts(text, header, facts);
+    settleFacts(facts);
+    std::set<std::string> hooks;
+    for (const auto& [text, header] : texts)
+        for (const std::string& hook : parseHooks(text, facts))
+            hooks.insert(hook);
+    return hooks;
 }
 
-// The product's list by qualified name.
-std::map<std::string, std::string> defaultedByName()
+std::string nameOf(const DefaultedHook& hook)
 {
-    std::map<std::string, std::string> names;
-    for (const DefaultedHook& hook : defaultedHooks())
-        names[std::string(hook.table).empty() ? hook.member : std::string(hook.table) + "::" + hook.member] =
-            hook.reason;
-    return names;
+    return std::string(hook.table).empty() ? hook.member : std::string(hook.table) + "::" + hook.member;
 }
 
-bool listed(const std::string& name)
+TEST(HookInventory, ParsesHooksHoweverDeclared)
 {
-    return defaultedByName().count(name) != 0;
-}
-
-// The names not connected that no list holds, and the listed ones that are connected after all.
-std::string unlistedAndStale(const std::vector<std::pair<std::string, bool>>& connections)
-{
-    std::string unlisted, stale;
-    for (const auto& [name, connected] : connections) {
-        if (!connected && !listed(name))
-            unlisted += "  " + name + "\n";
-        if (connected && listed(name))
-            stale += "  " + name + "\n";
-    }
-    std::string report;
-    if (!unlisted.empty())
-        report += "left empty by the game and listed nowhere (connect it, or list it with its reason in "
-                  "shell/DefaultedHooks.cpp):\n" + unlisted;
-    if (!stale.empty())
-        report += "listed as left empty but connected by the game (take it off the list):\n" + stale;
-    return report;
-}
-
-} // namespace
-
-TEST(HookInventory, ParsesHookTablesAndHostMethods)
-{
-    const Declarations found = parseHeader(R"(
+    const std::string header = R"(
 #pragma once
 #define NOT_A_HOOK(x) void (*x)() = nullptr;
 namespace beast {
@@ -108,132 +71,174 @@ struct Table {
     void (*longOne)(int a,
                     int b) = nullptr;
     void (*unset)();
+    const char* (*named)() = nullptr;
+    std::function<void(const Item& item, int* count)> changed;
     struct Nested {
         bool (*inner)() = nullptr;
     };
+    Nested nested;
     static void take(int (*lookup)(const char* node));
     void call() { void (*local)() = nullptr; local = nullptr; }
     enum class Kind : int { A, B };
     static inline Kind kind{};
     int (*afterEnum)() = nullptr;
+    int count = 0;
 };
-template <class T> class Host : public Base<T> {
+Table& table();
+class Clocked : public Base<Clocked> {
 public:
-    virtual ~Host() = default;
-    virtual int pure(int mode) = 0;
-    virtual const char* named(const char* name = "x") const { return nullptr; }
-    virtual void wielded(float& value,
-                         std::uint32_t& flags) const
-    {
-        value = 0.0f;
-    }
+    using TickSource = std::uint32_t (*)();
+    typedef void (*Logger)(const char* text);
+    using Finder = std::function<Item*(int type,
+                                       int map)>;
+    static void setTickSource(TickSource source);
+    static inline TickSource fallback = nullptr;
+    static Logger logger;
+    void setFinder(Finder finder) { finder_ = std::move(finder); }
+    Finder open;
 private:
-    virtual std::optional<Vector3> later(Item*) { return std::nullopt; }
-    void plain();
+    Finder finder_;
+    TickSource own_;
 };
-)");
-    EXPECT_EQ(found.hooks, (std::vector<std::string>{"beast::tickSource", "Table::play", "Table::longOne",
-                                                     "Table::Nested::inner", "Table::afterEnum"}));
-    EXPECT_EQ(found.virtuals, (std::vector<std::string>{"Host::named", "Host::wielded", "Host::later"}));
-    EXPECT_EQ(found.pureVirtuals, (std::vector<std::string>{"Host::pure"}));
-    EXPECT_EQ(found.interfaces, (std::vector<std::string>{"Host"}));
+extern Clocked* clocked;
+struct Row {
+    int key;
+    void (*run)();
+};
+class Dialog {
+public:
+    int (*handler)(int message) = nullptr;
+};
+const Clocked::TickSource constant = nullptr;
+inline void (*handlers[4])() = {};
+)";
+    const std::string source = R"(
+#include "Clocked.h"
+namespace {
+Clocked::TickSource tickSource = nullptr;
+std::function<void(int, Item*)> observer;
+std::function<void(int)> watcher;
+const Row rows[] = {{1, nullptr}};
+}
+namespace clockedfile {
+Clocked::Logger quiet = nullptr;
+}
+Clocked::Logger Clocked::logger = nullptr;
+void Clocked::setTickSource(TickSource source) { tickSource = source; }
+std::function<void(int, Item*)> setObserver(std::function<void(int, Item*)> next)
+{
+    return std::exchange(observer, std::move(next));
+}
+std::function<void(int)> Clocked::setWatcher(std::function<void(int)> next)
+{
+    return std::exchange(watcher, std::move(next));
+}
+int run()
+{
+    static void (*cached)() = nullptr;
+    return cached ? 1 : 0;
+}
+)";
+    EXPECT_EQ(hooksOf({{header, true}, {source, false}}),
+              (std::set<std::string>{
+                  // function pointers, with or without an initializer, at namespace and class scope
+                  "beast::tickSource", "Table::play", "Table::longOne", "Table::unset", "Table::named",
+                  "Table::afterEnum", "Table::Nested::inner",
+                  // std::function and alias-typed members and static members; a private member a setter stores
+                  "Table::changed", "Clocked::fallback", "Clocked::logger", "Clocked::open", "Clocked::finder_",
+                  // kept by a .cpp file: named after the class whose setter stores it, else where it stands
+                  "Clocked::tickSource", "Clocked::watcher", "observer", "clockedfile::quiet"}));
 }
 
-// Every hook in the source has its check, and every check a hook in the source.
-TEST(HookInventory, EveryHookInTheSourceIsChecked)
+// The game's list holds every hook the source declares, once, and nothing the source does not.
+TEST(HookInventory, EveryHookInTheSourceIsInTheGamesList)
 {
-    std::set<std::string> parsed;
-    for (const auto& [header, declarations] : parsedHeaders())
-        for (const std::string& hook : declarations.hooks)
-            if (!rowTypes.count(tableOf(hook)))
-                parsed.insert(hook);
-    ASSERT_GT(parsed.size(), 300u) << "the headers under " << SOURCE_ROOT << " were not read";
-    std::set<std::string> checked;
-    for (const HookCheck& check : hookTableChecks())
-        checked.insert(check.name);
-    std::string unchecked, unknown;
+    std::vector<std::pair<std::string, bool>> texts;
+    for (const std::string& path : gameSources(SOURCE_ROOT))
+        texts.emplace_back(readSource(path), isHeader(path));
+    const std::set<std::string> parsed = hooksOf(texts);
+    ASSERT_TRUE(parsed.count("TalkWorld::frameMs")) << "the sources under " << SOURCE_ROOT << " were not read";
+    std::map<std::string, int> listed;
+    for (const InstalledHook& hook : installedHooks())
+        ++listed[hook.name];
+    std::string missing, unknown, twice;
     for (const std::string& hook : parsed)
-        if (!checked.count(hook))
-            unchecked += "  " + hook + "\n";
-    for (const std::string& hook : checked)
+        if (!listed.count(hook))
+            missing += "  " + hook + "\n";
+    for (const auto& [hook, times] : listed) {
         if (!parsed.count(hook))
             unknown += "  " + hook + "\n";
-    EXPECT_EQ(unchecked, "") << "hooks without a check in tests/tools/HookTableChecks.cpp";
-    EXPECT_EQ(unknown, "") << "checks of hooks the source does not declare";
-}
-
-// Every interface named like a host (...Host, ...World, ...Services, ...Sink) with methods of its own is a checked host
-// of the game or named as none; a host's methods with defaults all have their checks.
-TEST(HookInventory, EveryHostMethodInTheSourceIsChecked)
-{
-    std::map<std::string, std::string> hostHeaders;
-    for (const HostInterface& host : hostInterfaces())
-        hostHeaders[host.name] = host.header;
-    static const std::regex hostName(R"((Host|World|Services|Sink)$)");
-    std::string unknownHosts;
-    for (const auto& [header, declarations] : parsedHeaders())
-        for (const std::string& interface : declarations.interfaces)
-            if (std::regex_search(interface, hostName) && interface.rfind("Game", 0) != 0 &&
-                !hostHeaders.count(interface) && !notHosts.count(interface))
-                unknownHosts += "  " + interface + " (" + header + ")\n";
-    EXPECT_EQ(unknownHosts, "") << "host interfaces missing from tests/tools/HostMethodChecks.cpp";
-
-    std::set<std::string> parsed;
-    for (const auto& [name, header] : hostHeaders) {
-        ASSERT_TRUE(parsedHeaders().count(header)) << header;
-        for (const std::string& method : parsedHeaders().at(header).virtuals)
-            if (tableOf(method) == name)
-                parsed.insert(method);
+        if (times > 1)
+            twice += "  " + hook + "\n";
     }
-    std::set<std::string> checked;
-    for (const HostMethodCheck& check : hostMethodChecks())
-        checked.insert(check.name);
-    EXPECT_EQ(parsed, checked) << "tests/tools/HostMethodChecks.cpp differs from the host headers";
+    EXPECT_EQ(missing, "") << "hooks missing from shell/InstalledHooks.cpp";
+    EXPECT_EQ(unknown, "") << "hooks in shell/InstalledHooks.cpp that the source does not declare";
+    EXPECT_EQ(twice, "") << "hooks listed twice in shell/InstalledHooks.cpp";
 }
 
-// Each entry of the product's list names a hook or host method that exists, once, with its reason.
+// Each entry of the list of defaults names a hook of the game's list, once, with its reason.
 TEST(HookInventory, ListedNamesExist)
 {
     std::set<std::string> known;
-    for (const HookCheck& check : hookTableChecks())
-        known.insert(check.name);
-    for (const HostMethodCheck& check : hostMethodChecks())
-        known.insert(check.name);
-    for (const auto& [name, reason] : defaultedByName()) {
-        EXPECT_TRUE(known.count(name)) << name << " is no hook or host method with a default";
-        EXPECT_GT(std::string(reason).size(), 20u) << name << ": a reason says why the default is right";
+    for (const InstalledHook& hook : installedHooks())
+        known.insert(hook.name);
+    std::set<std::string> names;
+    for (const DefaultedHook& hook : defaultedHooks()) {
+        const std::string name = nameOf(hook);
+        EXPECT_TRUE(known.count(name)) << name << " is no hook of shell/InstalledHooks.cpp";
+        EXPECT_TRUE(names.insert(name).second) << name << " stands twice in shell/DefaultedHooks.cpp";
+        EXPECT_GT(std::string(hook.reason).size(), 20u) << name << ": a reason says why the default is right";
     }
-    EXPECT_EQ(defaultedByName().size(), defaultedHooks().size()) << "a name stands twice in the product's list";
 }
 
-// The game's host classes override every method with a default that they are not listed for.
-TEST(HookInventory, GameHostsOverrideTheirMethods)
+// How the game starts: as a new game, or from a character file (the setting Start).
+enum class Start { NewGame, CharacterFile };
+
+const char* nameOf(Start start)
 {
-    std::vector<std::pair<std::string, bool>> connections;
-    for (const HostMethodCheck& check : hostMethodChecks())
-        connections.emplace_back(check.name, check.overridden);
-    EXPECT_EQ(unlistedAndStale(connections), "");
+    return start == Start::NewGame ? "NewGame" : "CharacterFile";
 }
 
-class HookInventoryGame : public SampleGame {};
-
-// The game's own installers, run as the game starts, fill every hook they are not listed for.
-TEST_F(HookInventoryGame, InstallersFillEveryHook)
+void PrintTo(Start start, std::ostream* out)
 {
-    std::vector<std::pair<std::string, bool>> connections;
+    *out << nameOf(start);
+}
+
+class HookInventoryGame : public SampleGame, public ::testing::WithParamInterface<Start> {};
+
+// The game's own installers, run as the game starts, fill every hook they are not listed for; a
+// listed hook they fill is listed no longer.
+TEST_P(HookInventoryGame, InstallersFillEveryHook)
+{
+    // The setting Start names a character file of the staged game; "0" starts a new game.
+    const char* start = GetParam() == Start::CharacterFile ? "sample-fight.ini" : "0";
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", start);
+    bool checked = false;
+    std::string empty, stale;
     testsupport::runGameFrames(
         [&](int frame) {
             // Checked once the avatar stands in the world and the game has run a few frames.
             if (!npcData || !npcData->liveItem(0) || frame < 10)
                 return true;
-            for (const HookCheck& check : hookTableChecks())
-                connections.emplace_back(check.name, check.connected());
+            checked = true;
+            for (const std::string& name : emptyHooks(installedHooks(), defaultedHooks()))
+                empty += "  " + name + "\n";
+            for (const DefaultedHook& listed : defaultedHooks())
+                for (const InstalledHook& hook : installedHooks())
+                    if (hook.name == nameOf(listed) && hook.filled && hook.filled())
+                        stale += "  " + nameOf(listed) + "\n";
             return false;
         },
         2000);
-    ASSERT_FALSE(connections.empty()) << "the avatar never stood in the world";
-    EXPECT_EQ(unlistedAndStale(connections), "");
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "0");
+    ASSERT_TRUE(checked) << "the avatar never stood in the world";
+    EXPECT_EQ(empty, "") << "left empty by the game and listed nowhere (connect it, or list it with its reason in "
+                            "shell/DefaultedHooks.cpp)";
+    EXPECT_EQ(stale, "") << "listed as left empty but filled by the game (take it off shell/DefaultedHooks.cpp)";
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, HookInventoryGame, ::testing::Values(Start::NewGame, Start::CharacterFile),
+                         [](const ::testing::TestParamInfo<Start>& info) { return std::string(nameOf(info.param)); });
 
 // The whole-game runners fail a run whose log holds one of these lines.
 TEST(HookInventory, MissingServiceLinesAreFound)
@@ -242,10 +247,14 @@ TEST(HookInventory, MissingServiceLinesAreFound)
                             "Trigger effect 12: no service: ignored\n"
                             "talk: no appendDiaryLine hook\n"
                             "talk: no text for 5 3\n"
-                            "usecode: ship steering is not in the game yet\n"
+                            "usecode: ship steering is not in the game yet\n" +
+                            emptyHookLine("SpellArmageddon::Hooks::playMovie") + "\n"
                             "Trigger effect 12: done\n";
     EXPECT_EQ(testsupport::missingServiceLines(log), "Trigger effect 12: no service: ignored\n"
                                                      "talk: no appendDiaryLine hook\n"
-                                                     "usecode: ship steering is not in the game yet\n");
+                                                     "usecode: ship steering is not in the game yet\n"
+                                                     "hooks: SpellArmageddon::Hooks::playMovie is empty\n");
     EXPECT_EQ(testsupport::missingServiceLines("map: 14 loaded\n"), "");
 }
+
+} // namespace hookinventorygametest

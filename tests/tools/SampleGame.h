@@ -69,11 +69,12 @@ inline void writeStartHere(const TempDir& game, int map, int x, int y, int z, in
 }
 
 // The lines of the log where the game asked for a service it has not connected: a trigger effect
-// or a talk hook without its service, a usecode service not in the game.
+// or a talk hook without its service, a usecode service not in the game, a hook the game's
+// installers left empty (shell/InstalledHooks).
 inline std::string missingServiceLines(const std::string& log)
 {
-    static const std::regex missing(
-        R"(Trigger effect -?\d+: no service: ignored|talk: no \w+ hook|usecode: .* is not in the game yet)");
+    static const std::regex missing(R"(Trigger effect -?\d+: no service: ignored|talk: no \w+ hook|)"
+                                    R"(usecode: .* is not in the game yet|hooks: \S+ is empty)");
     std::string lines;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);)

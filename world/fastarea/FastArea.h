@@ -75,6 +75,7 @@ public:
     // entries are skipped, an empty source keeps nothing.
     using KeptItemsSource = std::function<std::vector<const Item*>()>;
     void setKeptItemsSource(KeptItemsSource source) { keptItemsSource_ = std::move(source); }
+    bool hasKeptItemsSource() const { return keptItemsSource_ != nullptr; }
     // The game's camera controller, whose following of a target decides which way round the far
     // plane's corners run in an upside-down view; null while there is none.
     void setCameraController(const CameraController* camera) { camera_ = camera; }
