@@ -41,7 +41,9 @@ TEST(Presets, YesWritesTheRowsInOrderAndReloadsShownPages)
         "GameMipMapLevel=0\nGameScreenWidth = 1280\nGameScreenHeight = 1024\nGameScreenDepth = 16\n"));
     EXPECT_EQ(f.platform.messages[1], "Settings changed!");
     std::string bytes = f.app->Options().Bytes();
-    for (const char* line : {"[Performance]\r\nFarClippingPlaneDistance=3500\r\nCameraDistance=400\r\nDungeonClippingPlaneDistance=2000\r\n",
+    // The Performance page, left first, added the two missing keys as it showed them (-1), each as
+    // its section's second line; the preset then rewrote those lines.
+    for (const char* line : {"[Performance]\r\nFarClippingPlaneDistance=3500\r\nDungeonClippingPlaneDistance=2000\r\nCameraDistance=400\r\n",
                              "MeshCacheMemorySize=24000000\r\n", "SpeakerConfig=1\r\n", "LightQuality=0\r\n",
                              "GameScreenWidth=1280\r\n", "GameScreenHeight=1024\r\n", "GameScreenDepth=16\r\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
