@@ -144,7 +144,7 @@ bool CKeymapPage::OnKillActive()
     }
     if (!refused.isEmpty())
         platform_.MessageBox(this,
-                             QStringLiteral("These bindings were not stored: a key combination cannot hold \";\" or \"=\" "
+                             QStringLiteral("These bindings were not stored: a key combination cannot hold \";\" "
                                             "nor begin with \"[\".\n\n") + refused.join('\n'),
                              CEditorPlatform::Buttons::Ok, CEditorPlatform::Icon::Warning);
     return true;

@@ -145,6 +145,29 @@ TEST(KeymapPages, NothingComposedOrCancelKeepsTheRowAndAnEmptyRowRemovesEveryLin
     EXPECT_EQ(f.app->Keymap().GetString("backward", 0), "s");
 }
 
+// The game reads a key text that ends in "=" from the line "keys= = command".
+TEST(KeymapPages, TheEqualsKeyIsBoundAndReadBackAfterASave)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    QWidget* move = f.ShowTab(4);
+    f.platform.onModal = Clicking({1205, 1286});
+    move->findChild<QToolButton*>("1205")->click(); // jump
+    move->findChild<QLineEdit*>("1018")->setText("="); // climb, typed
+    EXPECT_EQ(move->findChild<QLineEdit*>("1017")->text(), "ctrl+=");
+    f.ShowTab(0);
+    ASSERT_TRUE(f.Sheet().OnSave());
+    EXPECT_TRUE(f.platform.messages.isEmpty()) << f.platform.messages.join('|').toStdString();
+    for (const char* line : {"\nctrl+= = jump\r\n", "\n= = climb\r\n"})
+        EXPECT_NE(f.KeymapOnDisk().find(line), std::string::npos) << line << f.KeymapOnDisk();
+
+    EditorFixture again;
+    ASSERT_TRUE(again.Start(f.OptionsOnDisk(), f.KeymapOnDisk()));
+    QWidget* shown = again.ShowTab(4);
+    EXPECT_EQ(shown->findChild<QLineEdit*>("1017")->text(), "ctrl+=");
+    EXPECT_EQ(shown->findChild<QLineEdit*>("1018")->text(), "=");
+}
+
 TEST(KeymapPages, TheStoredLayoutChoosesTheKeyboard)
 {
     EditorFixture f;
