@@ -122,15 +122,12 @@ TEST(KeymapPages, LoadOnceAndWriteEveryRowWhenLeft)
     EXPECT_EQ(f.app->Keymap().GetString("forward", 0), "ctrl+w");
 }
 
-TEST(KeymapPages, NothingComposedOrCancelKeepsTheRowAndAnEmptyRowRemovesEveryLine)
+TEST(KeymapPages, CancelKeepsTheRowAndNothingComposedEmptiesItAndRemovesEveryLine)
 {
     EditorFixture f;
     ASSERT_TRUE(f.Start(FullOptionsIni(), SampleKeymap() + "q = forward\r\n"));
     QWidget* move = f.ShowTab(4);
     auto* forward = move->findChild<QLineEdit*>("1014");
-    f.platform.onModal = Clicking({});
-    move->findChild<QToolButton*>("1202")->click();
-    EXPECT_EQ(forward->text(), "w");
     forward->setText("typed");
     f.platform.onModal = [](QDialog& dialog) {
         dialog.findChild<QPushButton*>("1193")->click();
@@ -139,7 +136,9 @@ TEST(KeymapPages, NothingComposedOrCancelKeepsTheRowAndAnEmptyRowRemovesEveryLin
     move->findChild<QToolButton*>("1202")->click();
     EXPECT_EQ(forward->text(), "typed");
 
-    forward->clear();
+    f.platform.onModal = Clicking({});
+    move->findChild<QToolButton*>("1202")->click();
+    EXPECT_EQ(forward->text(), "");
     f.ShowTab(0);
     EXPECT_FALSE(f.app->Keymap().HasKey("forward"));
     EXPECT_EQ(f.app->Keymap().GetString("backward", 0), "s");
