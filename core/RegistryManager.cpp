@@ -92,14 +92,11 @@ void RegistryManager::loadText(std::string_view text)
             number = 0;
         if (negative)
             number = -number;
-        // The name runs from after the first blank to the end of its line: CR, LF or the file end.
+        // The name runs from after the first blank, on this line or a later one, to the end of its
+        // line: CR, LF or the file end. Without a blank no name follows.
         const std::size_t blank = text.find(' ', pos);
-        const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), size);
-        if (blank == std::string_view::npos || blank > lineEnd) {
-            // No name on this line.
-            pos = lineEnd + (lineEnd < size && text.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
-            continue;
-        }
+        if (blank == std::string_view::npos)
+            break;
         const std::size_t nameStart = blank + 1;
         const std::size_t nameEnd = std::min(text.find_first_of("\r\n", nameStart), size);
         std::string_view name = text.substr(nameStart, nameEnd - nameStart);

@@ -99,7 +99,6 @@ void CGame::AfterLoad()
 {
     for (int i = 0; i < 3; ++i)
         mode_[static_cast<size_t>(i)] = File().GetInteger(kScreenKeys[i], COptionsFile::Game).value_or(-1);
-    loadedMode_ = mode_;
     auto* modes = qobject_cast<QComboBox*>(Control(1144));
     QString text = QString::asprintf("%lld x %lld x %lld", mode_[0], mode_[1], mode_[2]);
     int index = -1;
@@ -126,16 +125,14 @@ void CGame::OnVideoModeChosen(int index)
         mode_[static_cast<size_t>(i)] = match.captured(i + 1).toLongLong();
         File().SetInteger(kScreenKeys[i], COptionsFile::Game, mode_[static_cast<size_t>(i)]);
     }
-    loadedMode_ = mode_;
 }
 
 void CGame::WriteExtra(const char* key)
 {
-    if (QByteArray(key) != kScreenKeys[0] || mode_ == loadedMode_)
+    if (QByteArray(key) != kScreenKeys[0])
         return;
     for (int i = 0; i < 3; ++i)
         File().SetInteger(kScreenKeys[i], COptionsFile::Game, mode_[static_cast<size_t>(i)]);
-    loadedMode_ = mode_;
 }
 
 void CGame::OnMovieFolder()

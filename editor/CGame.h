@@ -30,7 +30,6 @@ private:
 
     CEditorPlatform& platform_;
     QString baseFolder_;
-    // Width, height and bits per pixel as loaded and as chosen.
-    std::array<long long, 3> loadedMode_{};
+    // Width, height and bits per pixel as loaded or chosen.
     std::array<long long, 3> mode_{};
 };

@@ -269,7 +269,7 @@ bool CIniFile::IsStorableText(std::string_view text) const
     if (text.find_first_of("\r\n") != std::string_view::npos || text.find('\0') != std::string_view::npos)
         return false;
     if (keymapMode_) {
-        if (text.find_first_of(";=") != std::string_view::npos || IsHeader(text))
+        if (text.find(';') != std::string_view::npos || IsHeader(text))
             return false;
     }
     return true;

@@ -39,7 +39,7 @@ public:
     Result SetValue(std::string_view key, int sectionSlot, double value, Kind kind);
     Result SetInteger(std::string_view key, int sectionSlot, long long value);
     // An empty text removes every line of the key in the whole file. Text that would break the line
-    // structure (a line break; in key-map mode also ';', '=' or a leading '[') is refused.
+    // structure (a line break; in key-map mode also ';' or a leading '[') is refused.
     Result SetString(std::string_view key, int sectionSlot, std::string_view text);
     // Whether any non-comment line of the whole file matches.
     bool HasKey(std::string_view key) const;

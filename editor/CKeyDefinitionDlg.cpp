@@ -134,9 +134,9 @@ void CKeyDefinitionDlg::AppendKey(const QString& name)
 void CKeyDefinitionDlg::accept()
 {
     QString text = edit_->text();
-    // A binding line holds keys, " = " and the command: these would split or end it.
-    if (text.contains(';') || text.contains('=') || text.startsWith('[')) {
-        platform_.MessageBox(this, QStringLiteral("A key combination cannot hold \";\" or \"=\" nor begin with \"[\"."),
+    // A binding line holds keys, " = " and the command: these would end it or make it a header.
+    if (text.contains(';') || text.startsWith('[')) {
+        platform_.MessageBox(this, QStringLiteral("A key combination cannot hold \";\" nor begin with \"[\"."),
                              CEditorPlatform::Buttons::Ok, CEditorPlatform::Icon::Warning);
         return;
     }

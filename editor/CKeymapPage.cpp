@@ -144,7 +144,7 @@ bool CKeymapPage::OnKillActive()
     }
     if (!refused.isEmpty())
         platform_.MessageBox(this,
-                             QStringLiteral("These bindings were not stored: a key combination cannot hold \";\" or \"=\" "
+                             QStringLiteral("These bindings were not stored: a key combination cannot hold \";\" "
                                             "nor begin with \"[\".\n\n") + refused.join('\n'),
                              CEditorPlatform::Buttons::Ok, CEditorPlatform::Icon::Warning);
     return true;
@@ -156,12 +156,9 @@ void CKeymapPage::EditBinding(const KeymapRow& row)
     int layout = keyboard && *keyboard != QStringLiteral("qwerty") ? CKeyDefinitionDlg::Azerty : CKeyDefinitionDlg::Qwerty;
     CKeyDefinitionDlg dialog(platform_, this);
     dialog.SetCommand(QString::fromLatin1(row.command), layout);
-    if (platform_.RunModal(dialog) != QDialog::Accepted)
-        return;
-    // Nothing composed: the row keeps its binding.
-    if (dialog.GetCombination().isEmpty())
-        return;
-    Edit(row.edit)->setText(dialog.GetCombination());
+    // OK with nothing composed empties the row.
+    if (platform_.RunModal(dialog) == QDialog::Accepted)
+        Edit(row.edit)->setText(dialog.GetCombination());
 }
 
 void CKeymapPage::UpdateKeymapNote()

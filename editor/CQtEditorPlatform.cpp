@@ -18,7 +18,7 @@ const QString kTitle = QStringLiteral("Tavorin: Orvalis Roduduza Setup");
 DisplayMode ModeOf(const QScreen& screen)
 {
     DisplayMode mode;
-    mode.bitsPerPixel = screen.depth();
+    mode.bitsPerPixel = BitsPerPixelOfDepth(screen.depth());
     mode.width = screen.size().width();
     mode.height = screen.size().height();
     mode.refreshRate = static_cast<int>(screen.refreshRate());

@@ -187,8 +187,10 @@ QString CSettingsPage::State(const Field& field) const
     case FieldType::VideoMode: return static_cast<QComboBox*>(field.widget)->currentText();
     case FieldType::Text:
     case FieldType::ReadOnly: return static_cast<QLineEdit*>(field.widget)->text();
-    case FieldType::Volume:
-    case FieldType::Gamma: return QString::number(static_cast<QSlider*>(field.widget)->value());
+    case FieldType::Volume: return QString::number(static_cast<QSlider*>(field.widget)->value());
+    // The number beside the slider: set by loading and by moving the slider, so a stored value
+    // outside the slider's range is kept until the slider moves.
+    case FieldType::Gamma: return field.valueLabel->text();
     }
     return {};
 }
@@ -218,10 +220,12 @@ void CSettingsPage::LoadField(Field& field)
         break;
     // The stored number taken as an unsigned 32-bit one: a stored -1 shows 4194303 kilobytes.
     case FieldType::Kilo:
-        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(integer()) >> 10));
+        field.stored = integer();
+        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(field.stored) >> 10));
         break;
     case FieldType::Milli:
-        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(integer()) / 1000));
+        field.stored = integer();
+        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(field.stored) / 1000));
         break;
     case FieldType::Real100:
         static_cast<CSpinEdit*>(field.widget)->SetText(ShowReal(file_.GetReal(key, spec.slot).value_or(-1.0) * 100.0));
@@ -272,11 +276,7 @@ bool CSettingsPage::OnKillActive()
             WriteExtra(key);
             continue;
         }
-        QString state = State(*it);
-        if (state != it->loaded) {
-            WriteField(*it);
-            it->loaded = state;
-        }
+        WriteField(*it);
     }
     return true;
 }
@@ -297,8 +297,16 @@ void CSettingsPage::WriteField(Field& field)
         long long value = state.toLongLong(&ok);
         if (!ok)
             break;
-        long long factor = spec.type == FieldType::Kilo ? 1024 : spec.type == FieldType::Milli ? 1000 : 1;
-        file_.SetInteger(key, spec.slot, Scaled(value, factor));
+        if (spec.type == FieldType::Integer) {
+            file_.SetInteger(key, spec.slot, value);
+            break;
+        }
+        long long scaled = Scaled(value, spec.type == FieldType::Kilo ? 1024 : 1000);
+        // Beyond the 32 bits the game reads: the stored number while the field still shows what it
+        // gave (a stored -1 shows as the unsigned number), else the nearest 32-bit one.
+        if (scaled < INT32_MIN || scaled > INT32_MAX)
+            scaled = state == field.loaded ? field.stored : std::clamp<long long>(scaled, INT32_MIN, INT32_MAX);
+        file_.SetInteger(key, spec.slot, scaled);
         break;
     }
     case FieldType::Real100: {

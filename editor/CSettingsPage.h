@@ -1,8 +1,8 @@
 #pragma once
 // The common pattern of the four settings pages: the controls are built and filled from the
 // settings file when the page is first shown, reloaded on request, and written back when the page
-// stops being the active one. A control is written only when its value differs from what was
-// loaded, so untouched keys keep their lines byte for byte and missing keys stay missing.
+// stops being the active one. Every value is written each time the page is left, in the page's write
+// order; a key the file lacks is added with the value the control shows.
 
 #include "editor/SettingsField.h"
 
@@ -28,7 +28,7 @@ public:
     // first shown.
     void OnInitDialog();
     void LoadSettings();
-    // Writes the changed controls into the settings file.
+    // Writes every control's value into the settings file.
     bool OnKillActive();
     void EnableTooltips();
 
@@ -40,7 +40,8 @@ protected:
         const FieldSpec* spec = nullptr;
         QWidget* widget = nullptr;
         QLabel* valueLabel = nullptr;
-        QString loaded; // the control's state right after loading or writing
+        QString loaded;       // the control's state right after loading
+        long long stored = 0; // kilobytes and seconds: the number read (-1 for a missing key)
     };
 
     COptionsFile& File() { return file_; }

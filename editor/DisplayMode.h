@@ -7,3 +7,6 @@ struct DisplayMode {
     int height = 0;
     int refreshRate = 0;
 };
+
+// Bits per pixel of a screen of the given colour depth: 24-bit colour is stored in 32 bits.
+inline int BitsPerPixelOfDepth(int depth) { return depth == 24 ? 32 : depth; }

@@ -23,9 +23,7 @@ std::vector<DisplayMode> XrandrDisplayModes()
     XRRScreenResources* resources = XRRGetScreenResources(display, DefaultRootWindow(display));
     if (!resources)
         return {};
-    // A 24-bit X visual stores 32 bits per pixel.
-    int depth = DefaultDepth(display, DefaultScreen(display));
-    int bitsPerPixel = depth == 24 ? 32 : depth;
+    int bitsPerPixel = BitsPerPixelOfDepth(DefaultDepth(display, DefaultScreen(display)));
     std::vector<DisplayMode> modes;
     for (int i = 0; i < resources->nmode; ++i) {
         const XRRModeInfo& mode = resources->modes[i];

@@ -57,7 +57,8 @@ public:
     virtual bool bindToNode(ElementInstance* node);
     ElementInstance* getNode() const { return node_; }
 
-    // At least 2 samples; empties the ring and shrinks the fade counts to fit.
+    // At least 1 sample (a ring of one draws nothing); empties the ring and shrinks the fade counts
+    // to fit.
     void setLength(int n);
     int getLength() const { return length_; }
     // Each count is kept within 0..length, and the other one shrinks so that both fit.

@@ -200,6 +200,16 @@ void GlideTextureCache::pushFreeFront(SizeClass& c, Block* b)
     c.freeHead = b;
 }
 
+void GlideTextureCache::freeBlock(SizeClass& c, Block* b)
+{
+    unlinkFromList(c, b);
+    if (lastBlock_ == b)
+        lastBlock_ = nullptr;
+    b->bitmapId = NoBitmap;
+    --c.blocksInUse;
+    pushFreeFront(c, b);
+}
+
 void GlideTextureCache::dropTexture(SizeClass& c, Block* b)
 {
     if (b->bitmapId != NoBitmap) {
@@ -341,8 +351,11 @@ void GlideTextureCache::getTexture(const MaterialBucket& bucket)
         block->frame = bucket.frame;
         block->info = desc;
         appendLru(c, block);
-        if (!upload(*block, bucket.bitmapId, bucket.frame, p.skip))
+        if (!upload(*block, bucket.bitmapId, bucket.frame, p.skip)) {
+            // Nothing reached the block: it goes back to the free list rather than claim the frame.
+            freeBlock(c, block);
             return;
+        }
     }
     glidetexturecache::gl().grTexSource(block->tmu, block->address, 3, &block->info);
     lastBlock_ = block;
@@ -433,14 +446,8 @@ void GlideTextureCache::evictBitmap(int id)
     SizeClass& c = classes_[std::size_t(p.sizeClass)];
     for (Block* b = c.lruHead; b;) {
         Block* next = b->next;
-        if (b->bitmapId == id) {
-            unlinkFromList(c, b);
-            if (lastBlock_ == b)
-                lastBlock_ = nullptr;
-            b->bitmapId = NoBitmap;
-            --c.blocksInUse;
-            pushFreeFront(c, b);
-        }
+        if (b->bitmapId == id)
+            freeBlock(c, b);
         b = next;
     }
 }

@@ -104,6 +104,8 @@ private:
     void appendLru(SizeClass& c, Block* block);
     void appendFree(SizeClass& c, Block* block);
     void pushFreeFront(SizeClass& c, Block* block);
+    // Takes a block of the LRU list back to the front of the free list, holding nothing.
+    void freeBlock(SizeClass& c, Block* block);
     // Drops the texture a block holds (noting the eviction); the block stays where it is.
     void dropTexture(SizeClass& c, Block* block);
     void insertAfterInMemory(Block* at, Block* block);

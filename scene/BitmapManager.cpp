@@ -10,6 +10,7 @@
 #include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/LogPalette.h"
+#include "core/ScalarMath.h"
 #include "core/window/Framework.h"
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileSystem.h"
@@ -26,16 +27,6 @@ int memoryTexturesInUse = 0;
 std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes)
 {
     return {bytes.begin(), bytes.end()};
-}
-
-std::uint8_t log2Of(std::uint32_t value)
-{
-    std::uint8_t log = 0;
-    while (value > 1) {
-        value >>= 1;
-        ++log;
-    }
-    return log;
 }
 
 } // namespace
@@ -211,7 +202,7 @@ std::vector<std::uint8_t> BitmapManager::compressedBitmap(int id, const BitmapIn
     detail::storeU16(out, 8, static_cast<std::uint16_t>(frames.size()));
     detail::storeU32(out, 12,
                      (static_cast<std::uint32_t>(frames.size() - 1) << 24) |
-                         (static_cast<std::uint32_t>(log2Of(width)) << 12) | (static_cast<std::uint32_t>(log2Of(height)) << 16));
+                         (static_cast<std::uint32_t>(floorLog2(width)) << 12) | (static_cast<std::uint32_t>(floorLog2(height)) << 16));
     for (std::size_t f = 0; f < frames.size(); ++f) {
         BitmapFrameHeader header;
         header.read(frames[f]);

@@ -116,8 +116,8 @@ public:
     const std::list<LightListEntry>& ambientList() const { return ambientList_; }
     const std::list<LightListEntry>& pointList() const { return pointList_; }
 
-    // The weather's two sky factors (dimness, daylight; 0..1). Setting them answers whether a light
-    // that follows them (flags 8 and 0x10) needs relighting.
+    // The weather's two sky factors: dimness 0..1, daylight -1..1 (below 0 late in the dusk ramp).
+    // Setting them answers whether a light that follows them (flags 8 and 0x10) needs relighting.
     bool setSkyFactors(float dimness, float daylight);
     void getSkyFactors(float& dimness, float& daylight) const
     {

@@ -28,7 +28,7 @@ int textureSide(int pixels)
     return side;
 }
 
-int log2Of(int value)
+int ceilLog2(int value)
 {
     int log = 0;
     while ((1 << log) < value)
@@ -233,7 +233,7 @@ std::vector<std::uint8_t> PolyListManager::makeTileBitmap(const Canvas& canvas, 
     detail::storeU16(out, 0, static_cast<std::uint16_t>(texW));
     detail::storeU16(out, 4, static_cast<std::uint16_t>(texH));
     detail::storeU16(out, 8, 1);
-    detail::storeU32(out, 12, static_cast<std::uint32_t>(log2Of(texW)) << 12 | static_cast<std::uint32_t>(log2Of(texH)) << 16);
+    detail::storeU32(out, 12, static_cast<std::uint32_t>(ceilLog2(texW)) << 12 | static_cast<std::uint32_t>(ceilLog2(texH)) << 16);
     detail::storeU32(out, BitmapHeader::Size, static_cast<std::uint32_t>(frameStart));
     detail::storeU32(out, BitmapHeader::Size + 4, static_cast<std::uint32_t>(frameSize));
 

@@ -83,8 +83,10 @@ bool WavSampleFile::load()
         while (ok && at + 8 <= riffEnd) {
             const std::uint32_t chunkSize = detail::loadU32(in, at + 4);
             const std::uint64_t body = at + 8;
-            if (body + chunkSize > size) {
-                ok = false;  // a chunk that runs past the file
+            const bool read = std::memcmp(bytes + at, "fmt ", 4) == 0 || std::memcmp(bytes + at, "data", 4) == 0;
+            // A chunk that is only walked past may claim more than the file holds; the walk then ends.
+            if (read && body + chunkSize > size) {
+                ok = false;
                 break;
             }
             if (std::memcmp(bytes + at, "fmt ", 4) == 0) {

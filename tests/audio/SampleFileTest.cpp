@@ -59,6 +59,8 @@ TEST(SampleFileTest, WavAcceptsOnly22050Hz16Bit)
         {"no-data.wav", wav(chunk("fmt ", format(2, 22050, 16))), false},
         // A data chunk that claims more than the file holds.
         {"cut.wav", wav(chunk("fmt ", format(1, 22050, 16)) + "data" + u32Bytes(100000) + pcm), false},
+        // A trailing chunk that is never read, claiming more than the file holds, is walked past.
+        {"long-tail.wav", wav(chunk("fmt ", format(1, 22050, 16)) + chunk("data", pcm) + "LIST" + u32Bytes(100000) + "INFO"), true},
         {"not-riff.wav", "RIFX" + std::string(40, '\0'), false},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,13 @@ TEST(Registry, NamesMapCaseFreeToNumbers)
     EXPECT_EQ(registry.getNumber("last"), 34);
     EXPECT_EQ(registry.getNumber("/ HARD POINTS"), 0);
 
+    // A line without a blank takes its name from after the next blank, on a later line; that line's
+    // own number is not read. Text without any blank left holds no name.
+    registry.loadText("12\r\n7 B\r\n9 C\r\n4\r\n");
+    EXPECT_EQ(registry.getNumber("B"), 12);
+    EXPECT_EQ(registry.getNumber("C"), 9);
+    EXPECT_EQ(registry.size(), 2u);
+
     // A comment without a line end ends the file; a name is cut at 255 characters.
     registry.loadText("5 " + std::string(300, 'n') + "\r\n/ open comment");
     EXPECT_EQ(registry.getNumber(std::string(255, 'N').c_str()), 5);

@@ -26,7 +26,7 @@ std::string FullOptionsIni()
         "DungeonClippingPlaneDistance=1500", "CameraZoom=100", "CameraDistance=300", "MaximumPortalRange=2000",
         "MaxObjCullSize=10", "CullStartDist=1000", "Use16BitTextures=1", "UseCompressedTextures=0", "HiResSky=0",
         "UseTerrainDetailLevels=1", "PoofFlames=1", "PoofOptimize=1", "DeadPoolLifeTime=100", "DeadPoolSize=32",
-        "DisplayMetrics=0", "MeshCacheMemorySize=24000000", "MeshCacheDeadTime=200", "MaxInstancesPerFrame=10",
+        "DisplayMetrics=0", "MeshCacheMemorySize=6291456", "MeshCacheDeadTime=200", "MaxInstancesPerFrame=10",
         "MaxMeshesPerFrame=5",
         "[Interface]", "QuickSpellTargeting=0", "Current_Keymap=default.kmp",
         "[Demo]", "Record=0",

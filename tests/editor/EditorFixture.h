@@ -13,7 +13,8 @@
 class CSetupSheet;
 class QWidget;
 
-// Every key the editor requires, each section once, CR LF ends.
+// Every key the editor requires, each section once, CR LF ends; the Performance page, shown at
+// start, writes its values back unchanged.
 std::string FullOptionsIni();
 std::string SampleKeymap();
 

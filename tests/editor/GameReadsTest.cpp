@@ -1,6 +1,7 @@
 #include "editor/CSetupSheet.h"
 #include "platform/win/Profile.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,6 +46,35 @@ TEST(GameReads, TheSettingsTheEditorSaved)
     EXPECT_STREQ(text, "1.500000");
     win::getPrivateProfileString("Game", "MoviePath", "", text, sizeof text, path.c_str());
     EXPECT_STREQ(text, "/data/movies");
+}
+
+// The installed options.ini, with a key missing and a gamma beyond its slider, saved after a visit of
+// each settings page: the game reads every value the pages showed.
+TEST(GameReads, EveryValueOfThePagesLeft)
+{
+    std::string options = testsupport::readWholeFile(INSTALLED_OPTIONS_INI);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"UseTerrainDetailLevels=1\r\n", ""},
+                                   {"GammaRed=1.0\r\n", "GammaRed=2.5\r\n"}}) {
+        size_t at = options.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        options.replace(at, from.size(), to);
+    }
+    EditorFixture f;
+    ASSERT_TRUE(f.Start(options));
+    for (int tab : {1, 2, 3, 0})
+        f.ShowTab(tab);
+    ASSERT_TRUE(f.Sheet().OnSave());
+
+    const std::string path = f.dir.file("options.ini");
+    // Missing, it was shown unchecked; the game would have taken its own default of 1.
+    EXPECT_EQ(win::getPrivateProfileInt("Performance", "UseTerrainDetailLevels", 1, path.c_str()), 0u);
+    // A stored -1 (never) shows as the unsigned number of seconds and stays -1.
+    EXPECT_EQ(win::getPrivateProfileInt("Game", "TooltipDisplayTime", 0, path.c_str()), 0xFFFFFFFFu);
+    char text[256];
+    win::getPrivateProfileString("Video", "GammaRed", "", text, sizeof text, path.c_str());
+    EXPECT_STREQ(text, "2.500000");
+    win::getPrivateProfileString("Sound", "Rolloff", "", text, sizeof text, path.c_str());
+    EXPECT_STREQ(text, "1.000000");
 }
 
 // Every labelled control of every page is on screen, apart from the ones the pages keep hidden.

@@ -151,9 +151,13 @@ TEST(KeymapFile, WritesSpacedLinesAndRemovesEveryBinding)
                             "[CHEAT COMMANDS]\r\nctrl+s = toggle_sun\r\n");
     file.SetString("forward", 0, "");
     EXPECT_EQ(file.Bytes(), "[MOVEMENT COMMANDS]\r\n[COMBAT COMMANDS]\r\n[CHEAT COMMANDS]\r\nctrl+s = toggle_sun\r\n");
-    for (const char* bad : {";", "a;b", "a=b", "[x", "a\nb"})
+    for (const char* bad : {";", "a;b", "[x", "a\nb"})
         EXPECT_EQ(file.SetString("toggle_sun", 12, bad), CIniFile::Refused) << bad;
     EXPECT_EQ(file.GetString("toggle_sun", 12), "ctrl+s");
+    // The "=" key: the line keeps one blank on each side of the "=" before the command.
+    EXPECT_EQ(file.SetString("toggle_sun", 12, "ctrl+="), CIniFile::Replaced);
+    EXPECT_EQ(file.GetString("toggle_sun", 12), "ctrl+=");
+    EXPECT_NE(file.Bytes().find("\r\nctrl+= = toggle_sun\r\n"), std::string::npos);
 }
 
 TEST(IniFileDisk, SaveReplacesThroughATemporaryFileAndReportsFailure)

@@ -122,15 +122,12 @@ TEST(KeymapPages, LoadOnceAndWriteEveryRowWhenLeft)
     EXPECT_EQ(f.app->Keymap().GetString("forward", 0), "ctrl+w");
 }
 
-TEST(KeymapPages, NothingComposedOrCancelKeepsTheRowAndAnEmptyRowRemovesEveryLine)
+TEST(KeymapPages, CancelKeepsTheRowAndNothingComposedEmptiesItAndRemovesEveryLine)
 {
     EditorFixture f;
     ASSERT_TRUE(f.Start(FullOptionsIni(), SampleKeymap() + "q = forward\r\n"));
     QWidget* move = f.ShowTab(4);
     auto* forward = move->findChild<QLineEdit*>("1014");
-    f.platform.onModal = Clicking({});
-    move->findChild<QToolButton*>("1202")->click();
-    EXPECT_EQ(forward->text(), "w");
     forward->setText("typed");
     f.platform.onModal = [](QDialog& dialog) {
         dialog.findChild<QPushButton*>("1193")->click();
@@ -139,10 +136,35 @@ TEST(KeymapPages, NothingComposedOrCancelKeepsTheRowAndAnEmptyRowRemovesEveryLin
     move->findChild<QToolButton*>("1202")->click();
     EXPECT_EQ(forward->text(), "typed");
 
-    forward->clear();
+    f.platform.onModal = Clicking({});
+    move->findChild<QToolButton*>("1202")->click();
+    EXPECT_EQ(forward->text(), "");
     f.ShowTab(0);
     EXPECT_FALSE(f.app->Keymap().HasKey("forward"));
     EXPECT_EQ(f.app->Keymap().GetString("backward", 0), "s");
+}
+
+// The game reads a key text that ends in "=" from the line "keys= = command".
+TEST(KeymapPages, TheEqualsKeyIsBoundAndReadBackAfterASave)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    QWidget* move = f.ShowTab(4);
+    f.platform.onModal = Clicking({1205, 1286});
+    move->findChild<QToolButton*>("1205")->click(); // jump
+    move->findChild<QLineEdit*>("1018")->setText("="); // climb, typed
+    EXPECT_EQ(move->findChild<QLineEdit*>("1017")->text(), "ctrl+=");
+    f.ShowTab(0);
+    ASSERT_TRUE(f.Sheet().OnSave());
+    EXPECT_TRUE(f.platform.messages.isEmpty()) << f.platform.messages.join('|').toStdString();
+    for (const char* line : {"\nctrl+= = jump\r\n", "\n= = climb\r\n"})
+        EXPECT_NE(f.KeymapOnDisk().find(line), std::string::npos) << line << f.KeymapOnDisk();
+
+    EditorFixture again;
+    ASSERT_TRUE(again.Start(f.OptionsOnDisk(), f.KeymapOnDisk()));
+    QWidget* shown = again.ShowTab(4);
+    EXPECT_EQ(shown->findChild<QLineEdit*>("1017")->text(), "ctrl+=");
+    EXPECT_EQ(shown->findChild<QLineEdit*>("1018")->text(), "=");
 }
 
 TEST(KeymapPages, TheStoredLayoutChoosesTheKeyboard)

@@ -1,8 +1,11 @@
+#include "editor/CQtEditorPlatform.h"
 #include "editor/CSetupSheet.h"
 #include "editor/CSpinEdit.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,9 @@ TEST(Presets, YesWritesTheRowsInOrderAndReloadsShownPages)
         "GameMipMapLevel=0\nGameScreenWidth = 1280\nGameScreenHeight = 1024\nGameScreenDepth = 16\n"));
     EXPECT_EQ(f.platform.messages[1], "Settings changed!");
     std::string bytes = f.app->Options().Bytes();
-    for (const char* line : {"[Performance]\r\nFarClippingPlaneDistance=3500\r\nCameraDistance=400\r\nDungeonClippingPlaneDistance=2000\r\n",
+    // The Performance page, left first, added the two missing keys as it showed them (-1), each as
+    // its section's second line; the preset then rewrote those lines.
+    for (const char* line : {"[Performance]\r\nFarClippingPlaneDistance=3500\r\nDungeonClippingPlaneDistance=2000\r\nCameraDistance=400\r\n",
                              "MeshCacheMemorySize=24000000\r\n", "SpeakerConfig=1\r\n", "LightQuality=0\r\n",
                              "GameScreenWidth=1280\r\n", "GameScreenHeight=1024\r\n", "GameScreenDepth=16\r\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
@@ -60,6 +65,19 @@ TEST(Presets, WithoutAScreenTheLowEndPresetLeavesTheScreenKeysAlone)
     EXPECT_TRUE(f.platform.messages[0].endsWith("GameMipMapLevel=0\n"));
     EXPECT_EQ(f.app->Options().GetInteger("GameScreenWidth", 6), 800);
     EXPECT_EQ(f.app->Options().GetInteger("GameMipMapLevel", 6), 0);
+}
+
+// The low-end preset's screen depth is in bits per pixel, as the Game page lists the modes: a
+// 24-bit colour screen (the usual X visual) counts 32.
+TEST(Presets, TheScreenDepthIsCountedInBitsPerPixel)
+{
+    for (auto [depth, bits] : {std::pair{8, 8}, {16, 16}, {24, 32}, {32, 32}})
+        EXPECT_EQ(BitsPerPixelOfDepth(depth), bits) << depth;
+    CQtEditorPlatform platform;
+    std::optional<DisplayMode> screen = platform.CurrentDisplayMode();
+    ASSERT_TRUE(screen);
+    const int depth = QGuiApplication::primaryScreen()->depth();
+    EXPECT_EQ(screen->bitsPerPixel, depth == 24 ? 32 : depth) << depth;
 }
 
 TEST(Presets, GeforceWritesItsOwnTable)

@@ -99,9 +99,11 @@ TEST_P(SettingsPages, ShowEditAndWriteBack)
         EXPECT_NE(bytes.find(line + "\r\n"), std::string::npos) << line << "\n" << bytes;
     for (const std::string& line : c.absent)
         EXPECT_EQ(bytes.find(line + "\r\n"), std::string::npos) << line;
-    if (!c.edit && c.replace.empty()) {
-        EXPECT_EQ(bytes, FullOptionsIni());
-    }
+    // What a page writes it shows again: leaving it a second time changes nothing.
+    f.ShowTab(c.tab);
+    bytes = f.app->Options().Bytes();
+    f.ShowTab(c.tab == 0 ? 1 : 0);
+    EXPECT_EQ(f.app->Options().Bytes(), bytes);
 }
 
 auto Key(int key)
@@ -129,34 +131,36 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, SettingsPages,
     ::testing::Values(
         // Performance
-        PageCase{"mesh_cache_kept_when_untouched", 0, {}, 1068, "23437", nullptr, {"MeshCacheMemorySize=24000000"}, {}},
-        PageCase{"mesh_cache_in_kilobytes", 0, {}, 1068, "23437", Typed("6144"), {"MeshCacheMemorySize=6291456"}, {}},
-        PageCase{"missing_mesh_cache_shows_unsigned_kilobytes", 0, {{"MeshCacheMemorySize=24000000", ""}}, 1068, "4194303", nullptr, {}, {}},
-        PageCase{"stored_minus_one_mesh_cache_unsigned", 0, {{"MeshCacheMemorySize=24000000", "MeshCacheMemorySize=-1"}}, 1068, "4194303", nullptr, {"MeshCacheMemorySize=-1"}, {}},
+        PageCase{"mesh_cache_written_in_whole_kilobytes", 0, {{"MeshCacheMemorySize=6291456", "MeshCacheMemorySize=24000000"}}, 1068, "23437", nullptr, {"MeshCacheMemorySize=23999488"}, {}},
+        PageCase{"mesh_cache_in_kilobytes", 0, {}, 1068, "6144", Typed("8192"), {"MeshCacheMemorySize=8388608"}, {}},
+        PageCase{"missing_mesh_cache_shows_unsigned_kilobytes", 0, {{"MeshCacheMemorySize=6291456", ""}}, 1068, "4194303", nullptr, {"MeshCacheMemorySize=-1"}, {}},
+        PageCase{"kilobytes_beyond_32_bits_written_as_the_largest", 0, {}, 1068, "6144", Typed("5000000"), {"MeshCacheMemorySize=2147483647"}, {}},
+        PageCase{"stored_minus_one_mesh_cache_unsigned", 0, {{"MeshCacheMemorySize=6291456", "MeshCacheMemorySize=-1"}}, 1068, "4194303", nullptr, {"MeshCacheMemorySize=-1"}, {}},
         PageCase{"typed_number_not_clamped", 0, {}, 1051, "4000", Typed("60000"), {"FarClippingPlaneDistance=60000"}, {}},
         PageCase{"arrow_steps", 0, {}, 1054, "100", Key(Qt::Key_Up), {"CameraZoom=101"}, {}},
         PageCase{"arrow_stops_at_range", 0, {{"DeadPoolSize=32", "DeadPoolSize=128"}}, 1064, "128", Key(Qt::Key_Up), {"DeadPoolSize=128"}, {}},
         PageCase{"combo_without_text_writes_nothing", 0, {{"PoofOptimize=1", "PoofOptimize=7"}}, 1071, "", nullptr, {"PoofOptimize=7"}, {}},
         PageCase{"combo_choice", 0, {}, 1071, "non-critical particles calculated but not transformed", Chosen("no optimization"), {"PoofOptimize=0"}, {}},
-        PageCase{"missing_check_stays_missing", 0, {{"UseTerrainDetailLevels=1", ""}}, 1070, "0", nullptr, {}, {"UseTerrainDetailLevels=0"}},
+        PageCase{"missing_check_written_unchecked", 0, {{"UseTerrainDetailLevels=1", ""}}, 1070, "0", nullptr, {"[Performance]\r\nFarClippingPlaneDistance=4000\r\nUseTerrainDetailLevels=0"}, {}},
         PageCase{"missing_check_written_when_clicked", 0, {{"UseTerrainDetailLevels=1", ""}}, 1070, "0", Clicked(), {"[Performance]\r\nFarClippingPlaneDistance=4000\r\nUseTerrainDetailLevels=1"}, {}},
         // Sound
         PageCase{"real_times_100_steps", 1, {}, 1074, "50", Key(Qt::Key_Up), {"Rolloff=0.510000"}, {}},
         PageCase{"speaker_config_without_text", 1, {{"SpeakerConfig=4", "SpeakerConfig=6"}}, 1004, "", nullptr, {"SpeakerConfig=6"}, {}},
         PageCase{"volume_slider", 1, {}, 1081, "90", Slid(80), {"MasterVolume=80"}, {}},
-        PageCase{"missing_volume_not_written", 1, {{"MusicVolume=70", ""}}, 1080, "0", nullptr, {}, {"MusicVolume=0"}},
+        PageCase{"missing_volume_written_at_the_slider", 1, {{"MusicVolume=70", ""}}, 1080, "0", nullptr, {"MusicVolume=0"}, {}},
         PageCase{"hidden_enable3d_kept", 1, {}, 1000, "1", nullptr, {"Enable3D=1"}, {}},
         PageCase{"conversation_switch_in_its_section", 1, {}, 1015, "1", Clicked(), {"[Conversation]\r\nEnableAudio=0"}, {}},
         PageCase{"device_shown_only", 1, {}, 1002, "Primary Sound Driver", nullptr, {"DeviceName=Primary Sound Driver"}, {}},
         // Lighting
-        PageCase{"gamma_kept_when_untouched", 2, {}, 1093, "125", nullptr, {"GammaRed=1.25"}, {}},
-        PageCase{"gamma_slider", 2, {}, 1095, "80", Slid(120), {"GammaBlue=1.200000", "GammaRed=1.25"}, {}},
-        PageCase{"missing_gamma_not_written", 2, {{"GammaGreen=1.000000", ""}}, 1094, "0", nullptr, {}, {"GammaGreen=-1.000000"}},
-        PageCase{"missing_light_quality_not_written", 2, {{"LightQuality=2", ""}}, 1028, "Low", nullptr, {}, {"LightQuality=1"}},
+        PageCase{"gamma_written_as_real", 2, {}, 1093, "125", nullptr, {"GammaRed=1.250000"}, {}},
+        PageCase{"gamma_slider", 2, {}, 1095, "80", Slid(120), {"GammaBlue=1.200000", "GammaRed=1.250000"}, {}},
+        PageCase{"gamma_beyond_the_slider_kept", 2, {{"GammaRed=1.25", "GammaRed=2.5"}}, 1093, "200", nullptr, {"GammaRed=2.500000"}, {}},
+        PageCase{"missing_gamma_written_as_its_number", 2, {{"GammaGreen=1.000000", ""}}, 1094, "0", nullptr, {"[Video]\r\nGammaRed=1.250000\r\nGammaGreen=-1.000000"}, {}},
+        PageCase{"missing_light_quality_written_low", 2, {{"LightQuality=2", ""}}, 1028, "Low", nullptr, {"LightQuality=1"}, {}},
         PageCase{"skip_frames_of_lighting_only", 2, {}, 1025, "2", Typed("9"), {"AvatarSkipFrames=1\r\nMoveDelta=10", "[Lighting]\r\nFlicker=1\r\nFlickerRange=100\r\nSkipFrames=9", "SkipFrames=3"}, {}},
         // Game
         PageCase{"milliseconds_as_seconds", 3, {}, 1034, "2", Typed("3"), {"TooltipDisplayTime=3000"}, {}},
-        PageCase{"milliseconds_kept_when_untouched", 3, {}, 1034, "2", nullptr, {"TooltipDisplayTime=2500"}, {}},
+        PageCase{"milliseconds_written_in_whole_seconds", 3, {}, 1034, "2", nullptr, {"TooltipDisplayTime=2000"}, {}},
         PageCase{"stored_minus_one_milliseconds_unsigned", 3, {{"TooltipDisplayTime=2500", "TooltipDisplayTime=-1"}}, 1034, "4294967", nullptr, {"TooltipDisplayTime=-1"}, {}},
         PageCase{"rasterizer_without_text", 3, {{"Game Rasterizer=2", "Game Rasterizer=1"}}, 1004, "", nullptr, {"Game Rasterizer=1"}, {}},
         PageCase{"lower_case_language_shows_none", 3, {{"Language=En", "Language=en"}}, 1142, "", nullptr, {"Language=en"}, {}},

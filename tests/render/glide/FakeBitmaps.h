@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 struct FakeBitmap {
@@ -57,6 +58,24 @@ public:
     std::vector<std::uint8_t> readFrameMip(int id, int, int level) override
     {
         ++reads;
+        const std::span<const std::uint8_t> texels = levelsFrom(id, level);
+        return {texels.begin(), texels.end()};
+    }
+    std::span<const std::uint8_t> getMipLevel(int id, int, int level) override { return levelsFrom(id, level); }
+    bool getReleasedIds(std::vector<int>& ids) override
+    {
+        ids.insert(ids.end(), released.begin(), released.end());
+        return !released.empty();
+    }
+    int flushReleasedIds() override
+    {
+        released.clear();
+        return 0;
+    }
+
+    // The chain from a mip level on; empty for an unknown or unreadable bitmap.
+    std::span<const std::uint8_t> levelsFrom(int id, int level) const
+    {
         const auto it = bitmaps.find(id);
         if (it == bitmaps.end() || unreadable.count(id))
             return {};
@@ -68,18 +87,7 @@ public:
             skip += size;
         if (skip >= b.texels.size())
             return {};
-        return {b.texels.begin() + std::ptrdiff_t(skip), b.texels.end()};
-    }
-    std::span<const std::uint8_t> getMipLevel(int, int, int) override { return {}; }
-    bool getReleasedIds(std::vector<int>& ids) override
-    {
-        ids.insert(ids.end(), released.begin(), released.end());
-        return !released.empty();
-    }
-    int flushReleasedIds() override
-    {
-        released.clear();
-        return 0;
+        return std::span<const std::uint8_t>(b.texels).subspan(skip);
     }
 
     std::map<int, FakeBitmap> bitmaps;

@@ -186,6 +186,38 @@ TEST_F(GlideCache, LeastRecentlyUsedIsEvictedAndThrashingFramesGetRamCopies)
     expectSoundLayout(cache);
 }
 
+// A frame whose texels cannot be read claims no block: the block it took (here by evicting the
+// least recently used) goes back to the free list, and the next request uploads the frame instead
+// of drawing what the block held.
+TEST_F(GlideCache, AFailedUploadReturnsItsBlockToTheFreeList)
+{
+    Cache cache(0, &bitmaps);
+    const int blocks = cache.sizeClass(7).blockCount;
+    for (int id = 0; id <= blocks; ++id) {
+        bitmaps.add(id, solidBitmap(3, 0, std::uint16_t(id)));
+        if (id < blocks)
+            cache.getTexture(bucketOf(id, bitmaps.bitmaps[id]));
+    }
+    ASSERT_EQ(cache.sizeClass(7).freeHead, nullptr);
+    bitmaps.unreadable.insert(blocks);
+    cache.getTexture(bucketOf(blocks, bitmaps.bitmaps[blocks]));
+    EXPECT_EQ(cache.sizeClass(7).blocksInUse, blocks - 1);
+    ASSERT_NE(cache.sizeClass(7).freeHead, nullptr);
+    EXPECT_EQ(cache.sizeClass(7).freeHead->bitmapId, Cache::NoBitmap);
+    for (const Cache::Block* b = cache.sizeClass(7).lruHead; b; b = b->next)
+        EXPECT_NE(b->bitmapId, blocks);
+    expectSoundLayout(cache);
+
+    bitmaps.unreadable.clear();
+    const int reads = bitmaps.reads;
+    cache.getTexture(bucketOf(blocks, bitmaps.bitmaps[blocks]));
+    EXPECT_EQ(bitmaps.reads, reads + 1);
+    ASSERT_NE(cache.lastBlock(), nullptr);
+    EXPECT_EQ(cache.lastBlock()->bitmapId, blocks);
+    EXPECT_EQ(cache.sizeClass(7).blocksInUse, blocks);
+    expectSoundLayout(cache);
+}
+
 TEST_F(GlideCache, DemandMovesBlocksBetweenNeighbours)
 {
     Cache cache(0, &bitmaps);
