@@ -105,7 +105,7 @@ public:
     void getRadiusScales(float& a, float& b) const;
     float effectiveRadius(const LightSource& light) const;
 
-    // Relights one node's mesh; the work count (Part of the budget).
+    // Relights one node's mesh; the work count (charged to the budget).
     int lightMesh(ElementInstance& node, const std::list<LightListEntry>& lights, float tintR, float tintG,
                   float tintB, int itemType, int waterState, float waterLevel, float waterDepth);
 
