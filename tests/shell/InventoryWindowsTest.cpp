@@ -256,6 +256,40 @@ TEST_F(InventoryWindows, AnItemDraggedOntoABagInTheBackpackGoesIntoTheBag)
     EXPECT_EQ(shown(backpack), (std::map<int, Item*>{{0, bag}}));
 }
 
+// A weapon dragged out of a bag lying in the world into the backpack window or onto the belt is
+// picked up: the bar's weapon element becomes available and the weapon's pickup sound plays.
+class WeaponPickedUp : public InventoryWindows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WeaponPickedUp, ByADropIntoTheBackpackOrOntoTheBelt)
+{
+    const bool ontoBelt = GetParam();
+    bar().setAvailable(InterfaceBar::Weapon, false);
+    // The backpack window stands over the belt: it is open only for its own drop.
+    BackpackWindowGump* backpack = ontoBelt ? nullptr : openBackpack();
+    ASSERT_TRUE(ontoBelt || backpack);
+    Item* chest = make(Bag, 1200, 1000);
+    ItemHandle sword(into(chest, Sword, 1, 1));
+    ContainerGump* window = openBag(chest);
+    // The pointer takes up the sword within the bag's window, then jumps to the drop's cell: it
+    // never passes over the world.
+    const auto from = cellPoint(window, 0);
+    const auto to = ontoBelt ? cellPoint(&belt(), 2) : cellPoint(backpack, 3);
+    mouse(GumpEvent::LeftDown, from.first, from.second);
+    mouse(GumpEvent::Move, from.first + 10, from.second + 10);
+    mouse(GumpEvent::Move, to.first, to.second);
+    mouse(GumpEvent::LeftUp, to.first, to.second);
+    ASSERT_TRUE(Item::isLive(sword.get()));
+    EXPECT_EQ(sword.get()->getContainer(), world.avatar);
+    EXPECT_EQ(sword.getProperty(112), ontoBelt ? 1 : 0);
+    EXPECT_TRUE(bar().isAvailable(InterfaceBar::Weapon));
+    EXPECT_EQ(world.pickupSounds, std::vector<Item*>{sword.get()});
+}
+
+INSTANTIATE_TEST_SUITE_P(InventoryWindows, WeaponPickedUp, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OntoTheBelt" : "IntoTheBackpack");
+                         });
+
 TEST_F(InventoryWindows, GoldDraggedOntoTheBackpackIconJoinsTheAvatarsGoldAndTheRestDrops)
 {
     ItemHandle purse(make(MapItemStore::goldBaseType, 1000, 1000));
