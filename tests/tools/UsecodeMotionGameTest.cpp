@@ -1,7 +1,7 @@
 // The game's usecode world over the sample world's real collision world and cell lists: slides
 // stop at what stands in the way, tag searches see past crowds of other items, placement probes
-// are refused by solid items, movers creep up to what blocks them, and an item that is to appear
-// waits while its place is taken.
+// are refused by solid items, movers creep up to what blocks them, and a solid item that is to
+// appear waits while its place is taken (one that is not solid does not).
 
 #include "npc/NPCDataManager.h"
 #include "shell/GameApp.h"
@@ -237,6 +237,60 @@ TEST_F(UsecodeMotionGame, AnItemToAppearWaitsWhileACrateStandsOnItsSpot)
     EXPECT_TRUE(waits) << "the item appeared at once where a crate stands";
     EXPECT_TRUE(hiddenWhileTaken) << "the item appeared while a crate stands on its spot";
     EXPECT_TRUE(appeared) << "the item did not appear once its spot was free";
+}
+
+// Items that are not solid need no room: one concealed where a crate then stands appears there at
+// once, and one already waiting for room there appears at the waiting process's next check.
+TEST_F(UsecodeMotionGame, AnItemThatIsNotSolidAppearsWhereACrateStands)
+{
+    constexpr std::uint32_t disappearedFlags = 0x40100;
+    constexpr int waitForPlace = 2 << 14;
+    ItemHandle atOnce, waiting, blocker;
+    int phase = 0, phaseFrame = 0;
+    bool appearedAtOnce = false, startedWaiting = false, appearedAfterWaiting = false;
+    const auto appeared = [](const ItemHandle& item) {
+        return item.get() && !(item.get()->flags() & disappearedFlags);
+    };
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = shownAvatar();
+        if (!avatar)
+            return frame < 3000;
+        switch (phase) {
+        case 0:
+            atOnce = createItemOfType(crateType, ground(5675, 9875, hover), 0);
+            waiting = createItemOfType(crateType, ground(5675, 9875, hover), 0);
+            phase = 1;
+            phaseFrame = frame;
+            return atOnce.get() && waiting.get();
+        case 1:
+            if (!shown(atOnce) || !shown(waiting))
+                return frame < phaseFrame + 100;
+            disappearStep(9, 0, atOnce.get(), 0);
+            disappearStep(9, 0, waiting.get(), 0);
+            blocker = createItemOfType(crateType, atOnce.get()->getWorldPosition(), Item::flagSolid);
+            phase = 2;
+            phaseFrame = frame;
+            return blocker.get() != nullptr;
+        case 2:
+            if (!shown(blocker))
+                return frame < phaseFrame + 100;
+            appearStep(10, waitForPlace, atOnce.get());
+            appearedAtOnce = appeared(atOnce) && !findItemProcess(atOnce.get(), WaitToCreate::type);
+            new WaitToCreate(waiting.get(), 10, waiting.get()->getWorldPosition(), waitForPlace);
+            startedWaiting = true;
+            phase = 3;
+            phaseFrame = frame;
+            return true;
+        case 3:
+            appearedAfterWaiting = appeared(waiting);
+            return !appearedAfterWaiting && frame <= phaseFrame + WaitToCreate::checkFrames;
+        default:
+            return false;
+        }
+    }, 4000);
+    ASSERT_TRUE(startedWaiting);
+    EXPECT_TRUE(appearedAtOnce) << "the item waited for room it does not need";
+    EXPECT_TRUE(appearedAfterWaiting) << "the waiting item did not appear at the first check";
 }
 
 // 300 untagged markers crowd the square around two tagged ones, one filed before them and one
