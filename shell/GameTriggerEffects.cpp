@@ -108,7 +108,8 @@ void takeBelongings()
 }
 
 // Effect 13: the companion gives back what it keeps for the avatar (the items effect 12 marked)
-// into the avatar's bags, backpack and tool belt; its own things stay with it.
+// into the avatar's bags, backpack and tool belt, quietly; its own things stay with it. The bar's
+// flashing and sounds are on afterwards, whatever they were before, and it plays its sound 8.
 void returnBelongings()
 {
     const NPCRecord* companionRecord = getNpcRecord(companionNpc);
@@ -116,22 +117,18 @@ void returnBelongings()
     Item* companion = companionRecord ? companionRecord->getItem() : nullptr;
     GameViewGump* view = gameViewGump();
     InterfaceBar* b = bar();
-    if (b)
+    if (b) {
         for (int n : barElements)
             b->setAvailable(n, true);
-    if (avatar && companion && view) {
-        const bool flashing = b && b->flashEnabled();
-        const bool sounds = b && b->soundsEnabled();
-        if (b) {
-            b->setFlashEnabled(false);
-            b->setSoundsEnabled(false);
-        }
+        b->setFlashEnabled(false);
+        b->setSoundsEnabled(false);
+    }
+    if (avatar && companion && view)
         returnKeptItems(companion, avatar, view->world());
-        if (b) {
-            b->setFlashEnabled(flashing);
-            b->setSoundsEnabled(sounds);
-            b->playSound(returnSound);
-        }
+    if (b) {
+        b->setFlashEnabled(true);
+        b->setSoundsEnabled(true);
+        b->playSound(returnSound);
     }
     refreshContainers();
     GlobalFlags::set(belongingsFlag, 0);

@@ -18,8 +18,8 @@ namespace {
 constexpr int maxChain = 1 << 16;
 // The tag search's capacity: the first 254 items with the tag are looked at.
 constexpr int tagSearchCapacity = 255;
-// The most items a tag collector gathers in one call.
-constexpr std::size_t maxTagged = 4096;
+// The most items a tag or type collector gathers in one call.
+constexpr std::size_t maxCollected = 4096;
 
 } // namespace
 
@@ -75,13 +75,25 @@ void GameUsecodeWorld::collectInSphere(const Vector3& centre, float radius, std:
         out.push_back(item);
 }
 
+void GameUsecodeWorld::collectOfBaseType(const Vector3& centre, float halfSize, int baseType, std::vector<Item*>& out,
+                                         std::size_t max)
+{
+    if (max == 0 || halfSize < 0.0f || !store())
+        return;
+    // The collector stores one entry fewer than its capacity, then a null.
+    std::vector<Item*> found(std::min(max, maxCollected) + 1);
+    const int count = collectItemsOfTypeInMap(found.data(), static_cast<int>(found.size()), currentMap(),
+                                              WorldPoint(centre), static_cast<std::int32_t>(halfSize), baseType, 0);
+    out.insert(out.end(), found.begin(), found.begin() + count);
+}
+
 void GameUsecodeWorld::collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,
                                       std::size_t max)
 {
     if (max == 0 || halfSize < 0.0f || !store())
         return;
     // The collector stores one entry fewer than its capacity, then a null.
-    std::vector<Item*> found(std::min(max, maxTagged) + 1);
+    std::vector<Item*> found(std::min(max, maxCollected) + 1);
     const int count = collectItemsWithTagInMap(found.data(), static_cast<int>(found.size()), currentMap(),
                                                WorldPoint(centre), static_cast<std::int32_t>(halfSize), tag);
     out.insert(out.end(), found.begin(), found.begin() + count);

@@ -28,6 +28,8 @@ public:
     void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) override;
     void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) override;
     // Tag-first through the cell lists' tag collector: crowds of other items hide nothing.
+    void collectOfBaseType(const Vector3& centre, float halfSize, int baseType, std::vector<Item*>& out,
+                           std::size_t max) override;
     void collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,
                         std::size_t max) override;
     Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) override;

@@ -372,15 +372,14 @@ bool ContainerGump::dropItem(ItemHandle& handle, bool& merged, int x, int y, boo
         handle.setProperty(BeltProperty, 0);
         return false;
     }
+    // The avatar's own item is its own outermost container: its windows and the belt count too.
     Item* outer = owner->getOutermostContainer();
-    if (host && owner->type() != 0 && Item::isLive(outer) && outer->type() == 0) {
+    if (host && Item::isLive(outer) && outer->type() == 0) {
         if (element >= 0 && element <= InterfaceBar::Weapon)
             host->setBarElementAvailable(element);
         host->playPickupSound(item, 0);
     }
     if (owner->type() == 0 && containergump::isGoldOrArrows(item)) {
-        if (host)
-            host->playPickupSound(item, 0);
         const bool arrows = containergump::baseOf(item) == MapItemStore::arrowsBaseType;
         ItemHandle overflowPile;
         if (arrows)

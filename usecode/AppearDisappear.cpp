@@ -82,6 +82,12 @@ Item* spawnCopy(UsecodeWorld& world, Item* egg, bool fadesIn)
 
 } // namespace appeardisappear
 
+bool hasRoomToAppear(Item* item, const WorldPoint& at, const Quaternion& orientation)
+{
+    UsecodeWorld* world = usecodeWorld();
+    return !(item->flags() & Item::flagSolid) || !world || world->canPlace(world->appearance(item), at, orientation);
+}
+
 void appearStep(int action, int style, Item* item)
 {
     UsecodeWorld* world = usecodeWorld();
@@ -90,7 +96,7 @@ void appearStep(int action, int style, Item* item)
     const WorldPoint at = world->position(item);
     const Quaternion orientation = world->orientation(item);
     const int placement = (style >> 14) & 3;
-    if (placement != 1 && !world->canPlace(world->appearance(item), at, orientation)) {
+    if (placement != 1 && !hasRoomToAppear(item, at, orientation)) {
         if (placement == 2)
             new WaitToCreate(item, action, at, static_cast<std::uint32_t>(style));
         return;

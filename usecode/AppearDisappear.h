@@ -7,9 +7,13 @@
 // free, 0 or 3 test once).
 
 class Item;
+class Quaternion;
+class WorldPoint;
 
 // Shows the disappeared item again (10), or a copy of it (12).
 void appearStep(int action, int style, Item* item);
+// Whether the disappeared item has room at its place: always for an item that is not solid.
+bool hasRoomToAppear(Item* item, const WorldPoint& at, const Quaternion& orientation);
 // Conceals (9) or destroys (11) the item; argument is the style of the transition that has just
 // ended when a fade, shrink or wait calls back, 0 from the trigger action itself.
 void disappearStep(int action, int style, Item* item, int argument);

@@ -1,10 +1,12 @@
 #include "usecode/AttracterRepellerProcess.h"
 
 #include "core/SaveFields.h"
+#include "motion/movement/QOMovementCon.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/MechanismHooks.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/Type.h"
 
 #include <cmath>
@@ -134,7 +136,10 @@ void AttracterRepellerProcess::pull()
             move[axis] = d[axis] < 0 ? step_ : -step_;
         }
         if (character) {
-            Vector3 point = Vector3::fromPosition(at) + Vector3(static_cast<float>(move[0]), static_cast<float>(move[1]), 0.0f);
+            // A character moves from its movement cylinder, which need not stand at its item.
+            const QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(target));
+            const Vector3 from = controller ? controller->getPositionRef() : Vector3::fromPosition(at);
+            Vector3 point = from + Vector3(static_cast<float>(move[0]), static_cast<float>(move[1]), 0.0f);
             if (!teleportCreature(target, point, true, 0.0f)) {
                 point.z += 1.0f;
                 teleportCreature(target, point, true, 0.0f);

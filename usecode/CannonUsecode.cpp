@@ -10,7 +10,6 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemGroupRegistry.h"
-#include "world/Type.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,20 +22,18 @@ constexpr float reach = 512.0f;
 constexpr float keptDistance = 300.0f;
 constexpr float gravityStep = 0.00625f;
 
-bool isBall(int type)
-{
-    return Type::findInChain(type, [](const Type& t) { return &t == Type::get(cannon::ballType); }) >= 0;
-}
+// The most balls looked at in one search.
+constexpr std::size_t maxBalls = 511;
 
 // A random one of the shown, resting balls within reach of the cannon.
 Item* chooseBall(UsecodeWorld& world, Item* gun)
 {
     const WorldPoint at = world.position(gun);
     std::vector<Item*> near;
-    world.collectInSquare(Vector3::fromPosition(at), reach, near, 1024);
+    world.collectOfBaseType(Vector3::fromPosition(at), reach, cannon::ballType, near, maxBalls);
     std::vector<Item*> balls;
     for (Item* item : near) {
-        if (!Item::isLive(item) || !isBall(item->type()) || !world.isShown(item))
+        if (!Item::isLive(item) || !world.isShown(item))
             continue;
         if (item->flags() & (Item::flagDormant | cannon::flagFlying))
             continue;

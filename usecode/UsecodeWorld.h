@@ -47,6 +47,10 @@ public:
     virtual void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) = 0;
     // Items of the current map inside the square of halfSize around centre.
     virtual void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) = 0;
+    // Items of the current map inside the square of halfSize around centre whose type's base type is
+    // baseType; at most max, appended to out. The type is tested before max counts.
+    virtual void collectOfBaseType(const Vector3& centre, float halfSize, int baseType, std::vector<Item*>& out,
+                                   std::size_t max) = 0;
     // Full records of the current map carrying the tag inside the square of halfSize around centre;
     // at most max, appended to out. The tag is tested before max counts.
     virtual void collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,

@@ -44,7 +44,7 @@ void WaitToCreate::run()
         fail();
         return;
     }
-    if (!world->canPlace(world->appearance(waiting), position, world->orientation(waiting)))
+    if (!hasRoomToAppear(waiting, position, world->orientation(waiting)))
         return;
     const ItemHandle keep = item;
     item = ItemHandle();

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 #include "Gumps/GumpDispatcher.h"
 #include "core/ProcessTable.h"
@@ -107,6 +108,13 @@ struct CommandWorld : GameViewWorld {
     {
         pendingCallback = callback;
         pendingValue = value;
+    }
+    // The items whose pickup sound the bar was asked to play, in order.
+    std::vector<Item*> pickupSounds;
+    void playPickupSound(Item* item, int flags) override
+    {
+        pickupSounds.push_back(item);
+        GameViewWorld::playPickupSound(item, flags);
     }
     ScreenOverlay* screenOverlay(int index) override { return &overlays[std::size_t(index)]; }
     void setPointerVisible(bool) override {}

@@ -10,8 +10,10 @@
 #include <set>
 
 #include "Gumps/GumpLibrary.h"
+#include "Gumps/TooltipGump.h"
 #include "core/ProcessTable.h"
 #include "audio/archives/SoundTemplate.h"
+#include "magic/MagicManager.h"
 #include "motion/animation/AnimPlayState.h"
 #include "motion/animation/AnimationClip.h"
 #include "motion/animation/FrameCallbackTable.h"
@@ -254,6 +256,88 @@ TEST_F(InventoryWindows, AnItemDraggedOntoABagInTheBackpackGoesIntoTheBag)
     EXPECT_EQ(stone.get()->getContainer(), bag);
     backpack = static_cast<BackpackWindowGump*>(findBackpackGump(view));
     EXPECT_EQ(shown(backpack), (std::map<int, Item*>{{0, bag}}));
+}
+
+// A weapon dragged out of a bag lying in the world into the backpack window or onto the belt is
+// picked up: the bar's weapon element becomes available and the weapon's pickup sound plays.
+class WeaponPickedUp : public InventoryWindows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WeaponPickedUp, ByADropIntoTheBackpackOrOntoTheBelt)
+{
+    const bool ontoBelt = GetParam();
+    bar().setAvailable(InterfaceBar::Weapon, false);
+    // The backpack window stands over the belt: it is open only for its own drop.
+    BackpackWindowGump* backpack = ontoBelt ? nullptr : openBackpack();
+    ASSERT_TRUE(ontoBelt || backpack);
+    Item* chest = make(Bag, 1200, 1000);
+    ItemHandle sword(into(chest, Sword, 1, 1));
+    ContainerGump* window = openBag(chest);
+    // The pointer takes up the sword within the bag's window, then jumps to the drop's cell: it
+    // never passes over the world.
+    const auto from = cellPoint(window, 0);
+    const auto to = ontoBelt ? cellPoint(&belt(), 2) : cellPoint(backpack, 3);
+    mouse(GumpEvent::LeftDown, from.first, from.second);
+    mouse(GumpEvent::Move, from.first + 10, from.second + 10);
+    mouse(GumpEvent::Move, to.first, to.second);
+    mouse(GumpEvent::LeftUp, to.first, to.second);
+    ASSERT_TRUE(Item::isLive(sword.get()));
+    EXPECT_EQ(sword.get()->getContainer(), world.avatar);
+    EXPECT_EQ(sword.getProperty(112), ontoBelt ? 1 : 0);
+    EXPECT_TRUE(bar().isAvailable(InterfaceBar::Weapon));
+    EXPECT_EQ(world.pickupSounds, std::vector<Item*>{sword.get()});
+}
+
+INSTANTIATE_TEST_SUITE_P(InventoryWindows, WeaponPickedUp, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OntoTheBelt" : "IntoTheBackpack");
+                         });
+
+// While the examine key is held, the pointer over an icon of the backpack window or the belt names
+// the icon's item, not the pile of five stones the pointer's ray meets in the world behind it; over
+// the world, a spell item whose type has no name shows its spell's name.
+TEST_F(InventoryWindows, ExamineNamesTheIconsItemOrTheSpellOfASpellItem)
+{
+    MagicManager magic;
+    constexpr int UnnamedSpellItem = 5524;
+    Type::get(UnnamedSpellItem)->baseType = SpellShortcut;
+    ItemHandle pile(make(Stone, 1500, 1500));
+    pile.setProperty(17, 5);
+    ItemHandle spell(make(UnnamedSpellItem, 1600, 1500));
+    spell.setSpellNumber(5);
+    ASSERT_NE(magic.getSpellInfo(5), nullptr);
+    into(nullptr, Stone, 1, 1);
+    ItemHandle sword(into(nullptr, Sword, 1, 1));
+    sword.setProperty(112, 1);
+    belt().refresh();
+    BackpackWindowGump* backpack = openBackpack();
+    ASSERT_NE(backpack, nullptr);
+    view->examining = 1;
+    view->tooltipDelay = 0;
+    const struct {
+        const char* what;
+        Item* picked;
+        std::pair<int, int> at;
+        std::string name;
+    } cases[] = {
+        {"the world", pile.get(), {600, 250}, "(5) thing"},
+        {"a backpack icon", pile.get(), cellPoint(backpack, 0), "thing"},
+        {"a belt icon", pile.get(), cellPoint(&belt(), 0), "thing"},
+        {"a spell item in the world", spell.get(), {600, 250}, magic.getSpellInfo(5)->name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.state.setPicks(Vector3(), nullptr, c.picked, 0, 0, 0, 0);
+        // The first idle takes up the gump and the item under the pointer, the second names it.
+        for (int n = 0; n < 2; ++n) {
+            GumpEvent idle(GumpEvent::Idle, c.at.first, c.at.second, 0, view, view, 0);
+            view->onIdle(&idle);
+        }
+        ASSERT_NE(view->tooltipGump, nullptr);
+        EXPECT_EQ(std::string(static_cast<TooltipGump*>(view->tooltipGump)->text), c.name);
+        world.state.setPicks(Vector3(), nullptr, nullptr, 0, 0, 0, 0);
+        GumpEvent away(GumpEvent::Idle, c.at.first, c.at.second, 0, view, view, 0);
+        view->onIdle(&away);
+    }
 }
 
 TEST_F(InventoryWindows, GoldDraggedOntoTheBackpackIconJoinsTheAvatarsGoldAndTheRestDrops)

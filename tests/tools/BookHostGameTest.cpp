@@ -1,8 +1,11 @@
 // What a book does to the running game around it (the game's book host): opening one while a spell
 // waits for its target cancels the spell and ends the camera's targeting; while it is open the
-// avatar control is off and the movement-speed command flips walking and running; closing a book read
-// from an item runs that item's trigger 1, unless the item went while the book was open.
+// avatar control is off and the movement-speed command, given or keyed in the book, flips walking
+// and running; closing a book read from an item runs that item's trigger 1, unless the item went
+// while the book was open.
 
+#include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpEvent.h"
 #include "magic/MagicManager.h"
 #include "magic/SpellInfo.h"
 #include "npc/AvatarCombatant.h"
@@ -100,6 +103,36 @@ TEST_F(BookHostGame, OpeningABookCancelsTheReadiedSpellAndTheBookHoldsTheAvatarC
     EXPECT_NE(phase, Opened) << "the movement-speed command did not flip walking while the book was open";
     EXPECT_TRUE(controlAfter) << "closing the book did not give the avatar control back";
     EXPECT_EQ(phase, Done);
+}
+
+// The movement-speed key (Tab in the sample key map), pressed while the journal is open, goes
+// through the gump dispatcher to the book and from it to the book host: walking and running flip
+// once and the book stays open.
+TEST_F(BookHostGame, TheMovementSpeedKeyInAnOpenBookFlipsWalking)
+{
+    int walking = -1, after = -1;
+    bool openAfter = false;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!ScriptTargets::playerInWorld() || !avatarControl || !gumpDispatcher)
+                return frame < 3000;
+            if (!openJournal())
+                return false;
+            walking = avatarControl->walkToggle;
+            GumpEvent tab(GumpEvent::Key, 0, 0, 0, nullptr, nullptr, 0);
+            tab.key = 0x09;
+            tab.modifiers = GumpEvent::Press;
+            gumpDispatcher->postNotify(tab);
+            gumpDispatcher->run();
+            after = avatarControl->walkToggle;
+            openAfter = currentBook != nullptr;
+            closeJournal();
+            return false;
+        },
+        3000);
+    ASSERT_NE(walking, -1) << "the journal did not open";
+    EXPECT_TRUE(openAfter) << "the key closed the book";
+    EXPECT_EQ(after, walking ^ 1) << "the key in the open book did not flip walking once";
 }
 
 TEST_F(BookHostGame, ClosingABookRunsItsItemsTrigger1UnlessTheItemWent)

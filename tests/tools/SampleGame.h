@@ -55,6 +55,15 @@ inline bool copyStagedGameWithTexts(const TempDir& game, std::string& error)
     return true;
 }
 
+// Makes the sample sounds into the game folder (the staged game has none); false when the tool
+// failed.
+inline bool makeSampleSounds(const std::string& folder)
+{
+    const std::string command =
+        std::string("\"") + MAKE_SAMPLE_SOUNDS + "\" \"" + SAMPLE_SOUNDS_SOURCE + "\" \"" + folder + "\" >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 // Options that start q7 from the start-here.ini written by writeStartHere.
 inline constexpr const char* startHereOptions = "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n";
 

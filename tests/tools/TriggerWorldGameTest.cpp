@@ -3,9 +3,12 @@
 // from its egg later and lights the post. The script waits for the game's log; its one pause, two
 // seconds of script time for the hint marker to shrink, stretches with a slow machine.
 
+#include "core/CrashBox.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "shell/GameViewGump.h"
 #include "talk/GlobalFlags.h"
+#include "ui/InterfaceBar.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
@@ -18,6 +21,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -215,6 +220,47 @@ TEST_F(TriggerEffectsGame, EffectThirteenGivesBackWhatTheCompanionKeeps)
     EXPECT_EQ(afterReturning, before);
     EXPECT_EQ(returnedFlag, 0);
     EXPECT_EQ(leftWithCompanion, 1) << "the companion's own jug left it, or a kept item stayed";
+}
+
+// Effect 13 with the bar's flashing and sounds off, as a cutscene leaves them, with and without the
+// companion there: both are on afterwards and the bar plays its sound 8 once, the only bar sound.
+TEST_F(TriggerEffectsGame, EffectThirteenTurnsTheBarsFlashingAndSoundsOnAndPlaysItsSound)
+{
+    static std::vector<std::string> sounds;
+    ASSERT_TRUE(testsupport::makeSampleSounds(game_.path()));
+    for (const bool companionThere : {true, false}) {
+        SCOPED_TRACE(companionThere ? "with the companion" : "without the companion");
+        bool flashing = false, sounding = false, ran = false;
+        sounds.clear();
+        withGivenBelongings([&](Item*) {
+            GameViewGump* view = gameViewGump();
+            InterfaceBar* bar = view ? view->interfaceBar : nullptr;
+            if (!bar) {
+                ADD_FAILURE() << "no bar";
+                return;
+            }
+            Item* companion = npcData->liveItem(9);
+            runTriggerEffect(12, nullptr);
+            if (!companionThere)
+                npcData->setLiveItem(9, nullptr);
+            bar->setFlashEnabled(false);
+            bar->setSoundsEnabled(false);
+            const LogSink previous = setLogSink([](const char* text) {
+                if (std::string_view(text).starts_with("hud: sound"))
+                    sounds.emplace_back(text);
+            });
+            runTriggerEffect(13, nullptr);
+            setLogSink(previous);
+            npcData->setLiveItem(9, companion);
+            flashing = bar->flashEnabled();
+            sounding = bar->soundsEnabled();
+            ran = true;
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(flashing);
+        EXPECT_TRUE(sounding);
+        EXPECT_EQ(sounds.size(), 1u);
+    }
 }
 
 } // namespace

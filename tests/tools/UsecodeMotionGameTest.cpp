@@ -1,13 +1,14 @@
 // The game's usecode world over the sample world's real collision world and cell lists: slides
-// stop at what stands in the way, tag searches see past crowds of other items, placement probes
-// are refused by solid items, movers creep up to what blocks them, and an item that is to appear
-// waits while its place is taken.
+// stop at what stands in the way, tag and cannonball searches see past crowds of other items,
+// placement probes are refused by solid items, movers creep up to what blocks them, and a solid
+// item that is to appear waits while its place is taken (one that is not solid does not).
 
 #include "npc/NPCDataManager.h"
 #include "shell/GameApp.h"
 #include "shell/GameUsecodeWorld.h"
 #include "tests/support/GameRunner.h"
 #include "usecode/AppearDisappear.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/WaitToCreate.h"
 #include "tests/tools/SampleGame.h"
@@ -237,6 +238,102 @@ TEST_F(UsecodeMotionGame, AnItemToAppearWaitsWhileACrateStandsOnItsSpot)
     EXPECT_TRUE(waits) << "the item appeared at once where a crate stands";
     EXPECT_TRUE(hiddenWhileTaken) << "the item appeared while a crate stands on its spot";
     EXPECT_TRUE(appeared) << "the item did not appear once its spot was free";
+}
+
+// Items that are not solid need no room: one concealed where a crate then stands appears there at
+// once, and one already waiting for room there appears at the waiting process's next check.
+TEST_F(UsecodeMotionGame, AnItemThatIsNotSolidAppearsWhereACrateStands)
+{
+    constexpr std::uint32_t disappearedFlags = 0x40100;
+    constexpr int waitForPlace = 2 << 14;
+    ItemHandle atOnce, waiting, blocker;
+    int phase = 0, phaseFrame = 0;
+    bool appearedAtOnce = false, startedWaiting = false, appearedAfterWaiting = false;
+    const auto appeared = [](const ItemHandle& item) {
+        return item.get() && !(item.get()->flags() & disappearedFlags);
+    };
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = shownAvatar();
+        if (!avatar)
+            return frame < 3000;
+        switch (phase) {
+        case 0:
+            atOnce = createItemOfType(crateType, ground(5675, 9875, hover), 0);
+            waiting = createItemOfType(crateType, ground(5675, 9875, hover), 0);
+            phase = 1;
+            phaseFrame = frame;
+            return atOnce.get() && waiting.get();
+        case 1:
+            if (!shown(atOnce) || !shown(waiting))
+                return frame < phaseFrame + 100;
+            disappearStep(9, 0, atOnce.get(), 0);
+            disappearStep(9, 0, waiting.get(), 0);
+            blocker = createItemOfType(crateType, atOnce.get()->getWorldPosition(), Item::flagSolid);
+            phase = 2;
+            phaseFrame = frame;
+            return blocker.get() != nullptr;
+        case 2:
+            if (!shown(blocker))
+                return frame < phaseFrame + 100;
+            appearStep(10, waitForPlace, atOnce.get());
+            appearedAtOnce = appeared(atOnce) && !findItemProcess(atOnce.get(), WaitToCreate::type);
+            new WaitToCreate(waiting.get(), 10, waiting.get()->getWorldPosition(), waitForPlace);
+            startedWaiting = true;
+            phase = 3;
+            phaseFrame = frame;
+            return true;
+        case 3:
+            appearedAfterWaiting = appeared(waiting);
+            return !appearedAfterWaiting && frame <= phaseFrame + WaitToCreate::checkFrames;
+        default:
+            return false;
+        }
+    }, 4000);
+    ASSERT_TRUE(startedWaiting);
+    EXPECT_TRUE(appearedAtOnce) << "the item waited for room it does not need";
+    EXPECT_TRUE(appearedAfterWaiting) << "the waiting item did not appear at the first check";
+}
+
+// A cannon's ball lies among 2200 markers: the cannon still finds it and fires it.
+TEST_F(UsecodeMotionGame, ACannonFindsItsBallAmongACrowdOfOtherItems)
+{
+    constexpr int cannonType = 612;
+    constexpr int ballType = 4213;
+    constexpr std::uint32_t flying = 0x4000;
+    constexpr int crowd = 1100;
+    ItemHandle gun, ball;
+    int phase = 0, phaseFrame = 0;
+    bool fired = false;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = shownAvatar();
+        if (!avatar)
+            return frame < 3000;
+        switch (phase) {
+        case 0: {
+            const WorldPoint at = ground(5675, 9875);
+            gun = createItemOfType(cannonType, WorldPoint(at.x - 150, at.y, at.z), Item::flagSolid);
+            // As many markers are filed before the ball as after it, more than a thousand each.
+            for (int n = 0; n < 2 * crowd; ++n) {
+                if (n == crowd)
+                    ball = createItemOfType(ballType, ground(at.x + 150, at.y, hover), Item::flagSolid);
+                const int y = n < crowd ? at.y - 250 : at.y + 100;
+                createItemOfType(eggType, WorldPoint(at.x - 100 + n % 40 * 5, y + n % crowd / 40 * 5, at.z), 0);
+            }
+            phase = 1;
+            phaseFrame = frame;
+            return gun.get() && ball.get();
+        }
+        case 1:
+            if (!shown(gun) || !shown(ball))
+                return frame < phaseFrame + 100;
+            sendUsecodeEvent(gun.get(), usecodeEvent::Use, avatar, 0, 0);
+            fired = ball.get() && (ball.get()->flags() & flying);
+            return false;
+        default:
+            return false;
+        }
+    }, 4000);
+    EXPECT_TRUE(fired) << "the cannon found no ball";
 }
 
 // 300 untagged markers crowd the square around two tagged ones, one filed before them and one

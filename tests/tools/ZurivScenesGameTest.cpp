@@ -160,9 +160,7 @@ TEST(ZurivScenesVoices, TheVoicedSceneLinesPlayTheirSamples)
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     // The staged sounds are empty: the speech samples are made into the copy.
-    const std::string sounds =
-        std::string("\"") + MAKE_SAMPLE_SOUNDS + "\" \"" + SAMPLE_SOUNDS_SOURCE + "\" \"" + game.path() + "\" >/dev/null 2>&1";
-    ASSERT_EQ(std::system(sounds.c_str()), 0);
+    ASSERT_TRUE(testsupport::makeSampleSounds(game.path()));
     testsupport::writeStartHere(game, 14, 8900, 5400, 2600, 1200);
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,

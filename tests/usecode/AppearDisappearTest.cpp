@@ -200,7 +200,7 @@ TEST_F(AppearDisappearTest, AppearInPlaceWaitsForAFreePlaceEverySixteenFrames)
     startSystem({{1, {cmd(10, 0, otherType, 0x8000 | 0x01)}}});
     Item* trigger = itemWithScript(itemType, 1, 0, 1, {0, 0, 0});
     Item* shown = world.add(otherType, {60, 0, 0});
-    Item* hidden = world.add(otherType, {50, 0, 0}, disappearedFlags);
+    Item* hidden = world.add(otherType, {50, 0, 0}, disappearedFlags | Item::flagSolid);
     world.blocked.push_back({50, 0, 0});
     system->triggerItem(trigger, 0, 0);
     EXPECT_FALSE(isDisappeared(shown)); // nothing for an item that is there

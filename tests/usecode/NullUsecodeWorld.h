@@ -1,11 +1,13 @@
 #pragma once
 // The base of tests' usecode worlds: every service of the neighbouring subsystems does nothing and
 // answers none (no item, false, 0, -1 for a sound name); the ground is flat at 0 without water
-// waves, sweeps meet nothing, a tag search filters the square search and a fit asks canPlace with
-// the item's appearance. The item store's own methods stay for the test's world to give.
+// waves, sweeps meet nothing, tag and type searches filter the square search and a fit asks
+// canPlace with the item's appearance. The item store's own methods stay for the test's world to
+// give.
 
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/Type.h"
 
 class NullUsecodeWorld : public UsecodeWorld {
 public:
@@ -19,6 +21,19 @@ public:
             if (out.size() >= max)
                 return;
             if (!item->isCompact() && item->tag() == tag)
+                out.push_back(item);
+        }
+    }
+    void collectOfBaseType(const Vector3& centre, float halfSize, int baseType, std::vector<Item*>& out,
+                           std::size_t max) override
+    {
+        std::vector<Item*> square;
+        collectInSquare(centre, halfSize, square, static_cast<std::size_t>(-1));
+        for (Item* item : square) {
+            if (out.size() >= max)
+                return;
+            const Type* type = Type::get(item->type());
+            if (type && type->baseType == baseType)
                 out.push_back(item);
         }
     }

@@ -3,6 +3,9 @@
 
 #include "MechanismFixture.h"
 
+#include "core/ProcessTable.h"
+#include "motion/movement/QOMovementCon.h"
+
 #include "usecode/AttracterRepellerProcess.h"
 #include "usecode/AvatarProximityProcess.h"
 #include "usecode/FireBallProcess.h"
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -170,6 +174,45 @@ TEST_F(PuzzleProcessesTest, AttractersPullWithinReachEverySecondFrame)
     EXPECT_FALSE(pillar->flags() & (AttracterRepellerProcess::flagOn | AttracterRepellerProcess::flagOffRequest));
     EXPECT_EQ(world.state(box).linear, Vector3());
     EXPECT_EQ(findItemProcess(pillar, AttracterRepellerProcess::type), nullptr);
+}
+
+namespace {
+
+// A character's controller whose cylinder stands where the test puts it; it records where it is put.
+struct PulledController : QOMovementCon {
+    explicit PulledController(const Vector3& cylinder) { cylinderPos_ = cylinder; }
+    bool teleport(const Vector3& point, float, float, bool) override
+    {
+        teleports.push_back(point);
+        cylinderPos_ = point;
+        return true;
+    }
+    std::vector<Vector3> teleports;
+};
+
+const Item* pulledItem = nullptr;
+QOMovementCon* pulledController = nullptr;
+
+} // namespace
+
+// A pulled character moves from its movement cylinder, here 40 units beside its item, and only
+// horizontally.
+TEST_F(PuzzleProcessesTest, AttractersMoveACharacterFromItsMovementCylinder)
+{
+    Item* pillar = world.add(pillarType, {0, 0, 0});
+    Item* character = world.add(300, {300, 0, 0}, 0x10 | Item::flagSolid);
+    setProcessRegistrationEnabled(false);
+    PulledController controller(Vector3(300.0f, 40.0f, 10.0f));
+    setProcessRegistrationEnabled(true);
+    pulledItem = character;
+    pulledController = &controller;
+    QOMovementCon::setControllerLookup(
+        [](const ItemHandle& h) { return h.get() == pulledItem ? pulledController : nullptr; });
+    send(pillar, usecodeEvent::Trigger, nullptr, 0x13, 0);
+    frames(2);
+    QOMovementCon::setControllerLookup(nullptr);
+    ASSERT_EQ(controller.teleports.size(), 1u);
+    EXPECT_EQ(controller.teleports.front(), Vector3(267.0f, 40.0f, 10.0f));
 }
 
 TEST_F(PuzzleProcessesTest, SensorsFireOnceOnEnteringAndOnceOnLeaving)
