@@ -465,19 +465,13 @@ void ActivityWalkToMarker::terminate()
 
 namespace activitywalkers {
 
-// Support commands: steer to a point, take a heading, stop or start (flag: hold), busy.
+// Support commands: steer to a point, take a heading (a float through the pointer), stop or start
+// (flag: hold), busy.
 constexpr std::int32_t steerTo = 0;
 constexpr std::int32_t takeHeading = 1;
 constexpr std::int32_t engage = 3;
 constexpr std::int32_t busy = 4;
 constexpr std::int32_t harbourTag = 407;
-
-std::int32_t headingValue(float heading)
-{
-    std::int32_t value = 0;
-    std::memcpy(&value, &heading, sizeof value);
-    return value;
-}
 
 } // namespace activitywalkers
 
@@ -521,7 +515,8 @@ void ActivityShipPatrol::update()
         return;
     }
     const Vector3 d = ActivityWorld::get().delta(recordPosition(), activitywalkers::at(words_[0], words_[1]));
-    ship->command(activitywalkers::takeHeading, nullptr, activitywalkers::headingValue(normalizeAngle(std::atan2(-d.x, d.y) + activitywalkers::pi)), false);
+    float heading = normalizeAngle(std::atan2(-d.x, d.y) + activitywalkers::pi);
+    ship->command(activitywalkers::takeHeading, &heading, 0, false);
     Vector3 goal(static_cast<float>(words_[0]), static_cast<float>(words_[1]),
                  moveCon_ ? moveCon_->getPositionRef().z : static_cast<float>(npcRecord_->positionZ));
     ship->command(activitywalkers::steerTo, &goal, 0, true);
