@@ -347,13 +347,18 @@ bool ActivityPausingPatrol::lookUp()
     const WorldPoint p = marker->getWorldPosition();
     words_[0] = p.x;
     words_[1] = p.y;
-    if (marker->flags() & ActivityQuery::takenFlag) {
-        words_[3] = 4000 + randomBelow(6000);
-        const int pick = randomBelow(3);
-        if (pick < 2)
-            pendingAnimation_ = pick == 0 ? 494 : 495;
-    }
     return true;
+}
+
+// A marker flagged taken holds the NPC that reached it for 4 to 10 seconds.
+void ActivityPausingPatrol::pauseAt(const Item& marker)
+{
+    if (!(marker.flags() & ActivityQuery::takenFlag))
+        return;
+    words_[3] = 4000 + randomBelow(6000);
+    const int pick = randomBelow(3);
+    if (pick < 2)
+        pendingAnimation_ = pick == 0 ? 494 : 495;
 }
 
 void ActivityPausingPatrol::update()
@@ -376,6 +381,7 @@ void ActivityPausingPatrol::update()
         fail();
         return;
     }
+    pauseAt(*marker);
     activitywalkers::runMarkerScript(marker);
     advance();
 }
