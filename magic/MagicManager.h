@@ -113,8 +113,8 @@ public:
 
     // Writes the record through the save stream; false when a transfer failed.
     bool save(std::FILE* file) const;
-    // Empties the list, then reads the record; false for another version, a count above the
-    // process table's slots or a short record (the list then stays empty).
+    // Empties the list, then reads the record; false for a count above the process table's slots
+    // or a short record. A record of another version is read past and leaves the list empty.
     bool load(std::FILE* file);
     // After every saved process is loaded: each entry takes its live spell's number, or -1.
     void fixLoadedEntries();

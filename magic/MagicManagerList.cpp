@@ -192,12 +192,15 @@ bool MagicManager::load(std::FILE* file)
 {
     active_.clear();
     std::uint32_t version = 0, count = 0;
-    if (!readWord(file, version) || version != recordVersion || !readWord(file, count) || count > maxRecordEntries)
+    if (!readWord(file, version) || !readWord(file, count) || count > maxRecordEntries)
         return false;
     std::vector<std::uint32_t> pids(count);
     for (std::uint32_t& pid : pids)
         if (!readWord(file, pid))
             return false;
+    // A record of another version is passed over: the list stays empty and the game loads on.
+    if (version != recordVersion)
+        return true;
     for (std::uint32_t pid : pids)
         active_.push_back({static_cast<std::int32_t>(pid), -1});
     return true;

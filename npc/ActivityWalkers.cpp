@@ -347,13 +347,18 @@ bool ActivityPausingPatrol::lookUp()
     const WorldPoint p = marker->getWorldPosition();
     words_[0] = p.x;
     words_[1] = p.y;
-    if (marker->flags() & ActivityQuery::takenFlag) {
-        words_[3] = 4000 + randomBelow(6000);
-        const int pick = randomBelow(3);
-        if (pick < 2)
-            pendingAnimation_ = pick == 0 ? 494 : 495;
-    }
     return true;
+}
+
+// A marker flagged taken holds the NPC that reached it for 4 to 10 seconds.
+void ActivityPausingPatrol::pauseAt(const Item& marker)
+{
+    if (!(marker.flags() & ActivityQuery::takenFlag))
+        return;
+    words_[3] = 4000 + randomBelow(6000);
+    const int pick = randomBelow(3);
+    if (pick < 2)
+        pendingAnimation_ = pick == 0 ? 494 : 495;
 }
 
 void ActivityPausingPatrol::update()
@@ -376,6 +381,7 @@ void ActivityPausingPatrol::update()
         fail();
         return;
     }
+    pauseAt(*marker);
     activitywalkers::runMarkerScript(marker);
     advance();
 }
@@ -465,19 +471,13 @@ void ActivityWalkToMarker::terminate()
 
 namespace activitywalkers {
 
-// Support commands: steer to a point, take a heading, stop or start (flag: hold), busy.
+// Support commands: steer to a point, take a heading (a float through the pointer), stop or start
+// (flag: hold), busy.
 constexpr std::int32_t steerTo = 0;
 constexpr std::int32_t takeHeading = 1;
 constexpr std::int32_t engage = 3;
 constexpr std::int32_t busy = 4;
 constexpr std::int32_t harbourTag = 407;
-
-std::int32_t headingValue(float heading)
-{
-    std::int32_t value = 0;
-    std::memcpy(&value, &heading, sizeof value);
-    return value;
-}
 
 } // namespace activitywalkers
 
@@ -521,7 +521,8 @@ void ActivityShipPatrol::update()
         return;
     }
     const Vector3 d = ActivityWorld::get().delta(recordPosition(), activitywalkers::at(words_[0], words_[1]));
-    ship->command(activitywalkers::takeHeading, nullptr, activitywalkers::headingValue(normalizeAngle(std::atan2(-d.x, d.y) + activitywalkers::pi)), false);
+    float heading = normalizeAngle(std::atan2(-d.x, d.y) + activitywalkers::pi);
+    ship->command(activitywalkers::takeHeading, &heading, 0, false);
     Vector3 goal(static_cast<float>(words_[0]), static_cast<float>(words_[1]),
                  moveCon_ ? moveCon_->getPositionRef().z : static_cast<float>(npcRecord_->positionZ));
     ship->command(activitywalkers::steerTo, &goal, 0, true);

@@ -87,7 +87,9 @@ public:
     std::int32_t pauseTimer() const { return words_[3]; }
 
 private:
+    // The marker of the current tag near the NPC becomes the goal; false when there is none.
     bool lookUp();
+    void pauseAt(const Item& marker);
     void advance();
 };
 

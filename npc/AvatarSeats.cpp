@@ -93,7 +93,7 @@ void AvatarControl::registerFrameCallbacks()
     done.walkDone = avatarseats::onSeatWalkDone;
     FrameCallbackTable::set(avatarseats::SeatWalkDone, done);
     FrameCallbackEntry goesOn;
-    goesOn.walkStep = [](int) { return true; };
+    goesOn.walkStep = [](int, int) { return true; };
     FrameCallbackTable::set(avatarseats::WalkGoesOn, goesOn);
 }
 

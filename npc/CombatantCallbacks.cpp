@@ -74,11 +74,11 @@ void effectDone(std::int32_t status, std::int32_t value, const ItemHandle& item,
         c->onEffectDone(status, value);
 }
 
-// A combatant's walk asks every frame whether to go on after its target.
-bool walkStep(int npc)
+// A combatant's walk asks every frame whether to go on after the NPC it follows (none for a walk
+// to a point).
+bool walkStep(int npc, int targetNpc)
 {
-    const Combatant* walker = combatSystem ? combatSystem->getCombatant(npc) : nullptr;
-    return combatPursuitTest(npc, walker ? walker->target : -1);
+    return combatPursuitTest(npc, targetNpc);
 }
 
 // The end of a combatant's walk counts as the end of an attack move.

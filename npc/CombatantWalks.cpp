@@ -98,9 +98,8 @@ bool Combatant::moveToPoint(const Vector3& point, float stepDistance, std::int32
         offset = offset * stepDistance;
     }
     const Vector3 goal = own + offset;
-    Item* item = bodyItem();
-    if (Element* element = item ? item->getElement() : nullptr)
-        element->radius = reach() * element->modelRadius;
+    // The walk arrives within the body's bounding radius of its goal: within reach of the point.
+    setBoundingRadius(reach());
     if (useBeeLine)
         startBeeLine(npcIndex, goal, callbackValue, flags, arriveDistance);
     else

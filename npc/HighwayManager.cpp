@@ -460,7 +460,7 @@ void HighwayManager::placeAtNode(int npc, int nodeNumber, int map)
 void HighwayManager::registerCallbacks()
 {
     FrameCallbackEntry entry = FrameCallbackTable::get(stepCallback);
-    entry.walkStep = [](int npc) {
+    entry.walkStep = [](int npc, int) {
         const NPCRecord* r = getNpcRecord(npc);
         return r && r->activityTimer != 0;
     };

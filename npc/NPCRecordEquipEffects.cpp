@@ -7,6 +7,7 @@
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "npc/AvatarTorch.h"
+#include "npc/NpcHudSignal.h"
 #include "npc/WeaponTable.h"
 #include "world/Item.h"
 #include "world/ItemProcess.h"
@@ -196,8 +197,11 @@ void NPCRecord::startEquipEffect(int slot, Item* item)
     if (getIndex() != 0 || effect < 0 || !running || slot < 0 || slot >= equipmentSlots || (*running >> slot & 1))
         return;
     if (effect == ManaBoost) {
+        // Only the maxima rise: putting the item on again does not refill mana.
         *running = static_cast<std::uint8_t>(*running | 1u << slot);
-        addMaxMana(ManaEffectAmount);
+        maxMana = static_cast<std::uint16_t>(std::min(maxMana + ManaEffectAmount, 0xFFFF));
+        baseMaxMana = static_cast<std::uint16_t>(std::min(baseMaxMana + ManaEffectAmount, 0xFFFF));
+        NpcHud::signalFor(*this, NpcHudSignal::ManaGain);
         return;
     }
     Item* avatar = getItem();
@@ -266,6 +270,7 @@ void NPCRecord::stopEquipEffect(int slot, Item* item)
         maxMana = static_cast<std::uint16_t>(maxMana > ManaEffectAmount ? maxMana - ManaEffectAmount : 0);
         baseMaxMana = static_cast<std::uint16_t>(baseMaxMana > ManaEffectAmount ? baseMaxMana - ManaEffectAmount : 0);
         mana = std::min(mana, maxMana);
+        NpcHud::signalFor(*this, NpcHudSignal::ManaLoss);
         return;
     }
     Item* avatar = getItem();

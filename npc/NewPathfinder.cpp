@@ -451,7 +451,7 @@ void NewPathfinder::run()
     }
     if (request_.stepCallback) {
         const auto step = FrameCallbackTable::get(request_.stepCallback).walkStep;
-        if (step && !step(request_.npc)) {
+        if (step && !step(request_.npc, request_.targetNpc)) {
             pendingResult = 1;
             ItemProcess::fail();
             return;

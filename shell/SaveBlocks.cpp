@@ -364,8 +364,8 @@ SaveBlocks SaveBlocks::game()
             if (::magicManager)
                 return ::magicManager->load(SaveStream::current);
             std::uint32_t version = 0, count = 0;
-            return SaveStream::readU32(version) && version == MagicManager::recordVersion
-                && SaveStream::readU32(count) && count <= MagicManager::maxRecordEntries && skipBytes(count * 4);
+            return SaveStream::readU32(version) && SaveStream::readU32(count) &&
+                   count <= MagicManager::maxRecordEntries && skipBytes(count * 4);
         },
     };
     game.physics = {savePhysics, loadPhysics};

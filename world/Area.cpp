@@ -220,8 +220,8 @@ bool Area::deserialize(const std::uint8_t* data, std::size_t size)
 
 void Area::spawn(std::int32_t centreX, std::int32_t centreY) const
 {
-    // r >= chance: an area of chance 0 never spawns, one of 100 always does.
-    if (randomBelow(100) >= chance)
+    // Nothing when r is above the chance: chance 100 always spawns, chance 0 only on an r of 0.
+    if (randomBelow(100) > chance)
         return;
     const int type = typeForWeight(randomBelow(totalWeight));
     if (type < 0)

@@ -60,16 +60,21 @@ void SpellAcidRain::takeStormFrom(const SpellAcidRain& twin)
 
 void SpellAcidRain::hit(Item* casterItem)
 {
-    // Drop the dead and vanished; an entry moved down is looked at on the next pass.
+    // Drop the dead and vanished, keeping the order of the others.
+    int kept = 0;
     for (int i = 0; i < targetCount; ++i) {
-        Item* t = targets[static_cast<std::size_t>(i)].get();
+        ItemHandle& entry = targets[static_cast<std::size_t>(i)];
+        Item* t = entry.get();
         const NPCRecord* record = Item::isLive(t) && t->type() < 512 ? getNpcRecord(t->type()) : nullptr;
-        if (Item::isLive(t) && (!record || record->isAvailable()))
+        if (!Item::isLive(t) || (record && !record->isAvailable()))
             continue;
-        for (int j = i; j + 1 < targetCount; ++j)
-            targets[static_cast<std::size_t>(j)] = targets[static_cast<std::size_t>(j) + 1];
-        targets[static_cast<std::size_t>(--targetCount)].release();
+        if (kept != i)
+            targets[static_cast<std::size_t>(kept)] = entry;
+        ++kept;
     }
+    for (int i = kept; i < targetCount; ++i)
+        targets[static_cast<std::size_t>(i)].release();
+    targetCount = kept;
     if (targetCount <= 0)
         return;
     Item* victim = targets[static_cast<std::size_t>(randomInRange(0, targetCount - 1))].get();

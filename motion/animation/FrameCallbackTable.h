@@ -24,8 +24,9 @@ struct FrameCallbackEntry {
     void (*moverStep)(Process* mover, int a, int b) = nullptr;
     // A question box closed: 1 yes, 0 no.
     void (*answer)(int result) = nullptr;
-    // A walk's per-frame question (the walker's NPC number): false ends the walk as a success.
-    bool (*walkStep)(int npc) = nullptr;
+    // A walk's per-frame question (the walker's NPC number and the NPC the walk follows, -1 for
+    // a walk to a point): false ends the walk as a success.
+    bool (*walkStep)(int npc, int targetNpc) = nullptr;
     // A walk ended: the walker's item.
     void (*walkDone)(const ItemHandle& walker) = nullptr;
 };

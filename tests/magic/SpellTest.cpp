@@ -165,7 +165,6 @@ TEST_F(SpellTest, ListRecordRoundTripsAndFixesEntriesAfterTheProcesses)
         const char* name;
         std::vector<std::uint8_t> record;
     } refused[] = {
-        {"version 1", {1, 0, 0, 0, 0, 0, 0, 0}},
         {"count above the process table", {0, 0, 0, 0, 0x89, 0x13, 0, 0}},
         {"cut short", {0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}},
     };
@@ -177,6 +176,17 @@ TEST_F(SpellTest, ListRecordRoundTripsAndFixesEntriesAfterTheProcesses)
         const SaveStreamScope stream(f.get());
         EXPECT_FALSE(magic.load(f.get()));
         EXPECT_TRUE(magic.activeSpells().empty());
+    }
+    // A record of another version is read past; the list stays empty and what follows it is read on.
+    {
+        File other = temp();
+        const std::uint8_t record[] = {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0xAB};
+        std::fwrite(record, 1, sizeof record, other.get());
+        std::rewind(other.get());
+        const SaveStreamScope stream(other.get());
+        EXPECT_TRUE(magic.load(other.get()));
+        EXPECT_TRUE(magic.activeSpells().empty());
+        EXPECT_EQ(std::fgetc(other.get()), 0xAB);
     }
     File empty = temp();
     const std::uint8_t none[8] = {};

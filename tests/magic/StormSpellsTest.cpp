@@ -266,6 +266,26 @@ TEST_F(StormSpellsTest, AcidRainBurnsEveryFourSecondsAndHandsItsStormBetweenTwin
     EXPECT_EQ(weatherSystem.stormFlags, 0) << "the last one sends the storm back";
 }
 
+TEST_F(StormSpellsTest, AcidRainDropsVanishedTargetsSideBySideAndBurnsOnlyTheLiving)
+{
+    Item* first = npcAt({300, 0, 0});
+    Item* second = npcAt({400, 0, 0});
+    Item* living = npcAt({500, 0, 0});
+    targetList = {first, second, living};
+    Spell* rain = magic.castSpell(avatar, SpellAcidRain::SpellNumber, avatar, Spell::InstantCast, -1, 0);
+    ASSERT_NE(rain, nullptr);
+    frames(3, 16);
+    ASSERT_EQ(static_cast<SpellAcidRain*>(rain)->getTargetCount(), 3);
+    world.destroy(first);
+    world.destroy(second);
+    frames(5, 1000);
+    EXPECT_EQ(static_cast<SpellAcidRain*>(rain)->getTargetCount(), 1);
+    EXPECT_EQ(npcTable[living->type()].blows(), 1);
+    EXPECT_EQ(effects.back(), "36 5 0 " + std::to_string(living->type()));
+    rain->fail();
+    weatherSystem.stormFlags = 0;
+}
+
 TEST_F(StormSpellsTest, AcidRainEndedBeforeItsStormCallLeavesTheWeatherAlone)
 {
     weatherSystem.stormFlags = 5;

@@ -3,11 +3,14 @@
 // book taken and put back.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/CrashBox.h"
+#include "motion/supports/SteerableVehicle.h"
+#include "npc/ActivityQuery.h"
 #include "npc/ActivityFurniture.h"
 #include "npc/ActivityGestures.h"
 #include "npc/ActivityWalkers.h"
@@ -158,6 +161,52 @@ TEST_F(ActivityLeavesTest, PausingPatrolTurnsBackWhenBlockedAndEndsBelowItsFirst
     npcTable[Smith].positionX = 2000 + 100 * patrol->tag();
     patrol->update();
     EXPECT_TRUE(patrol->hasFlag(Process::FlagTerminated));
+}
+
+TEST_F(ActivityLeavesTest, PausingPatrolPausesAtTheTakenMarkerItReaches)
+{
+    for (int tag = 3; tag <= 6; ++tag) {
+        Item* marker = thing(1134, 2000 + 100 * tag, 3200, static_cast<std::uint16_t>(tag));
+        ASSERT_NE(marker, nullptr);
+        if (tag == 3 || tag == 5)
+            marker->setFlags(marker->flags() | ActivityQuery::takenFlag);
+    }
+    npcTable[Smith].activityArg = 3;
+    auto* patrol = new ActivityPausingPatrol(Smith);
+    ASSERT_FALSE(patrol->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(patrol->pauseTimer(), 0) << "it sets off for its first marker at once";
+    std::vector<std::pair<int, bool>> held;
+    for (int i = 0; i < 4; ++i) {
+        const int tag = patrol->tag();
+        npcTable[Smith].positionX = 2000 + 100 * tag;
+        npcTable[Smith].positionY = 3200;
+        patrol->update();
+        held.emplace_back(tag, patrol->pauseTimer() > 0);
+        activityCalls.stepMs = 10000;  // a pause runs out
+        patrol->update();
+        activityCalls.stepMs = 0;
+    }
+    EXPECT_EQ(held, (std::vector<std::pair<int, bool>>{{3, true}, {4, false}, {5, true}, {6, false}}));
+}
+
+// The ship's patrol turns its ship toward the next marker before it sails there.
+TEST_F(ActivityLeavesTest, ShipPatrolTurnsItsShipTowardTheMarker)
+{
+    ASSERT_NE(thing(1134, 2500, 3400, 3), nullptr);
+    Item* body = npcs->liveItem(Baker);
+    auto* ship = new SteerableVehicle(body);
+    ship->time = 0.0f;
+    MovingSupport::updateAll(25.0f);
+    npcTable[Baker].activityArg = 3;
+    auto* patrol = new ActivityShipPatrol(Baker);
+    ASSERT_FALSE(patrol->hasFlag(Process::FlagTerminated));
+    ASSERT_NE(body->flags() & SteerableVehicle::flagOccupied, 0u) << "the NPC takes the helm";
+    patrol->update();
+    // The marker lies 400 east and 400 north of the NPC (2100, 3000).
+    EXPECT_EQ(ship->turning, 1);
+    EXPECT_NEAR(ship->pendingTurn, 3.0f * std::numbers::pi_v<float> / 4.0f, 1e-3f);
+    EXPECT_EQ(ship->moving, 0) << "it sails once it has turned";
+    MovingSupport::destroyForItem(body);
 }
 
 TEST_F(ActivityLeavesTest, GestureChainsLoopOrPlayOnce)

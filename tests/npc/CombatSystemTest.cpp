@@ -581,7 +581,7 @@ TEST_F(CombatSystemTest, AFightThatEndsReleasesTheCombatHoldItRanIn)
 
 } // namespace
 
-TEST_F(CombatSystemTest, AWalkGoesOnWhileItsWalkerWouldPursueItsTarget)
+TEST_F(CombatSystemTest, AWalkGoesOnWhileItsWalkerWouldPursueTheNpcTheWalkFollows)
 {
     // Pursues only a target without a combatant.
     class Reluctant : public Combatant {
@@ -595,12 +595,13 @@ TEST_F(CombatSystemTest, AWalkGoesOnWhileItsWalkerWouldPursueItsTarget)
     EXPECT_NE(FrameCallbackTable::get(12).walkDone, nullptr);
     CombatSystem* const previous = combatSystem;
     combatSystem = &combat;
-    EXPECT_TRUE(step(9)) << "a walker without a combatant goes on";
+    EXPECT_TRUE(step(9, 4)) << "a walker without a combatant goes on";
     Combatant* walker = combat.adoptCombatant(new Reluctant(9));
     add(4);
-    walker->target = 3;
-    EXPECT_TRUE(step(9));
+    EXPECT_TRUE(step(9, 3));
+    EXPECT_FALSE(step(9, 4));
+    // A walk to a point follows no one, whatever the walker fights.
     walker->target = 4;
-    EXPECT_FALSE(step(9));
+    EXPECT_TRUE(step(9, -1));
     combatSystem = previous;
 }

@@ -183,12 +183,12 @@ TEST_F(HighwayManagerTest, LegWalksGoOnWhileTheActivityTimerRuns)
     const auto goOn = FrameCallbackTable::get(HighwayManager::stepCallback).walkStep;
     ASSERT_NE(goOn, nullptr);
     npcTable[3].activityTimer = 5000;
-    EXPECT_TRUE(goOn(3));
+    EXPECT_TRUE(goOn(3, -1));
     npcTable[3].activityTimer = -1;
-    EXPECT_TRUE(goOn(3));
+    EXPECT_TRUE(goOn(3, -1));
     npcTable[3].activityTimer = 0;
-    EXPECT_FALSE(goOn(3));
-    EXPECT_FALSE(goOn(NPCRecord::tableSize));  // no such NPC
+    EXPECT_FALSE(goOn(3, -1));
+    EXPECT_FALSE(goOn(NPCRecord::tableSize, -1));  // no such NPC
     FrameCallbackTable::set(HighwayManager::stepCallback, saved);
 }
 

@@ -19,6 +19,7 @@
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/NpcHudSignal.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
@@ -449,6 +450,47 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
     npcTable[0].equipItem(2, second.get());
     EXPECT_TRUE(burning->hasFlag(Process::FlagTerminated));
     EXPECT_NE(findItemProcess(avatarItem.get(), 212), nullptr);
+    removeShownAvatar();
+}
+
+// The mana ring raises the avatar's maxima, not its mana, each time it goes on (a map change puts
+// it on again); taking it off lowers them, caps the mana and tells the heads-up bar of the loss.
+TEST_F(NpcPlacesTest, TheManaRingRaisesOnlyTheMaximaAndItsRemovalSignalsALoss)
+{
+    constexpr int ManaRing = 5426, RingSlot = 6;
+    static std::vector<NpcHudSignal> signals;
+    signals.clear();
+    NpcHud::signal = [](NpcHudSignal signal) { signals.push_back(signal); };
+    MapItemStore& here = *map->itemStore();
+    ItemHandle avatarItem;
+    RegistryManager registry;
+    Element body;
+    ASSERT_NO_FATAL_FAILURE(placeShownAvatar(avatarItem, registry, body));
+    NPCRecord& avatar = npcTable[0];
+    avatar.mapNumber = Loaded;
+    avatar.maxMana = avatar.baseMaxMana = 10;
+    avatar.mana = 4;
+    ItemHandle ring(make(here, ManaRing, 2100, 3100));
+    avatar.equipItem(RingSlot, ring.get());
+    EXPECT_EQ(avatar.maxMana, 15);
+    EXPECT_EQ(avatar.baseMaxMana, 15);
+    EXPECT_EQ(avatar.mana, 4) << "putting it on gives no mana";
+    EXPECT_EQ(signals, std::vector<NpcHudSignal>{NpcHudSignal::ManaGain});
+
+    avatar.removeEquipEffects();
+    avatar.mana = 3;
+    npcs->bindBody(avatarItem.get());
+    EXPECT_EQ(avatar.maxMana, 15) << "on the next map";
+    EXPECT_EQ(avatar.mana, 3) << "a map change refills nothing";
+
+    avatar.mana = 15;
+    signals.clear();
+    avatar.unequipSlot(RingSlot);
+    EXPECT_EQ(avatar.maxMana, 10);
+    EXPECT_EQ(avatar.baseMaxMana, 10);
+    EXPECT_EQ(avatar.mana, 10);
+    EXPECT_EQ(signals, std::vector<NpcHudSignal>{NpcHudSignal::ManaLoss});
+    NpcHud::signal = nullptr;
     removeShownAvatar();
 }
 

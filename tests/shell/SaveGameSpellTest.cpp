@@ -12,9 +12,28 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/Movesys.h"
 
+#include <cstring>
+
 using namespace savetest;
 
 namespace {
+
+// Ignite and Douse cast by the avatar on a torch, held before their first run as spells waiting in
+// a queue are; their pids.
+std::vector<int> holdTwoSpellsOnATorch(Item* avatar)
+{
+    MapItemStore* store = gameApp->currentMap->itemStore();
+    store->savePools(false);
+    store->createItem(2066, 0, 7200, 10100, 0, 0);
+    Item* torch = store->placeItem(7200, 10100, 1942, nullptr);
+    std::vector<int> pids;
+    for (Spell* spell : {static_cast<Spell*>(new SpellIgnite(avatar, torch, 0, -1, 0)),
+                         static_cast<Spell*>(new SpellDouse(avatar, torch, 0, -1, 0))}) {
+        spell->suspend();
+        pids.push_back(spell->getPid());
+    }
+    return pids;
+}
 
 TEST_F(SaveGameTest, WaitingSpellsComeBackWithTheActiveList)
 {
@@ -27,16 +46,7 @@ TEST_F(SaveGameTest, WaitingSpellsComeBackWithTheActiveList)
                 ADD_FAILURE() << "the game made no avatar or magic manager";
                 return false;
             }
-            MapItemStore* store = gameApp->currentMap->itemStore();
-            store->savePools(false);
-            store->createItem(2066, 0, 7200, 10100, 0, 0);
-            Item* torch = store->placeItem(7200, 10100, 1942, nullptr);
-            // Held before their first run, as spells waiting in a queue are.
-            Spell* spells[] = {new SpellIgnite(avatar, torch, 0, -1, 0), new SpellDouse(avatar, torch, 0, -1, 0)};
-            for (Spell* spell : spells) {
-                spell->suspend();
-                savedPids.push_back(spell->getPid());
-            }
+            savedPids = holdTwoSpellsOnATorch(avatar);
             SaveGameManager::requestQuickSave(0, 0x20);
             return true;
         }
@@ -60,6 +70,57 @@ TEST_F(SaveGameTest, WaitingSpellsComeBackWithTheActiveList)
         }
     });
     EXPECT_TRUE(fatals().empty());
+}
+
+// A magic record of another version is passed over: the saved spells come back without the
+// list, and the blocks after it load.
+TEST_F(SaveGameTest, AMagicRecordOfAnotherVersionLeavesTheListEmptyAndTheGameLoads)
+{
+    std::vector<int> savedPids;
+    bool patched = false;
+    runGame([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        switch (frame) {
+        case 1: {
+            if (!avatar || !magicManager) {
+                ADD_FAILURE() << "the game made no avatar or magic manager";
+                return false;
+            }
+            savedPids = holdTwoSpellsOnATorch(avatar);
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        }
+        case 2: {
+            // The record: version 0, count 2, the two pids.
+            std::string record(16, '\0');
+            const std::uint32_t words[4] = {0, 2, static_cast<std::uint32_t>(savedPids[0]),
+                                             static_cast<std::uint32_t>(savedPids[1])};
+            std::memcpy(record.data(), words, sizeof words);
+            std::string whole = testsupport::readWholeFile(game_.file("testsave.dat"));
+            const std::size_t at = whole.find(record);
+            patched = at != std::string::npos && whole.find(record, at + 1) == std::string::npos;
+            if (!patched) {
+                ADD_FAILURE() << "the magic record is not found once in the save";
+                return false;
+            }
+            whole[at] = 7;
+            testsupport::writeWholeFile(game_.file("testsave.dat"), whole);
+            magicManager->endAllSpells();
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        }
+        default:
+            EXPECT_TRUE(magicManager->activeSpells().empty());
+            for (int pid : savedPids) {
+                const Process* spell = getProcess(pid);
+                EXPECT_TRUE(spell && !spell->hasFlag(Process::FlagTerminated)) << pid;
+            }
+            return false;
+        }
+    });
+    EXPECT_TRUE(patched);
+    EXPECT_TRUE(fatals().empty());
+    EXPECT_TRUE(messages().empty()) << messages().front();
 }
 
 TEST_F(SaveGameTest, NoSaveIsWrittenWhileArmageddonRuns)

@@ -31,14 +31,21 @@ int notGrass(const Picture& picture, int x0, int x1, int y0, int y1)
     return n;
 }
 
-TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
+// The staged game with a game saved in the slot on the marker that faces the skeleton and the
+// archer; lockFolder holds the game's instance lock.
+void stageFacingSlot(const testsupport::TempDir& game, const testsupport::TempDir& lockFolder, int slot)
 {
-    testsupport::TempDir game, lockFolder;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 4, BattleGround, FacingMarker, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), slot, BattleGround, FacingMarker, output), 0) << output;
+}
+
+TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
+{
+    testsupport::TempDir game, lockFolder;
+    ASSERT_NO_FATAL_FAILURE(stageFacingSlot(game, lockFolder, 4));
 
     // "w" walks on until the skeleton starts to rise; the second picture is taken once it has risen
     // (its rise action over), whatever the frame rate.
@@ -68,6 +75,26 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
     ASSERT_EQ(buried.height, 480);
     EXPECT_LT(notGrass(buried, 220, 400, 20, 130), 100);
     EXPECT_GT(notGrass(risen, 220, 400, 20, 130), 1000);
+}
+
+// From the marker that faces it, the archer (NPC 297) takes up the fight: it walks away from the
+// player character to the end of its walk, settles and shoots; its arrow strikes the player
+// character.
+TEST(BattleGroundGame, TheArcherBacksAwayAndShootsThePlayerCharacter)
+{
+    testsupport::TempDir game, lockFolder;
+    ASSERT_NO_FATAL_FAILURE(stageFacingSlot(game, lockFolder, 7));
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 seen path: NPC 297 arrived\n"
+                                       "0 seen damage: NPC 0 by 297\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::size_t arrives = log.find("path: NPC 297 arrived\n");
+    ASSERT_NE(arrives, std::string::npos) << log;
+    EXPECT_NE(log.find("damage: NPC 0 by 297 ", arrives), std::string::npos) << log;
 }
 
 // The player character starts before the shield guard (NPC 35) with its weapon drawn and strikes

@@ -347,6 +347,38 @@ TEST_F(PuzzleProcessesTest, StoppedTimersEndAndRestartFromTheBeginning)
     EXPECT_NE(findItemProcess(quiet, PuzzleTimerProcess::type), nullptr);
 }
 
+// A fireball facing +y rolls a 2000-unit leg; blocked after 700 units it turns by 135 degrees
+// about z and rolls a new 2000-unit leg from where it stopped.
+TEST_F(PuzzleProcessesTest, ABlockedFireballTurnsBy135DegreesAndRollsANewLegFromWhereItStopped)
+{
+    Item* ball = world.add(crateType, {0, 0, 0}, 0x10 | 0x4000 | Item::flagSolid);
+    for (int y = 701; y <= 720; ++y)
+        world.blocked.emplace_back(0, y, 0);
+    auto* fireball = new FireBallProcess(UsecodeArgs{ItemHandle(ball), ItemHandle(), 1, 0});
+    ASSERT_EQ(fireball->legEnd(), WorldPoint(0, 2000, 0));
+    const ItemHandle keep(ball);
+    for (int n = 0; n < 5000 && fireball->legEnd() == WorldPoint(0, 2000, 0); ++n)
+        runProcesses();
+    ASSERT_NE(fireball->legEnd(), WorldPoint(0, 2000, 0)) << "the first leg never ended";
+
+    // Half of 135 degrees: the quaternion's scalar and z parts.
+    const float half = 2.3561945f / 2.0f;
+    EXPECT_NEAR(fireball->heading().w, std::cos(half), 1e-5f);
+    EXPECT_NEAR(fireball->heading().z, std::sin(half), 1e-5f);
+    EXPECT_NEAR(world.orientation(ball).w, std::cos(half), 1e-5f) << "the ball is turned too";
+    EXPECT_NEAR(world.orientation(ball).z, std::sin(half), 1e-5f);
+    // (0, 2000) turned by 135 degrees is (-1414.2, -1414.2), cut toward zero, from the stop short
+    // of the block.
+    const WorldPoint end = fireball->legEnd();
+    EXPECT_EQ(end.x, -1414);
+    EXPECT_LE(end.y, 700 - 1414);
+    EXPECT_GE(end.y, 690 - 1414);
+    for (int n = 0; n < 5000 && world.position(ball) != end; ++n)
+        runProcesses();
+    EXPECT_EQ(world.position(ball), end) << "the new leg is rolled to its end";
+    fireball->fail();
+}
+
 TEST_F(PuzzleProcessesTest, SavedProcessesComeBackAndRefuseOtherVersions)
 {
     world.step = 100;

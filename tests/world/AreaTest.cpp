@@ -174,11 +174,37 @@ TEST_F(AreaTableTest, SpawningAreaFillsEachCellByChance)
         table->spawnInCell(1, 1); // the cell's centre (1536, 1536) lies in box 0
     table->spawnInCell(2, 2);     // outside both areas
     EXPECT_EQ(itemsOfType(1400), 200);
-    EXPECT_EQ(itemsOfType(1401), 0); // chance 0 never spawns
+    EXPECT_LT(itemsOfType(1401), 200); // chance 0 spawns only on a draw of 0
 
     // Reading an area again drops the old record from the lists.
     EXPECT_EQ(table->loadArea(8), 0);
     EXPECT_EQ(table->spawnList().size(), 1u);
+}
+
+// An area spawns unless the draw from 0 to 99 is above its chance.
+TEST_F(AreaTableTest, SpawningAreaSpawnsUnlessTheDrawIsAboveItsChance)
+{
+    const struct {
+        int chance;
+        int draw;
+        bool spawns;
+    } cases[] = {{0, 0, true}, {0, 1, false}, {40, 39, true}, {40, 40, true}, {40, 41, false}, {100, 99, true}};
+    int type = 1410;
+    for (const auto& c : cases) {
+        Area area = spawningArea(8, MapNumber);
+        area.chance = c.chance;
+        area.entries[0] = {static_cast<std::uint16_t>(type), 5};
+        open({area});
+        table->selectAreas(MapNumber);
+        // A seed whose first draw below 100 is the case's.
+        std::uint32_t seed = 1;
+        for (seedRandom(seed); randomBelow(100) != c.draw; seedRandom(++seed)) {
+        }
+        seedRandom(seed);
+        table->spawnInCell(1, 1);
+        EXPECT_EQ(itemsOfType(type), c.spawns ? 1 : 0) << "chance " << c.chance << ", draw " << c.draw;
+        ++type;
+    }
 }
 
 TEST_F(AreaTableTest, TerrainCellsBuiltDuringPlaySpawnEach)
