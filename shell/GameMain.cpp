@@ -355,6 +355,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     // fight counts down, no further in a frame than its clips play.
     const bool pacedAnimation = !script.actions().empty();
     if (pacedAnimation) {
+        ScriptedInput::loadFixedFrameFromEnvironment();
         ScriptedInput::paceFrame(win::timeGetTime());
         QOAnimCon::setTickSource(ScriptedInput::pacedTime);
         QOMovementCon::setTickSource(ScriptedInput::pacedTime);

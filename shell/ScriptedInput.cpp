@@ -321,15 +321,40 @@ namespace {
 std::uint32_t pacedTicks = 0;
 std::uint32_t pacedLast = 0;
 bool pacedStarted = false;
+std::uint32_t fixedFrameMs = 0;
 
 } // namespace
 
 void ScriptedInput::paceFrame(std::uint32_t now)
 {
     if (pacedStarted)
-        pacedTicks += std::min(now - pacedLast, MaxStepMs);
+        pacedTicks += fixedFrameMs ? fixedFrameMs : std::min(now - pacedLast, MaxStepMs);
     pacedStarted = true;
     pacedLast = now;
+}
+
+void ScriptedInput::setFixedFrame(std::uint32_t ms)
+{
+    fixedFrameMs = std::min(ms, MaxFixedFrameMs);
+}
+
+bool ScriptedInput::loadFixedFrameFromEnvironment()
+{
+    setFixedFrame(0);
+    const char* text = std::getenv("Q7_FRAME_MS");
+    if (!text || !*text)
+        return true;
+    unsigned long long ms = 0;
+    if (!parseNumber(text, MaxFixedFrameMs, ms) || ms == 0) {
+        std::fprintf(stderr, "Q7_FRAME_MS %s: not a frame of 1 to %u ms; frames take their own time\n", text,
+                     static_cast<unsigned>(MaxFixedFrameMs));
+        logMessage("Q7_FRAME_MS %s: not a frame of 1 to %u ms; frames take their own time", text,
+                   static_cast<unsigned>(MaxFixedFrameMs));
+        return false;
+    }
+    setFixedFrame(static_cast<std::uint32_t>(ms));
+    logMessage("Q7_FRAME_MS: every frame takes %u ms", static_cast<unsigned>(ms));
+    return true;
 }
 
 std::uint32_t ScriptedInput::pacedTime()
@@ -343,7 +368,7 @@ std::uint32_t ScriptedInput::clock(std::uint32_t now)
         clockStarted_ = true;
         scriptTime_ = 0;
     } else if (!held_) {
-        scriptTime_ += std::min(now - lastTick_, MaxStepMs);
+        scriptTime_ += std::min(fixedFrameMs ? fixedFrameMs : now - lastTick_, MaxStepMs);
     }
     lastTick_ = now;
     return scriptTime_;

@@ -107,7 +107,8 @@ public:
     bool parse(std::string_view text, std::string& error);
 
     // The script time at tick count now (milliseconds): 0 at the first call, then advanced by the
-    // ticks since the previous call, at most MaxStepMs; not advanced while an action holds.
+    // ticks since the previous call (or the fixed frame), at most MaxStepMs; not advanced while an
+    // action holds.
     std::uint32_t clock(std::uint32_t now);
     static constexpr std::uint32_t MaxStepMs = 100;
     // How long a choose waits for its choice list, in paced milliseconds.
@@ -118,6 +119,14 @@ public:
     // plays an animation over as many frames as a quick one instead of passing its markers in one.
     static void paceFrame(std::uint32_t now);
     static std::uint32_t pacedTime();
+    // A fixed frame for tests (milliseconds, 1 to MaxFixedFrameMs; 0 paces by the ticks): every
+    // frame advances the animation time by it, however long the frame took, and the script's clock
+    // by it up to MaxStepMs, as a machine whose every frame takes that long would.
+    static void setFixedFrame(std::uint32_t ms);
+    static constexpr std::uint32_t MaxFixedFrameMs = 1000;
+    // Reads the fixed frame Q7_FRAME_MS gives; none when it is unset. False (reported, no fixed
+    // frame) for a value that is not a whole number of milliseconds from 1 to MaxFixedFrameMs.
+    static bool loadFixedFrameFromEnvironment();
 
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
     // one holds. A view, screenshot, flag, give, drop, use or effect due after a message or view sent in the same

@@ -107,8 +107,10 @@ public:
     JointLimit* removeBoneController(std::int32_t bone);
     int boneControllerCount() const { return boneControllers_.count(); }
 
-    // One frame of dt ms; run passes at least 1.
+    // One frame of dt ms; run passes at least 1. A longer frame than MaxStepMs moves time, markers,
+    // ends and blends on in steps of at most MaxStepMs, then poses the model once.
     void update(std::int32_t dt);
+    static constexpr std::int32_t MaxStepMs = 100;
     void updateBoneControllers(std::int32_t dt);
 
     // The debug panel: the controller shown is the first bound to a model of the panel's item type
@@ -159,6 +161,8 @@ private:
     bool transitionChannel(int channel, const AnimRequest& request);
     void stopChannel(int channel, std::int32_t animationId, std::int32_t blendMs, bool& result);
     void endChannel(int channel, bool& drop);
+    // Time, markers, ended clips and blends of one step of dt ms, without the pose.
+    void step(std::int32_t dt);
     AnimationClip* queryClip(std::int32_t id, bool& acquired);
     AnimPlayState::MarkerContext markerContext(int slot);
     void applyPose();

@@ -98,6 +98,21 @@ void QOAnimCon::endChannel(int channel, bool& drop)
 
 void QOAnimCon::update(std::int32_t dt)
 {
+    // A slow frame is played as quick ones would be, so that a clip still blending in when it passes
+    // its markers or its end fires them as the body's clip, in order, before its end.
+    for (; dt > MaxStepMs; dt -= MaxStepMs)
+        step(MaxStepMs);
+    step(dt);
+
+    if (model_ && applyTransforms_) {
+        applyPose();
+        model_->poseChanged();
+    }
+    drawDebugPanel();
+}
+
+void QOAnimCon::step(std::int32_t dt)
+{
     for (int slot : {PrimaryLower, PrimaryUpper, TransitionUpper, TransitionLower})
         states_[slot].advanceTime(dt, markerSwitch_ != 0, markerContext(slot));
 
@@ -123,12 +138,6 @@ void QOAnimCon::update(std::int32_t dt)
         if (transition.clip && transition.advanceBlend(dt))
             completeTransition(channel);
     }
-
-    if (model_ && applyTransforms_) {
-        applyPose();
-        model_->poseChanged();
-    }
-    drawDebugPanel();
 }
 
 bool QOAnimCon::samplePose(AnimPlayState& state, int node, bool root, bool pivot, Quaternion& rotation,

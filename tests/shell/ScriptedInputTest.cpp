@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,39 @@ TEST(ScriptedInput, TheClockFollowsTheTicksButASlowPassAdvancesItByOneStep)
     EXPECT_EQ(script.clock(start + 30), 30u);
     EXPECT_EQ(script.clock(start + 30 + 5000), 30u + ScriptedInput::MaxStepMs);
     EXPECT_EQ(script.clock(start + 30 + 5000 + 40), 70u + ScriptedInput::MaxStepMs);
+}
+
+// Q7_FRAME_MS makes every frame that long, however quick it was: the animation time moves by the
+// whole frame, the script's clock by at most its step. A value that is no frame is reported and
+// leaves the frames their own time.
+TEST(ScriptedInput, AFixedFrameFromTheEnvironmentPacesEveryFrameByIt)
+{
+    const struct {
+        const char* value;
+        bool good;
+        std::uint32_t animationStep; // per frame of 1 ms of ticks
+        std::uint32_t scriptStep;
+    } cases[] = {
+        {"250", true, 250, ScriptedInput::MaxStepMs}, {"40", true, 40, 40},
+        {"1000", true, 1000, ScriptedInput::MaxStepMs}, {"0", false, 1, 1},
+        {"1001", false, 1, 1}, {"-5", false, 1, 1}, {"25ms", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        setenv("Q7_FRAME_MS", c.value, 1);
+        EXPECT_EQ(ScriptedInput::loadFixedFrameFromEnvironment(), c.good) << c.value;
+        ScriptedInput script;
+        std::uint32_t tick = 5000;
+        ScriptedInput::paceFrame(tick);
+        script.clock(tick);
+        const std::uint32_t paced = ScriptedInput::pacedTime();
+        for (int frame = 1; frame <= 3; ++frame) {
+            ScriptedInput::paceFrame(++tick);
+            EXPECT_EQ(ScriptedInput::pacedTime() - paced, frame * c.animationStep) << c.value;
+            EXPECT_EQ(script.clock(tick), frame * c.scriptStep) << c.value;
+        }
+    }
+    unsetenv("Q7_FRAME_MS");
+    EXPECT_TRUE(ScriptedInput::loadFixedFrameFromEnvironment());
 }
 
 // The game's words go to their targets with their numbers; a target that is not ready holds the

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace animcontest {
 
@@ -58,6 +60,34 @@ TEST_F(AnimCon, MarkersFireOnceAtTheirMillisecond)
     EXPECT_EQ(calls[0].second, 12);
     EXPECT_EQ(calls[1].entry, RecordB);
     EXPECT_EQ(calls[1].value, 8);
+}
+
+// A clip that blends in over what plays and runs to its end fires every marker it passes, in
+// order, and then its end, however the time is cut into steps: one slow frame passing the blend,
+// both markers and the end at once gives what quick frames give.
+TEST_F(AnimCon, EveryMarkerPassedInAStepFiresInOrderBeforeTheEnd)
+{
+    const std::vector<std::int32_t> stepPatterns[] = {
+        {1100}, {450, 650}, {300, 300, 300, 300}, std::vector<std::int32_t>(55, 20)};
+    for (const std::vector<std::int32_t>& steps : stepPatterns) {
+        calls.clear();
+        auto controller = makeController();
+        ASSERT_TRUE(controller->playAnimation(request(Walk)));
+        AnimRequest beckon = request(Beckon);
+        beckon.callbacks[CallbackContact] = {RecordA, 11, 0};
+        beckon.callbacks[CallbackEvent] = {RecordB, 21, 0};
+        beckon.callbacks[CallbackAnimEnd] = {RecordA, 99, 0};
+        ASSERT_TRUE(controller->transitionToAnimation(beckon));
+        for (std::int32_t dt : steps)
+            controller->update(dt);
+        std::vector<std::pair<int, std::int32_t>> seen;
+        for (const Call& call : calls)
+            seen.emplace_back(call.entry, call.value);
+        const std::vector<std::pair<int, std::int32_t>> expected = {
+            {RecordA, 1}, {RecordB, 1}, {RecordA, 2}, {RecordB, 2}, {RecordA, 99}};
+        EXPECT_EQ(seen, expected) << "steps of " << steps.front() << " ms, " << steps.size() << " of them";
+        EXPECT_EQ(clipOf(*controller, QOAnimCon::PrimaryLower), -1);
+    }
 }
 
 TEST_F(AnimCon, MaskedKindsStaySilent)

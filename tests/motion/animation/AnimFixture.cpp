@@ -95,6 +95,8 @@ std::vector<AnimationClip> library()
     clips.push_back(clip(LoopTight, 60, 30, {track(Torso, {key(0, none)})}, {{1000, 1, 30}}));
     clips.push_back(clip(Marked, 30, 30, {track(Torso, {key(0, none)})}, {{500, 3, 1}, {700, 9, 0}}));
     clips.push_back(clip(NoRate, 30, 0, {track(Torso, {key(0, none)})}));
+    clips.push_back(clip(Beckon, 30, 30, {track(Torso, {key(0, none), key(1000, turn('Z', quarter))})},
+                         {{400, 2, 1}, {400, 4, 1}, {700, 2, 2}, {700, 4, 2}}));
     return clips;
 }
 

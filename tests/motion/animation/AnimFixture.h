@@ -30,6 +30,7 @@ enum ClipId : std::int32_t {
     Marked = 6,     // 1000 ms; marker 3 at 500, marker 9 at 700
     NoRate = 7,     // frame rate 0
     Missing = 8,    // no entry
+    Beckon = 9,     // 1000 ms; contact and event markers at 400 (parameter 1) and at 700 (parameter 2)
 };
 
 AnimationKey key(std::int32_t time, const Quaternion& rotation, const Vector3& translation = {});
