@@ -47,7 +47,9 @@
 #include "scene/WorldView.h"
 #include "npc/NPCDataManager.h"
 #include "scene/MousePointer.h"
+#include "shell/GamePoofWorld.h"
 #include "shell/GameSettings.h"
+#include "shell/GameWeatherWorld.h"
 #include "shell/GameViewWorld.h"
 #include "shell/CameraItemDump.h"
 #include "shell/KeyHook.h"
@@ -86,6 +88,9 @@ protected:
         for (int map = 0; map < 3; ++map)
             ASSERT_TRUE(StartupData::writeTerrain(folder_.file("static/terrain." + std::to_string(map)), map));
         maps_ = new GameMapTable(GameMapContext{folder_.path(), &gameMode, false});
+        // The game's set-up installs these before any game object exists.
+        previousPoof_ = PoofWorld::install(&GamePoofWorld::instance());
+        previousWeather_ = WeatherWorld::install(&GameWeatherWorld::instance());
         app_ = new GameApp;
     }
 
@@ -97,6 +102,8 @@ protected:
         shutdownFramework();
         killAllProcesses();
         initProcessTable();
+        PoofWorld::install(previousPoof_);
+        WeatherWorld::install(previousWeather_);
         gameSettings.gameScreenWidth.value = 640;
         gameSettings.gameScreenHeight.value = 480;
         gameSettings.farClippingPlaneDistance.value = 5000;
@@ -106,6 +113,8 @@ protected:
     testsupport::TempDir folder_;
     GameMapTable* maps_ = nullptr;
     GameApp* app_ = nullptr;
+    PoofWorld* previousPoof_ = nullptr;
+    WeatherWorld* previousWeather_ = nullptr;
 };
 
 TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
