@@ -1,9 +1,7 @@
 #pragma once
 // What the particle system and the effect factories ask of the game around them: items, their
 // models and bones, terrain and water, lights, sounds, screen overlays, the camera and the frame
-// step. The game installs its implementation while a game runs; without one (before the game starts,
-// as it is torn down, in the tools) the particles find nothing there: no item is made, no sound
-// plays, so particles end at their first tick.
+// step. The game installs its implementation at set-up, before anything asks; tests install theirs.
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -24,10 +22,10 @@ public:
     // What soundTemplate answers for a name no template has.
     static constexpr int UnknownSound = 9999;
 
-    // The installed world, or the world of no game.
+    // The installed world; asking while none is installed stops the program.
     static PoofWorld& get();
-    // Installs a world (borrowed); null goes back to the world of no game.
-    static void install(PoofWorld* world);
+    // Installs a world (borrowed; null for none) and answers the one it replaced.
+    static PoofWorld* install(PoofWorld* world);
 
     // World milliseconds of the current frame; 0 while time is stopped.
     virtual std::uint32_t frameStepMs() = 0;

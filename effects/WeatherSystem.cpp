@@ -210,7 +210,6 @@ void WeatherSystem::createMoonLight()
 
 void WeatherSystem::releaseResources()
 {
-    WeatherWorld& world = WeatherWorld::get();
     for (auto& model : sky)
         model.reset();
     for (auto& model : moonModels)
@@ -220,8 +219,9 @@ void WeatherSystem::releaseResources()
     removeLight(sunLight_);
     removeLight(moonLight_);
     removeLight(flashLight_);
+    // Only a playing storm sound needs the world: the weather at exit may outlive it.
     if (stormSoundKey != NoSound)
-        world.stopSample(stormSoundKey);
+        WeatherWorld::get().stopSample(stormSoundKey);
     stormSoundKey = NoSound;
     for (int i = 0; i < MaxDrops; ++i)
         freeDrop(i);

@@ -18,7 +18,6 @@
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "shell/BookKeyCommands.h"
-#include "shell/GameWeatherWorld.h"
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
 #include "magic/MagicManager.h"
@@ -387,7 +386,7 @@ GameApp::~GameApp()
     weatherSystem.releaseResources();
     weatherSystem.forgetView(worldView);
     ItemLights::clear();
-    GamePoofWorld::uninstall();
+    GamePoofWorld::instance().release();
     delete lightManager;
     ItemAnchoredGump::setWorldView(nullptr);
     delete worldView;
@@ -512,7 +511,6 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     });
     gameMode = 1;
     clipPointer();
-    GamePoofWorld::install();
     Poof::create();
     if (soundManager)
         soundManager->setAcousticEnvironment((currentMap->flags >> 2) & 0x7Fu);
@@ -540,7 +538,6 @@ void GameApp::startWorld()
     loadGumpFonts();
     weatherSystem.setView(worldView, static_cast<float>(gameSettings.farClippingPlaneDistance.value),
                           static_cast<float>(gameSettings.middleClippingPlaneDistance.value));
-    WeatherWorld::install(&GameWeatherWorld::instance());
     weatherSystem.init();
     registerCommands();
     if (fastArea)
@@ -729,7 +726,7 @@ void GameApp::onDestroy()
     if (fastArea && fastArea->view() == worldView)
         fastArea->update(nullptr, nullptr, false, false);
     Poof::freeAll();
-    GamePoofWorld::uninstall();
+    GamePoofWorld::instance().release();
     if (fastArea && currentMap)
         fastArea->releaseIfBoundTo(currentMap->number);
 

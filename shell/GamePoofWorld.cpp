@@ -64,13 +64,10 @@ void GamePoofWorld::install()
     PoofWorld::install(&instance());
 }
 
-void GamePoofWorld::uninstall()
+void GamePoofWorld::release()
 {
-    GamePoofWorld& world = instance();
-    world.freeLights();
-    world.screenshotRequested_ = false;
-    if (&PoofWorld::get() == &world)
-        PoofWorld::install(nullptr);
+    freeLights();
+    screenshotRequested_ = false;
 }
 
 void GamePoofWorld::takeRequestedScreenshot()

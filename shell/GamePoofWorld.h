@@ -16,12 +16,12 @@ class ElementInstance;
 
 class GamePoofWorld : public PoofWorld {
 public:
-    // The one instance, installed by the game object while it runs.
+    // The one instance, installed by the game's set-up for the program's life.
     static GamePoofWorld& instance();
     static void install();
-    // Frees the lights the particles left (call after Poof::freeAll) and goes back to the world of no
-    // game.
-    static void uninstall();
+    // Frees the lights the particles left (call after Poof::freeAll) and drops a screenshot asked
+    // for: the game object is going.
+    void release();
 
     // Takes the screenshot a particle asked for since the last call: one at most. The game calls it
     // once a frame, after the world is drawn.

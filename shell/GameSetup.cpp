@@ -73,6 +73,8 @@
 #include "shell/SpellAimCamera.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameTalkHooks.h"
+#include "shell/GamePoofWorld.h"
+#include "shell/GameWeatherWorld.h"
 #include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
@@ -328,6 +330,8 @@ bool GameSetup::createManagers()
     installTalkHooks();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     WorldMapHost::install(&GameWorldMapHost::instance());
+    GamePoofWorld::install();
+    WeatherWorld::install(&GameWeatherWorld::instance());
     installInterfaceHosts();
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());

@@ -49,10 +49,10 @@ GameWeatherWorld& GameWeatherWorld::instance()
     return world;
 }
 
+// The program ends: nothing may reach this world after it.
 GameWeatherWorld::~GameWeatherWorld()
 {
-    if (&WeatherWorld::get() == this)
-        WeatherWorld::install(nullptr);
+    WeatherWorld::install(nullptr);
 }
 
 bool GameWeatherWorld::running()

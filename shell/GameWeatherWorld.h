@@ -1,6 +1,7 @@
 #pragma once
 // What the weather learns of the running game: clock, map, camera and water, the avatar's cover,
-// enclosed spaces, sounds and sky models. Installed while the game object runs.
+// enclosed spaces, sounds and sky models. Installed by the game's set-up for the program's life;
+// without a game object it answers that no game runs.
 
 #include "effects/weather/WeatherWorld.h"
 

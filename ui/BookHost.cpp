@@ -1,6 +1,6 @@
 #include "ui/BookHost.h"
 
-#include "ui/InstalledHost.h"
+#include "core/InstalledHost.h"
 
 namespace bookhost {
 

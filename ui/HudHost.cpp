@@ -1,6 +1,6 @@
 #include "ui/HudHost.h"
 
-#include "ui/InstalledHost.h"
+#include "core/InstalledHost.h"
 
 namespace hudhost {
 

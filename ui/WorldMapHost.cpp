@@ -1,6 +1,6 @@
 #include "ui/WorldMapHost.h"
 
-#include "ui/InstalledHost.h"
+#include "core/InstalledHost.h"
 
 namespace worldmaphost {
 

@@ -1,19 +1,23 @@
 #include "usecode/TriggerRun.h"
 
-#include "effects/WeatherSystem.h"
-
 #include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
+#include "creatures/AvatarMovementCon.h"
 #include "effects/WeatherSystem.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatSystemQueries.h"
+#include "npc/NPCActivityManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "scene/CameraController.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/FireMissleProcess.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/MapChanger.h"
+#include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerActions.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
@@ -21,7 +25,6 @@
 #include "world/Type.h"
 
 #include <algorithm>
-#include <bitset>
 
 namespace {
 
@@ -49,6 +52,12 @@ int skillLevel(const NPCRecord& avatar, int skill)
     default:
         return skill <= 7 ? avatar.skills[static_cast<std::size_t>(skill - 3)] : 0;
     }
+}
+
+CameraController* gameCamera()
+{
+    const ScriptedCameraHooks& hooks = ScriptedCameraHooks::get();
+    return hooks.camera ? hooks.camera() : nullptr;
 }
 
 } // namespace
@@ -196,7 +205,7 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         narrate(static_cast<int>(op));
         return true;
     case 49:
-        unavailable(49, "NPC schedules");
+        changeSchedule(c);
         return true;
     case 51:
     case 76:
@@ -268,10 +277,15 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         }
         return true;
     case 92:
-        unavailable(92, "the camera controller");
+        if (CameraController* camera = gameCamera()) {
+            camera->overrideActive = static_cast<std::int32_t>(op & 1);
+            camera->secondOverride = static_cast<std::int32_t>((op >> 1) & 1);
+        }
         return true;
     case 94:
-        unavailable(94, "avatar control");
+        // The lock a map change holds: every input of the avatar is refused while it is set.
+        if (avatarControl)
+            avatarControl->mapChangeLock = (op & 1) ? 0 : 1;
         return true;
     case 95: {
         const int n = static_cast<int>(op & 0xFF);
@@ -280,7 +294,8 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         return true;
     }
     case 96:
-        unavailable(96, "avatar breathing");
+        if (AvatarMovementCon* body = avatarBody())
+            body->setBreathProtected(!(op & 1));
         return true;
     case 97:
         condition = compare(op & 0x1000, static_cast<unsigned>(skillLevel(*avatar, static_cast<int>(op & 0xF))),
@@ -364,13 +379,22 @@ void TriggerRun::narrate(int state)
     });
 }
 
-void TriggerRun::unavailable(int opcode, const char* service)
+void TriggerRun::changeSchedule(const TriggerCommand& c)
 {
-    static std::bitset<256> reported;
-    if (reported.test(static_cast<std::size_t>(opcode)))
+    const int npc = c.type();
+    if (!npcActivityManager || npc >= NPCDataManager::storedNpcCount)
         return;
-    reported.set(static_cast<std::size_t>(opcode));
-    logMessage("Trigger command %d needs %s, which this build lacks: ignored", opcode, service);
+    const int id = static_cast<int>(c.operand & 0xFF);
+    if (c.operand & 0x100)
+        npcActivityManager->callScheduleRecord(npc, id);
+    else
+        npcActivityManager->setScheduleRecord(npc, id);
+}
+
+AvatarMovementCon* TriggerRun::avatarBody()
+{
+    Item* avatar = world_.avatar();
+    return avatar ? dynamic_cast<AvatarMovementCon*>(QOMovementCon::controllerOf(ItemHandle(avatar))) : nullptr;
 }
 
 bool TriggerRun::changeMap(const TriggerCommand& c)

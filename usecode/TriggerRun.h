@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class AvatarMovementCon;
 class Item;
 class TriggerSystem;
 class UsecodeWorld;
@@ -61,7 +62,10 @@ private:
     void changeSkill(int operand);
     // Command 48 on type 215: the trigger item talks as the narrator, starting in the state.
     void narrate(int state);
-    static void unavailable(int opcode, const char* service);
+    // Command 49: the schedule of the NPC numbered by the target type (an NPC of npc.flx).
+    void changeSchedule(const TriggerCommand& command);
+    // The movement controller of the avatar's body, or null without one.
+    AvatarMovementCon* avatarBody();
 
     TriggerSystem& system_;
     UsecodeWorld& world_;

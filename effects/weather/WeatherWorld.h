@@ -1,9 +1,7 @@
 #pragma once
 // What the weather asks of the game around it: the clock, the map, the camera and its water, the
-// avatar's cover, enclosed spaces, sounds and sky models. The game installs its implementation while
-// a game runs; without one (before the game starts, as it is torn down, in the tools) the weather
-// finds no game: no sound plays, no model is built, the camera stands at the origin, and the weather
-// still keeps its state.
+// avatar's cover, enclosed spaces, sounds and sky models. The game installs its implementation at
+// set-up, before anything asks; tests install theirs.
 
 #include "core/Vector3.h"
 
@@ -19,10 +17,10 @@ public:
     WeatherWorld();
     virtual ~WeatherWorld();
 
-    // The installed world, or the world of no game.
+    // The installed world; asking while none is installed stops the program.
     static WeatherWorld& get();
-    // Installs a world (borrowed); null goes back to the world of no game.
-    static void install(WeatherWorld* world);
+    // Installs a world (borrowed; null for none) and answers the one it replaced.
+    static WeatherWorld* install(WeatherWorld* world);
 
     // The game object exists.
     virtual bool running() = 0;

@@ -28,7 +28,7 @@ public:
     {
         ItemHandleTable::init();
         ItemHandleTable::setCurrentStore(&store);
-        PoofWorld::install(this);
+        previousWorld_ = PoofWorld::install(this);
         Poof::freeAll();
         Poof::initStatics();
         Poof::seedRandom(1);
@@ -36,7 +36,7 @@ public:
     ~PoofTestWorld() override
     {
         Poof::freeAll();
-        PoofWorld::install(nullptr);
+        PoofWorld::install(previousWorld_);
         handles.clear();
         ItemHandleTable::setCurrentStore(nullptr);
         ItemHandleTable::destroy();
@@ -274,4 +274,7 @@ public:
     std::int32_t lastKey = 0;
     bool refuseItems = false;
     bool blockSlides = false;
+
+private:
+    PoofWorld* previousWorld_ = nullptr;
 };

@@ -15,14 +15,14 @@ class WeatherTestWorld : public NullWeatherWorld {
 public:
     explicit WeatherTestWorld(WeatherSystem& weather) : weather_(weather)
     {
-        WeatherWorld::install(this);
+        previousWorld_ = WeatherWorld::install(this);
         weather_.seedRandom(7);
         weather_.init();
     }
     ~WeatherTestWorld() override
     {
         weather_.releaseResources();
-        WeatherWorld::install(nullptr);
+        WeatherWorld::install(previousWorld_);
     }
 
     struct Played {
@@ -137,4 +137,5 @@ public:
 
 private:
     WeatherSystem& weather_;
+    WeatherWorld* previousWorld_ = nullptr;
 };

@@ -62,7 +62,7 @@ CastingWorld::CastingWorld()
 {
     registerSpellClasses();
     Spell::registerCallbacks();
-    PoofWorld::install(&poof);
+    previousPoof = PoofWorld::install(&poof);
     Poof::freeAll();
     Poof::initStatics();
     Poof::seedRandom(1);
@@ -91,7 +91,7 @@ CastingWorld::~CastingWorld()
     FrameCallbackTable::setAnimation(Spell::CastContactCallback, nullptr);
     FrameCallbackTable::setAnimation(Spell::CastAnimationEndCallback, nullptr);
     Poof::freeAll();
-    PoofWorld::install(nullptr);
+    PoofWorld::install(previousPoof);
 }
 
 void CastingWorld::frame(std::uint32_t ms)

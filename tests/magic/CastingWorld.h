@@ -47,6 +47,8 @@ public:
     bool runUntilEnded(int pid, int max = 300);
 
     CastingPoofWorld poof{world};
+    // The particle world installed before this one, put back at the end.
+    PoofWorld* previousPoof = nullptr;
     testsupport::TempDir folder;
     std::unique_ptr<AnimFileManager> clips;
     std::unique_ptr<QOAnimCon> controller;

@@ -47,7 +47,9 @@
 #include "scene/WorldView.h"
 #include "npc/NPCDataManager.h"
 #include "scene/MousePointer.h"
+#include "shell/GamePoofWorld.h"
 #include "shell/GameSettings.h"
+#include "shell/GameWeatherWorld.h"
 #include "shell/GameViewWorld.h"
 #include "shell/CameraItemDump.h"
 #include "shell/KeyHook.h"
@@ -86,6 +88,9 @@ protected:
         for (int map = 0; map < 3; ++map)
             ASSERT_TRUE(StartupData::writeTerrain(folder_.file("static/terrain." + std::to_string(map)), map));
         maps_ = new GameMapTable(GameMapContext{folder_.path(), &gameMode, false});
+        // The game's set-up installs these before any game object exists.
+        previousPoof_ = PoofWorld::install(&GamePoofWorld::instance());
+        previousWeather_ = WeatherWorld::install(&GameWeatherWorld::instance());
         app_ = new GameApp;
     }
 
@@ -97,6 +102,8 @@ protected:
         shutdownFramework();
         killAllProcesses();
         initProcessTable();
+        PoofWorld::install(previousPoof_);
+        WeatherWorld::install(previousWeather_);
         gameSettings.gameScreenWidth.value = 640;
         gameSettings.gameScreenHeight.value = 480;
         gameSettings.farClippingPlaneDistance.value = 5000;
@@ -106,6 +113,8 @@ protected:
     testsupport::TempDir folder_;
     GameMapTable* maps_ = nullptr;
     GameApp* app_ = nullptr;
+    PoofWorld* previousPoof_ = nullptr;
+    WeatherWorld* previousWeather_ = nullptr;
 };
 
 TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
@@ -291,6 +300,33 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpTheBodiesAndTheAvatarsPoison)
     avatar->poisonAmount = 1;
     EXPECT_TRUE(hooks.poisoned());
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
+}
+
+// While a scripted camera holds the view, the game view sees the pose it saved; resyncing the
+// pointer (a conversation ending under the camera) gives the avatar control that pose's angles.
+TEST_F(GameAppTest, AScriptedCameraHoldsTheSavedViewThatResyncingThePointerRestores)
+{
+    const Vector3 start(300.0f, 400.0f, 0.0f);
+    ASSERT_TRUE(app_->init(0, &start, 0.0f));
+    app_->startWorld();
+    GameViewGump* view = gameViewGump();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->world().savedCameraView());
+    app_->worldView->setYaw(0.75f);
+    app_->worldView->setPitch(-0.3f);
+    new ScriptedCamera(app_->worldView, 900, 900, 0, 2.0f, -0.1f, 300.0f, 5000, 0, nullptr);
+    EXPECT_TRUE(view->world().savedCameraView());
+    app_->camera->yaw = 1.5f;
+    app_->camera->pitch = 0.2f;
+    resyncPointer();
+    EXPECT_FLOAT_EQ(app_->camera->yaw, 0.75f);
+    EXPECT_FLOAT_EQ(app_->camera->pitch, -0.3f);
+
+    app_->camera->deleteScriptedCamera();
+    EXPECT_FALSE(view->world().savedCameraView());
+    app_->camera->yaw = 1.5f;
+    resyncPointer();
+    EXPECT_FLOAT_EQ(app_->camera->yaw, 1.5f) << "nothing saved, nothing restored";
 }
 
 TEST_F(GameAppTest, TheFlameThrowersAimSleepsUntilTheViewsPickOrCancel)

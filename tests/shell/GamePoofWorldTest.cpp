@@ -41,7 +41,7 @@ class GamePoofWorldLights : public OneItemLightFixture {
 protected:
     void TearDown() override
     {
-        GamePoofWorld::uninstall();
+        world.release();
         OneItemLightFixture::TearDown();
     }
 

@@ -38,7 +38,9 @@
 #include "shell/GamePalette.h"
 #include "shell/GameBookHost.h"
 #include "shell/GameHudHost.h"
+#include "shell/GamePoofWorld.h"
 #include "shell/GameSettings.h"
+#include "shell/GameWeatherWorld.h"
 #include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/debug/DebugDrawList.h"
@@ -127,6 +129,9 @@ protected:
         created.clear();
         destroyed.clear();
         previousObserver_ = GameSetup::setManagerObserver(recordStep);
+        // Set-up installs the game's effect worlds; none stands before it.
+        previousPoof_ = PoofWorld::install(nullptr);
+        previousWeather_ = WeatherWorld::install(nullptr);
         previousSink_ = setLogSink([this](const char* text) { log_.emplace_back(text); });
     }
 
@@ -135,6 +140,8 @@ protected:
         setup_.destroyManagers();
         setLogSink(previousSink_);
         GameSetup::setManagerObserver(previousObserver_);
+        PoofWorld::install(previousPoof_);
+        WeatherWorld::install(previousWeather_);
         std::snprintf(gameSettings.language.value, sizeof gameSettings.language.value, "%s", "En");
         dataFileNames.reset();
         languageIndex = 0;
@@ -149,6 +156,8 @@ protected:
     GameSetup setup_;
     std::vector<std::string> log_;
     GameSetup::ManagerObserver previousObserver_ = nullptr;
+    PoofWorld* previousPoof_ = nullptr;
+    WeatherWorld* previousWeather_ = nullptr;
     LogSink previousSink_;
 };
 
@@ -167,6 +176,9 @@ TEST_F(GameSetupTest, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     EXPECT_NE(dynamic_cast<GameBookHost*>(&BookHost::current()), nullptr);
     EXPECT_NE(dynamic_cast<GameHudHost*>(&HudHost::current()), nullptr);
     EXPECT_NE(dynamic_cast<GameWorldMapHost*>(&WorldMapHost::current()), nullptr);
+    // So are the particles' and the weather's worlds.
+    EXPECT_EQ(&PoofWorld::get(), &GamePoofWorld::instance());
+    EXPECT_EQ(&WeatherWorld::get(), &GameWeatherWorld::instance());
     EXPECT_TRUE(log_.empty()) << log_.front();
     EXPECT_EQ(created, creationOrder);
     EXPECT_NE(currentBitmapManager, nullptr);

@@ -102,15 +102,16 @@ TEST_F(CapitalShrineKeeperTest, MargeryApproachFollowsTheSquareThenTheWeather)
     };
     const Case cases[] = {{true, false, 0, false}, {true, true, 0, false}, {false, true, 1, false},
                           {false, false, 2, true}};
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "square " << c.inSquare << " rain " << c.raining);
         areas.cover(c.inSquare ? std::vector<int>{4} : std::vector<int>{5});
-        WeatherWorld::install(c.raining ? &rain : nullptr);
+        WeatherWorld::install(c.raining ? &rain : dry);
         ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Margery), Margery, 2, {}));
         EXPECT_EQ(rig.lines.size(), c.lines);
         EXPECT_EQ(!rig.musicScales.empty(), c.staged);
     }
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
 }
 
 TEST_F(CapitalShrineKeeperTest, Lydia)

@@ -149,10 +149,10 @@ TEST_F(CapitalTavernTest, EvidiousAndFarmerBob)
         runDialogueCase(rig, Bob, c);
 
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     rig.reset();
     const bool ended = rig.talkFrom(talkHandlerOf(Bob), Bob, 2, {});
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
     ASSERT_TRUE(ended);
     EXPECT_EQ(rig.lines.size(), 1u);
 }

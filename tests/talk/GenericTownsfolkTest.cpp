@@ -217,9 +217,9 @@ TEST_F(GenericTownsfolkTest, VariantsFollowTheClockTheWeatherAndTheCompassionFla
     EXPECT_EQ(remarks.size(), 4u);
     EXPECT_EQ(remarks.count("Fine weather we are having, is it not?"), 1u);
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     remarks = heard(PeasantMale, Farmer, 0);
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
     EXPECT_EQ(remarks.count("Fine weather we are having, is it not?"), 0u);
     EXPECT_EQ(remarks.count("Good day, though this rain will not let up."), 1u);
 

@@ -77,9 +77,9 @@ TEST_F(GypsyCampFolkTest, VaclavOverchargesSellsTheBreastplateAndMakesAmends)
     rig.merchantGoods.clear();
 
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     runDialogueCase(rig, Vaclav, {"in passing in the rain", {}, 31, {}, {}, 2, {}, 0, false});
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
 }
 
 TEST_F(GypsyCampFolkTest, ElenaTradesOnlyInHerShop)
@@ -112,9 +112,9 @@ TEST_F(GypsyCampFolkTest, ElenaTradesOnlyInHerShop)
     rig.merchantGoods.clear();
 
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     runDialogueCase(rig, Elena, {"calling in the rain", {}, 100, {}, {}, 2, {}, 0, false});
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
 }
 
 TEST_F(GypsyCampFolkTest, AlaraWithoutPotions)

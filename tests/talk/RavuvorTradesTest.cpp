@@ -378,10 +378,10 @@ TEST_F(RavuvorTownTest, TownsfolkRemarkByTheShrineTheRainAndTheEvening)
     EXPECT_EQ(heard(Townsman, false).size(), 4u);
     EXPECT_EQ(heard(Townsman, true).count("Is Ravuvor not grand?"), 1u);
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     EXPECT_EQ(heard(Townsman, false), (std::set<std::string>{"The rain has soaked my new tunic.", "More rain..."}));
     EXPECT_EQ(heard(Townsman, true).size(), 2u);
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
 
     struct Clock {
         std::uint32_t units;

@@ -87,10 +87,10 @@ TEST_F(RoadsAndFishermenTest, TravellersRemarkByTheClockAndTheRain)
     }
 
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     const std::set<std::string> man = heard(Man, 12 * UnitsPerHour);
     const std::set<std::string> woman = heard(Woman, 2 * UnitsPerHour);
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
     EXPECT_EQ(man, (std::set<std::string>{"Rain makes travel hard.", "This weather is a pain.",
                                           "When will the rain stop?", "I left my rain cloak at home."}));
     EXPECT_EQ(woman.size(), 3u);

@@ -143,13 +143,13 @@ TEST_F(TownsfolkInNeedTest, ElvaByTheRestorationAndTheWeather)
     for (const DialogueCase& c : cases)
         runDialogueCase(rig, Elva, c);
     RainyWorld rain;
-    WeatherWorld::install(&rain);
+    WeatherWorld* const dry = WeatherWorld::install(&rain);
     for (const auto& [flags, lines] : {std::pair{std::vector<int>{}, 2u}, std::pair{std::vector<int>{2}, 1u}}) {
         rig.reset();
         EXPECT_TRUE(rig.talkFrom(talkHandlerOf(Elva), Elva, 0, flags));
         EXPECT_EQ(rig.lines.size(), lines);
     }
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(dry);
 }
 
 TEST_F(TownsfolkInNeedTest, DermotByArea)

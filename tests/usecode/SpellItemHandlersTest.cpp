@@ -144,19 +144,20 @@ TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
     struct Particles : NullPoofWorld {
         explicit Particles(FakeUsecodeWorld& items) : items(items)
         {
-            PoofWorld::install(this);
+            previous = PoofWorld::install(this);
             Poof::initStatics();
         }
         ~Particles() override
         {
             Poof::freeAll();
-            PoofWorld::install(nullptr);
+            PoofWorld::install(previous);
         }
         ItemHandle createItem(int type, const WorldPoint& at, const Quaternion&, std::uint32_t) override
         {
             return ItemHandle(items.add(type, at));
         }
         FakeUsecodeWorld& items;
+        PoofWorld* previous = nullptr;
     } particles(world);
     startSystem({{1, {cmd(13, 0, 0, 78 | 1 << 9)}}});
     GlobalFlags::set(78, 0);

@@ -81,7 +81,7 @@ protected:
         resetNpcTable();
         GlobalFlags::clear();
         Poof::initStatics();
-        PoofWorld::install(&poofWorld);
+        previousPoof = PoofWorld::install(&poofWorld);
         current = &world;
         moves.clear();
         blocks.clear();
@@ -111,7 +111,7 @@ protected:
         killAllProcesses();
         initProcessTable();
         Poof::freeAll();
-        PoofWorld::install(nullptr);
+        PoofWorld::install(previousPoof);
         SpiritReturnHooks::get() = saved;
         GlobalFlags::clear();
         resetNpcTable();
@@ -137,6 +137,7 @@ protected:
 
     FakeUsecodeWorld world;
     ItemPoofWorld poofWorld;
+    PoofWorld* previousPoof = nullptr;
     SpiritReturnHooks saved;
     Item* avatar = nullptr;
     Item* altar = nullptr;
@@ -225,7 +226,7 @@ protected:
     {
         current = &world;
         Poof::initStatics();
-        PoofWorld::install(&poofWorld);
+        previousPoof = PoofWorld::install(&poofWorld);
         moves.clear();
         SpiritReturnHooks& hooks = SpiritReturnHooks::get();
         saved = hooks;
@@ -237,7 +238,7 @@ protected:
     {
         killAllProcesses();
         Poof::freeAll();
-        PoofWorld::install(nullptr);
+        PoofWorld::install(previousPoof);
         SpiritReturnHooks::get() = saved;
         conversationEntryState = 0;
         bodies.clear();
@@ -247,6 +248,7 @@ protected:
     FakeUsecodeWorld world;   // before the rig: the rig's item store stays the current one
     TalkRig rig{{{SpiritReturn::AltarSpirit, "Durir"}, {SpiritReturn::CalledSpirit, "Zirezuv"}}};
     ItemPoofWorld poofWorld;
+    PoofWorld* previousPoof = nullptr;
     SpiritReturnHooks saved;
 };
 

@@ -2,15 +2,22 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "creatures/AvatarMovementCon.h"
 #include "effects/WeatherSystem.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/ActivityScheduleTable.h"
+#include "npc/AvatarControl.h"
 #include "platform/win/FileSystem.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
+#include "scene/CameraController.h"
+#include "scene/WorldView.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/MapChanger.h"
+#include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerArchiveWriter.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
@@ -541,6 +548,57 @@ TEST_F(TriggerInterpreterTest, NarratorAndTalkCommandsUseTheItemInTheirState)
     EXPECT_EQ(world.getProperty(speaker, 89), 1);
     EXPECT_EQ(conversationEntryState, 0);
     EXPECT_FALSE(system->busy);
+}
+
+// The game's objects that commands 92, 94, 96 and 49 reach: the camera controller's two switches
+// (bits 0 and 1), the avatar control's input lock (bit 0 releases), the free breathing of the
+// avatar body's controller (bit 0 ends it) and an NPC's schedule stack (bit 8 calls the entry of
+// the code in bits 0 to 7, else it replaces the current one).
+TEST_F(TriggerInterpreterTest, CameraSwitchesInputLockBreathingAndSchedulesTakeTheOperandBits)
+{
+    constexpr int Smith = 40;
+    static CameraController* camera = nullptr;
+    static AvatarMovementCon* body = nullptr;
+    WorldView view;
+    CameraController controller(&view);
+    camera = &controller;
+    const ScriptedCameraHooks savedHooks = ScriptedCameraHooks::get();
+    ScriptedCameraHooks::get().camera = [] { return camera; };
+    AvatarControl control;
+    processTable().setRegistrationEnabled(false);
+    AvatarMovementCon avatarBody;
+    processTable().setRegistrationEnabled(true);
+    body = &avatarBody;
+    world.avatarItem = world.add(0, {300, 300, 0});
+    QOMovementCon::setControllerLookup([](const ItemHandle&) -> QOMovementCon* { return body; });
+    const ActivityScheduleTable schedules;
+
+    startSystem({{1, {cmd(92, 0, 0, 3), cmd(94, 0, 0, 0), cmd(96, 0, 0, 0), cmd(49, 0, Smith, 0x100 | 5)}},
+                 {2, {cmd(92, 0, 0, 2), cmd(94, 0, 0, 1), cmd(96, 0, 0, 1), cmd(49, 0, Smith, 7),
+                      cmd(49, 0, 400, 0x100 | 9)}}});
+    Item* on = itemWithScript(itemType, 1, 0, 1);
+    Item* off = itemWithScript(itemType, 1, 0, 2);
+    const struct {
+        Item* trigger;
+        std::int32_t first, second;
+        bool locked, freeBreathing;
+        int scheduleTop;
+    } steps[] = {{on, 1, 1, true, true, 5}, {off, 0, 1, false, false, 7}};
+    for (const auto& step : steps) {
+        system->triggerItem(step.trigger, 0, 0);
+        EXPECT_EQ(controller.overrideActive, step.first);
+        EXPECT_EQ(controller.secondOverride, step.second);
+        EXPECT_EQ(control.locked(), step.locked);
+        EXPECT_EQ(avatarBody.breathProtected(), step.freeBreathing);
+        // Called on top of entry 0, then replaced in place.
+        EXPECT_EQ(npcTable[Smith].scheduleDepth, 1);
+        EXPECT_EQ(npcTable[Smith].scheduleStack[1], step.scheduleTop);
+    }
+    EXPECT_EQ(npcTable[400].scheduleDepth, 0) << "only NPCs of npc.flx have schedules";
+    EXPECT_EQ(logged("Trigger command"), 0);
+
+    QOMovementCon::setControllerLookup(nullptr);
+    ScriptedCameraHooks::get() = savedHooks;
 }
 
 TEST(TriggerArchiveTest, MissingArchiveIsReportedAndNotCreated)
