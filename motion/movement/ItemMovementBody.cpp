@@ -10,7 +10,6 @@
 #include "world/NpcRecords.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
-#include "world/fastarea/FastAreaCell.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <cmath>
@@ -64,12 +63,9 @@ bool ItemMovementBody::homePosition(Vector3& home) const
 
 bool ItemMovementBody::inActiveCells() const
 {
-    Item* record = item();
-    if (!record || !inFastArea() || !fastArea)
-        return false;
-    const WorldPoint p = record->getWorldPosition();
-    return p.x >= 0 && p.y >= 0 &&
-           (fastArea->cellFlags(p.x >> FastArea::cellShift, p.y >> FastArea::cellShift) & FastAreaCell::flagPhysics);
+    // Every cell of the fast area counts as active: nothing in play wakes the physics of a cell
+    // whose controllers wait for it, so a body there would never move.
+    return inFastArea();
 }
 
 bool ItemMovementBody::neverCachedIn() const
