@@ -1,8 +1,8 @@
 // Movement steps for 500 characters walking over rolling terrain: one frame runs every controller.
 
 #include "core/ProcessTable.h"
-#include "motion/movement/MovementBody.h"
 #include "motion/movement/QOMovementCon.h"
+#include "tests/support/NullMovementBody.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ std::uint32_t now = 1000;
 std::uint32_t benchTick() { return now; }
 
 // Gentle hills: slopes well under the slide angle, rises within a step.
-class HillBody : public MovementBody {
+class HillBody : public NullMovementBody {
 public:
     explicit HillBody(const Vector3& start) : start_(start) {}
     bool inFastArea() const override { return true; }

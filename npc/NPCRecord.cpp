@@ -18,6 +18,7 @@
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
 #include "world/MapItemStore.h"
+#include "world/NpcRecords.h"
 #include "world/fastarea/FastArea.h"
 #include "world/UsecodeEventSink.h"
 
@@ -93,21 +94,11 @@ bool NPCRecord::isValid() const
 
 void NPCRecord::getHomePosition(std::int32_t out[3]) const
 {
-    const Item* item = getItem();
-    const std::int32_t px = item ? ItemHandle(const_cast<Item*>(item)).getProperty(npcrecord::PropertyHomeX) : -1;
-    const std::int32_t py = item ? ItemHandle(const_cast<Item*>(item)).getProperty(npcrecord::PropertyHomeY) : -1;
-    if (px == -1 || py == -1) {
-        out[0] = positionX;
-        out[1] = positionY;
-        out[2] = positionZ;
+    if (NpcRecords::keptHome(getItem(), out))
         return;
-    }
-    const auto ux = static_cast<std::uint32_t>(px);
-    const auto uy = static_cast<std::uint32_t>(py);
-    out[0] = static_cast<std::int32_t>(ux & 0xFFFFFF);
-    out[1] = static_cast<std::int32_t>(uy & 0xFFFFFF);
-    const std::uint32_t code = (ux >> 24) | ((uy >> 24) << 8);
-    out[2] = code > 0x8000 ? 0x8000 - static_cast<std::int32_t>(code) : static_cast<std::int32_t>(code);
+    out[0] = positionX;
+    out[1] = positionY;
+    out[2] = positionZ;
 }
 
 void NPCRecord::storeHomePosition(bool force)

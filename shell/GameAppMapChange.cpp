@@ -148,9 +148,11 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
             linkOffset = at - Vector3::fromPosition(marker->getWorldPosition());
     }
 
+    // The avatar's layers are written while its combatant and controllers live: the NPC data
+    // manager's step takes them away with its item.
+    saveAvatarCarryOver();
     if (npcData)
         npcData->beforeMapChange();
-    saveAvatarCarryOver();
 
     if (soundManager) {
         soundManager->stopSounds(false, false);

@@ -1,28 +1,104 @@
 // The game object's own save record and the avatar's layers carried over a map change
-// (runtime/avatar.bin).
+// (runtime/avatar.bin): its combatant's, its movement controller's and its animation controller's.
 #include "shell/GameApp.h"
 
 #include "core/GameState.h"
 #include "core/SaveStream.h"
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/CombatSystem.h"
 #include "platform/win/FileSystem.h"
 #include "shell/SaveGameManager.h"
+#include "world/Item.h"
+#include "world/ItemProcess.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Combatants and their movement and animation controllers do not save their layers yet, so
-// nothing is carried over a map change.
-bool writeCarryOverLayers(Combatant*)
+// While on, the controllers' records leave their item handles out.
+void setCarryOver(bool on)
 {
-    return false;
+    carryOverActive = on ? 1 : 0;
+    QOMovementCon::setCarryOver(on);
+    QOAnimCon::setCarryOver(on);
 }
 
-bool readCarryOverLayers(Combatant*)
+// The avatar's animation controller, or null.
+QOAnimCon* animControllerOf(const Combatant& combatant)
 {
-    return false;
+    Item* item = combatant.bodyItem();
+    return item ? item->getAnimController() : nullptr;
+}
+
+// The combatant's layer (the avatar's without its self-damage block), then its movement
+// controller's, then its animation controller's, each only after the one before it was written;
+// the controllers leave their item handles out.
+bool writeCarryOverLayers(Combatant* combatant)
+{
+    auto* avatar = dynamic_cast<AvatarCombatant*>(combatant);
+    if (!(avatar ? avatar->saveTransfer() : combatant->save()))
+        return false;
+    QOMovementCon* movement = combatant->controller();
+    QOAnimCon* animation = animControllerOf(*combatant);
+    if (!movement || !animation)
+        return false;
+    return movement->save(nullptr) == 1 && animation->save(nullptr) == 1;
+}
+
+// What a controller on the new map keeps of its own across the carried record: its pid, its items
+// and its map.
+class KeptProcess {
+public:
+    explicit KeptProcess(ItemProcess* process) : process_(process)
+    {
+        if (!process_)
+            return;
+        pid_ = process_->getPid();
+        for (int n = 0; n < process_->getItemCount(); ++n)
+            items_[n] = process_->getItemHandle(n);
+    }
+    ~KeptProcess()
+    {
+        if (!process_)
+            return;
+        process_->setPid(pid_);
+        while (process_->getItemCount() > 0)
+            process_->removeItem(process_->getItemHandle(0).get());
+        for (const ItemHandle& item : items_)
+            if (Item* kept = item.get())
+                process_->addItem(kept);
+        process_->setMapToCurrent();
+    }
+    KeptProcess(const KeptProcess&) = delete;
+    KeptProcess& operator=(const KeptProcess&) = delete;
+
+private:
+    ItemProcess* process_;
+    int pid_ = -1;
+    ItemHandle items_[ItemProcess::maxItems];
+};
+
+// The layers in writeCarryOverLayers' order, each only after the one before it was read; the
+// movement controller then finishes its load and the combatant forgets its target.
+bool readCarryOverLayers(Combatant* combatant)
+{
+    QOMovementCon* movement = combatant->controller();
+    QOAnimCon* animation = animControllerOf(*combatant);
+    bool read = false;
+    {
+        const KeptProcess keptMovement(movement);
+        const KeptProcess keptAnimation(animation);
+        auto* avatar = dynamic_cast<AvatarCombatant*>(combatant);
+        read = (avatar ? avatar->loadTransfer() : combatant->load()) && movement && animation &&
+               movement->load(nullptr) == 1 && animation->load(nullptr) == 1;
+    }
+    if (movement)
+        movement->postLoad();
+    combatant->target = -1;
+    return read;
 }
 
 } // namespace
@@ -52,9 +128,9 @@ void GameApp::saveAvatarCarryOver()
     {
         SaveStreamScope scope(file);
         if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
-            carryOverActive = 1;
+            setCarryOver(true);
             written = writeCarryOverLayers(combatant);
-            carryOverActive = 0;
+            setCarryOver(false);
         }
         streamFailed = SaveGameManager::streamError;
     }
@@ -74,9 +150,9 @@ void GameApp::restoreAvatarCarryOver()
     {
         SaveStreamScope scope(file);
         if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
-            carryOverActive = 1;
+            setCarryOver(true);
             readCarryOverLayers(combatant);
-            carryOverActive = 0;
+            setCarryOver(false);
         }
     }
     std::fclose(file);

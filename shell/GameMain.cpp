@@ -415,5 +415,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
 
     FileProblems::setSink(nullptr);
     shutdownRuntime();
+    // The paced clock ends with its script: a later game in this process keeps the platform's.
+    if (pacedAnimation) {
+        QOAnimCon::setTickSource(nullptr);
+        QOMovementCon::setTickSource(nullptr);
+        GameTick::setTimeSources(nullptr, nullptr);
+    }
     return theApp.exitCode;
 }

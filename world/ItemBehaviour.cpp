@@ -148,10 +148,11 @@ void Item::applyHiddenFlag()
     FastAreaEntry* entry = shownEntry(this);
     if (!entry || !entry->element || !currentItemStore->playing())
         return;
+    // A hidden item is drawn translucent, as its property 32 says (256: not at all).
     if (flags() & flagHidden) {
-        entry->element->flags |= Element::FlagHidden;
+        entry->element->flags |= Element::FlagGhost;
     } else {
-        entry->element->flags &= ~Element::FlagHidden;
+        entry->element->flags &= ~Element::FlagGhost;
         entry->element->setAlpha(255);
     }
 }

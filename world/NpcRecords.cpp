@@ -1,14 +1,21 @@
 #include "world/NpcRecords.h"
 
 #include "core/detail/LittleEndian.h"
+#include "world/ItemHandle.h"
+
+#include <cstring>
 
 namespace {
 
 constexpr int BodyItemAt = 0;
+constexpr int NameAt = 4;
+constexpr int NameSize = 32;
 constexpr int FlagsAt = 72;
 constexpr int MapNumberAt = 88;
 constexpr int PositionAt = 92;
 constexpr int SecondFlagsAt = 196;
+constexpr int PropertyHomeX = 70;
+constexpr int PropertyHomeY = 71;
 
 NpcRecords::RecordSource recordSource = nullptr;
 NpcRecords::WorldItemSource worldItemSource = nullptr;
@@ -80,4 +87,29 @@ WorldPoint NpcRecords::position(int npc)
 Item* NpcRecords::worldItem(int npc)
 {
     return worldItemSource && npc >= 0 && npc < count ? worldItemSource(npc) : nullptr;
+}
+
+const char* NpcRecords::nameIn(const std::uint8_t* r)
+{
+    if (!r || r[NameAt] == 0 || !std::memchr(r + NameAt, 0, NameSize))
+        return nullptr;
+    return reinterpret_cast<const char*>(r + NameAt);
+}
+
+bool NpcRecords::keptHome(const Item* item, std::int32_t home[3])
+{
+    if (!item)
+        return false;
+    const ItemHandle handle(const_cast<Item*>(item));
+    const std::int32_t px = handle.getProperty(PropertyHomeX);
+    const std::int32_t py = handle.getProperty(PropertyHomeY);
+    if (px == -1 || py == -1)
+        return false;
+    const auto ux = static_cast<std::uint32_t>(px);
+    const auto uy = static_cast<std::uint32_t>(py);
+    const std::uint32_t code = (ux >> 24) | ((uy >> 24) << 8);
+    home[0] = static_cast<std::int32_t>(ux & 0xFFFFFF);
+    home[1] = static_cast<std::int32_t>(uy & 0xFFFFFF);
+    home[2] = code > 0x8000 ? 0x8000 - static_cast<std::int32_t>(code) : static_cast<std::int32_t>(code);
+    return true;
 }

@@ -35,6 +35,13 @@ public:
     static void setSecondFlags(int npc, std::uint32_t value);
     static std::int32_t mapNumber(int npc);
     static WorldPoint position(int npc);
+    // The name in a record (recordSize bytes), or null for no record or a name that is empty or not
+    // ended within its 32 bytes.
+    static const char* nameIn(const std::uint8_t* record);
+    // The home an NPC's world item keeps in properties 70 and 71: x and y in their low 24 bits, the
+    // height in their top bytes (low byte first; above 0x8000 a depth below 0). False when either is
+    // -1 (no home kept).
+    static bool keptHome(const Item* item, std::int32_t home[3]);
     static Item* worldItem(int npc);
     // True for an NPC number whose possessions lie in the map-0 store.
     static bool keepsPossessionsInMapZero(int npc) { return !(flags(npc) & flagBelongsToMap); }

@@ -5,7 +5,9 @@
 #include "scene/Element.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 #include "world/MapItemStore.h"
+#include "world/NpcRecords.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -41,6 +43,40 @@ bool ItemMovementBody::inFastArea() const
 {
     FastAreaEntry* found = entry();
     return found && found->element;
+}
+
+bool ItemMovementBody::homePosition(Vector3& home) const
+{
+    Item* record = item();
+    if (!record || record->type() >= Type::npcTypeCount || !NpcRecords::record(record->type()))
+        return false;
+    std::int32_t kept[3];
+    if (!NpcRecords::keptHome(record, kept)) {
+        const WorldPoint p = NpcRecords::position(record->type());
+        kept[0] = p.x;
+        kept[1] = p.y;
+        kept[2] = p.z;
+    }
+    home = Vector3(static_cast<float>(kept[0]), static_cast<float>(kept[1]), static_cast<float>(kept[2]));
+    return true;
+}
+
+bool ItemMovementBody::inActiveCells() const
+{
+    // Every cell of the fast area counts as active: nothing in play wakes the physics of a cell
+    // whose controllers wait for it, so a body there would never move.
+    return inFastArea();
+}
+
+bool ItemMovementBody::neverCachedIn() const
+{
+    Item* record = item();
+    return record && (record->flags() & Item::flagSpansCells);
+}
+
+const char* ItemMovementBody::npcName() const
+{
+    return item() ? NpcRecords::nameIn(handle_.getNpcRecord()) : nullptr;
 }
 
 bool ItemMovementBody::isSolid() const
@@ -120,7 +156,7 @@ float ItemMovementBody::terrainHeight(float x, float y)
 float ItemMovementBody::waterHeight(float x, float y) const
 {
     GameMap* current = map();
-    return current ? current->getWaterSurface(x, y) : MovementBody::waterHeight(x, y);
+    return current ? current->getWaterSurface(x, y) : NoWater;
 }
 
 std::int16_t ItemMovementBody::surfaceKind(float x, float y) const
@@ -178,4 +214,36 @@ bool ItemMovementBody::offScreen() const
 {
     FastAreaEntry* found = entry();
     return found && found->element && (found->element->flags & Element::FlagOffScreen);
+}
+
+ItemHandle ItemMovementBody::createShadow(const Vector3& at, float scale)
+{
+    if (!item())
+        return ItemHandle();
+    ItemHandle shadow = createItemAt(ShadowType, WorldPoint(at), Quaternion::identity, Item::flagUnplaced);
+    Item* made = shadow.get();
+    if (!made)
+        return ItemHandle();
+    shadow.setProperty(ShadowStrengthProperty, ShadowStartStrength);
+    made->setFlagWord(made->flags() | Item::flagHidden);
+    made->setScale(Vector3(scale, scale, 1.0f), false);
+    return shadow;
+}
+
+void ItemMovementBody::placeShadow(const ItemHandle& shadow, const Vector3& at, int strength)
+{
+    Item* placed = shadow.get();
+    if (!placed || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+        return;
+    ItemHandle moved = shadow;
+    moved.setProperty(ShadowStrengthProperty, strength);
+    const WorldPoint to(at);
+    const WorldPoint from = placed->getWorldPosition();
+    if (to.x != from.x || to.y != from.y || to.z != from.z)
+        moved.moveTo(to, false);
+}
+
+void ItemMovementBody::destroyShadow(const ItemHandle& shadow)
+{
+    ItemHandle(shadow).destroy();
 }

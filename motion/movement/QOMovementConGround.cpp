@@ -195,6 +195,9 @@ void QOMovementCon::applyGround(const Vector3& point, const GroundRecord* record
                 state_ |= WaterKind2;
             if (ground_.height < ground_.water && ground_.surfaceKind == 1)
                 state_ |= WaterKind1;
+            // Where the shadow lies at the step's end: placeModel carries it there from where it
+            // lay at the last one as the step is covered.
+            shadowPos_ = Vector3(point.x, point.y, ground_.height);
         }
     } else {
         ground_.height = -1.0f;
@@ -300,9 +303,9 @@ void QOMovementCon::placeModel(const Vector3& point)
     body_->moveModel(position);
     if (shadow_.getIndex() != 0 && isValidHeight(ground_.height) && movement_ != CLIMB) {
         // The fraction of the step covered carries the shadow from its previous to its current height.
-        const float total = (cylinderPos_ - lastPos_).length();
+        const float total = (shadowPos_ - shadowPrevPos_).lengthXY();
         const float f =
-            total > 0.0f ? std::clamp(1.0f - (cylinderPos_ - position).length() / total, 0.0f, 1.0f) : 1.0f;
+            total > 0.0f ? std::clamp((position - shadowPrevPos_).lengthXY() / total, 0.0f, 1.0f) : 1.0f;
         float h = hasState(OnSupport) ? ground_.height : shadowPrevPos_.z + (shadowPos_.z - shadowPrevPos_.z) * f;
         h = h - std::sin(std::atan(ground_.slope)) * radiusScaled_ + 1.0f;
         shadowStrength_ =

@@ -1,6 +1,8 @@
 // A character's movement controller made for its shown item: kept in the item's fast-area entry,
 // bound to the item through its body, refused (with the log's reason) without an entry or for a
-// movement type that has no controller, and ended when asked.
+// movement type that has no controller, and ended when asked. The body answers from the item, its
+// NPC record and its fast-area cell: the home a stuck character goes back to, the name its
+// controller takes and items that are never cached in.
 
 #include "creatures/Movesys.h"
 
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +273,108 @@ TEST_F(MovesysTest, LoiteringTypesGiveTheNpcLoiterSoundsAndItemType269NeverHasTh
         EXPECT_EQ(NpcRecords::secondFlags(c.npc), c.after) << c.npc;
     }
     NpcRecords::setSources(nullptr, nullptr);
+}
+
+// NPC records of the test's own: NPC 5 is "Dara", whose record puts her at (8300, 8300) (the store
+// keeps a record's place with its NPC's item as it moves).
+class NpcBodyTest : public MovesysTest {
+protected:
+    static constexpr std::uint16_t Dara = 5;
+
+    void SetUp() override
+    {
+        MovesysTest::SetUp();
+        records = {};
+        std::memcpy(records[Dara].data() + 4, "Dara", 5);
+        NpcRecords::setSources([](int npc) { return npc >= 0 && npc < NpcRecords::count ? records[npc].data() : nullptr; },
+                               nullptr);
+    }
+
+    void TearDown() override
+    {
+        NpcRecords::setSources(nullptr, nullptr);
+        MovesysTest::TearDown();
+    }
+
+    Item* placeNpc(std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t recorded[2] = {8300, 8300};
+        std::memcpy(records[Dara].data() + 92, recorded, sizeof recorded);
+        MapItemStore& store = *maps[FirstMap]->itemStore();
+        return store.createItem(Dara, 7, x, y, 0, Item::flagSolid) ? store.placeItem(x, y, 0, nullptr) : nullptr;
+    }
+
+    // The physics of every cell around the view's target is made active.
+    void activateCells() { ASSERT_EQ(area->activateCells(7168.0f, 7168.0f, 10239.0f, 10239.0f, false), 1); }
+
+    static inline std::array<std::array<std::uint8_t, NpcRecords::recordSize>, NpcRecords::count> records{};
+};
+
+TEST_F(NpcBodyTest, ACharacterStuckInsideSomethingGoesBackToItsHomeWhenItIsNear)
+{
+    activateCells();
+    MapItemStore& store = *maps[FirstMap]->itemStore();
+    const struct {
+        const char* what;
+        std::int32_t homeX, homeY;  // properties 70 and 71; -1: none kept
+        bool placedHome;
+        Vector3 home;
+    } cases[] = {
+        {"a kept home 600 away", 9200, 8600, true, Vector3(9200, 8600, 0)},
+        {"no home kept: the record's place, 500 away", -1, -1, true, Vector3(8300, 8300, 0)},
+        {"a kept home 1200 away", 9800, 8600, false, Vector3(9800, 8600, 0)},
+    };
+    for (const auto& c : cases) {
+        Item* item = placeNpc(8600, 8600);
+        ASSERT_NE(item, nullptr) << c.what;
+        store.setProperty(item, 70, c.homeX);
+        store.setProperty(item, 71, c.homeY);
+        QOMovementCon* controller = createMovesys(8, item);
+        ASSERT_NE(controller, nullptr) << c.what;
+        // A walker only (the test world's water stands high over its ground), sunk 300 into the
+        // ground: the floor lies more than a step above the body.
+        controller->setAbilities(controller->abilities() & ~(QOMovementCon::TreadWater | QOMovementCon::Swim));
+        controller->setPosition(Vector3(8600.0f, 8600.0f, -300.0f), true, false);
+        controller->checkGround();
+        const Vector3 at = controller->getPositionRef();
+        if (c.placedHome) {
+            EXPECT_NEAR(at.x, c.home.x, 1.0f) << c.what;
+            EXPECT_NEAR(at.y, c.home.y, 1.0f) << c.what;
+        } else {
+            EXPECT_NEAR(at.x, 8600.0f, 200.0f) << c.what;
+            EXPECT_NEAR(at.y, 8600.0f, 200.0f) << c.what;
+        }
+        destroyMovementCon(item);
+        store.destroyItem(item, true);
+    }
+}
+
+TEST_F(NpcBodyTest, TheControllerIsNamedAfterItsNpc)
+{
+    Item* item = placeNpc(8600, 8600);
+    ASSERT_NE(item, nullptr);
+    QOMovementCon* controller = createMovesys(8, item);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_STREQ(controller->getName(), "QOMovementCon(Dara)");
+}
+
+TEST_F(NpcBodyTest, AnItemThatSpansCellsIsNeverCachedIn)
+{
+    activateCells();
+    for (const bool spans : {true, false}) {
+        Item* item = place(8600, 8600);
+        ASSERT_NE(item, nullptr);
+        QOMovementCon* controller = createMovesys(0, item);
+        ASSERT_NE(controller, nullptr);
+        if (spans)
+            item->setFlags(item->flags() | Item::flagSpansCells);
+        EXPECT_TRUE(controller->cacheIn(Vector3(8900.0f, 8700.0f, 0.0f), 0.0f, false)) << spans;
+        const Vector3 at = controller->getPositionRef();
+        EXPECT_EQ(at.x, spans ? 8600.0f : 8900.0f) << spans;
+        EXPECT_EQ(at.y, spans ? 8600.0f : 8700.0f) << spans;
+        item->setFlags(item->flags() & ~Item::flagSpansCells);
+        destroyMovementCon(item);
+    }
 }
 
 // A restored controller is found by its procType; the animation controller (98) and other

@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "tests/fuzz/FuzzFile.h"
-#include "motion/movement/MovementBody.h"
 #include "motion/movement/QOMovementCon.h"
+#include "tests/support/NullMovementBody.h"
 
 namespace {
 
-class FlatBody : public MovementBody {
+class FlatBody : public NullMovementBody {
 public:
     bool inFastArea() const override { return true; }
     bool isSolid() const override { return true; }

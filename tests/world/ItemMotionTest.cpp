@@ -187,26 +187,28 @@ TEST_F(ItemPlacementTest, CollisionMovesContainersAndRemoval)
     EXPECT_EQ(store(FirstMap).getFastAreaEntry(handle.get()), nullptr);
 }
 
-TEST_F(ItemPlacementTest, HidingAShownItemHidesItsElement)
+// A hidden item's element is drawn translucent (its property 32 gives how much), not left out.
+TEST_F(ItemPlacementTest, HidingAShownItemMakesItsElementTranslucent)
 {
     ItemHandle handle = solidItem(5000, 5000);
     Item* item = handle.get();
     const Element* element = store(FirstMap).getFastAreaEntry(item)->element;
     item->setFlagWord(item->flags() | Item::flagHidden);
-    EXPECT_TRUE(element->flags & Element::FlagHidden);
-    item->maskFlags(~Item::flagHidden);
+    EXPECT_TRUE(element->flags & Element::FlagGhost);
     EXPECT_FALSE(element->flags & Element::FlagHidden);
+    item->maskFlags(~Item::flagHidden);
+    EXPECT_FALSE(element->flags & Element::FlagGhost);
     EXPECT_FALSE(item->flags() & Item::flagHidden);
 
     // The element-flag operations: bits set and masked on the shown element, and the hidden bit
     // of the record carried over on request.
-    item->setElementFlags(Element::FlagGhost | Element::FlagSelected);
+    item->setElementFlags(Element::FlagHidden | Element::FlagSelected);
     item->maskElementFlags(~Element::FlagSelected);
-    EXPECT_EQ(element->flags & (Element::FlagGhost | Element::FlagSelected), Element::FlagGhost);
+    EXPECT_EQ(element->flags & (Element::FlagHidden | Element::FlagSelected), Element::FlagHidden);
     item->setFlags(item->flags() | Item::flagHidden);
-    EXPECT_FALSE(element->flags & Element::FlagHidden);
+    EXPECT_FALSE(element->flags & Element::FlagGhost);
     item->applyHiddenFlag();
-    EXPECT_TRUE(element->flags & Element::FlagHidden);
+    EXPECT_TRUE(element->flags & Element::FlagGhost);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // the pairs, their candidates and cursors, as that one does.
 
 #include "motion/collision/CollisionPair.h"
-#include "motion/movement/CollisionMovementBody.h"
+#include "tests/support/NullMovementBody.h"
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -132,8 +132,8 @@ protected:
         CollisionObject* other = character(X - 70, Y + 20);
         CollisionObject* object = character(X - 30, Y - 30);
         ASSERT_TRUE(object && other);
-        CollisionMovementBody body(object);
-        CollisionMovementBody(other).setCollisionPosition(ground(X - 70, Y + 20), true, true);
+        NullCollisionBody body(object);
+        NullCollisionBody(other).setCollisionPosition(ground(X - 70, Y + 20), true, true);
         Element& model = *object->model;
 
         constexpr float any = -1.0f;

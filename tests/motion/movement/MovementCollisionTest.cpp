@@ -1,7 +1,7 @@
 // A movement controller over the collision world: steps onto boxes, up a ramp and off a ledge.
 
 #include "core/ProcessTable.h"
-#include "motion/movement/CollisionMovementBody.h"
+#include "tests/support/NullMovementBody.h"
 #include "tests/motion/collision/CollisionFixture.h"
 #include "tests/motion/movement/MovementFixture.h"
 
@@ -42,7 +42,7 @@ protected:
     {
         CollisionObject* object = scene.add(scene.character(10.0f, 100.0f, base));
         bind(object, item(HeavyCharacter, static_cast<std::int32_t>(base.x), static_cast<std::int32_t>(base.y)));
-        bodies.push_back(std::make_unique<CollisionMovementBody>(object));
+        bodies.push_back(std::make_unique<NullCollisionBody>(object));
         auto con = std::make_unique<QOMovementCon>();
         con->setDefaultTravelAnimations();
         EXPECT_TRUE(con->setItem(bodies.back().get()));
@@ -50,7 +50,7 @@ protected:
         return con;
     }
 
-    std::vector<std::unique_ptr<CollisionMovementBody>> bodies;
+    std::vector<std::unique_ptr<NullCollisionBody>> bodies;
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 // the highest wins, 0 elsewhere), a sloped strip, a water surface over a pool, an NPC spot, an
 // injected tick count, and a body that records where its model went.
 
-#include "motion/movement/MovementBody.h"
 #include "motion/movement/QOMovementCon.h"
+#include "tests/support/NullMovementBody.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +21,7 @@ struct Block {
     bool npc = false;
 };
 
-class TerrainBody : public MovementBody {
+class TerrainBody : public NullMovementBody {
 public:
     bool inFastArea() const override { return present; }
     bool isSolid() const override { return solid; }

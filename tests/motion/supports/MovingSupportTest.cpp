@@ -3,7 +3,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
-#include "motion/movement/CollisionMovementBody.h"
+#include "tests/support/NullMovementBody.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/collision/SweepFlags.h"
 #include "scene/MeshBuffer.h"
@@ -199,7 +199,7 @@ TEST_F(MovingSupportTest, ACharacterFarBelowAPlatformsWalkableSurfaceIsPutOnIt)
         }
     ItemHandle person(box(40, 2080, 2000, 0, Vector3(-10, -10, 0), Vector3(10, 10, 60)));
     person.get()->setFlags(person.get()->flags() & ~Item::flagSolid);
-    CollisionMovementBody body(MovingSupport::collisionOf(person.get()));
+    NullCollisionBody body(MovingSupport::collisionOf(person.get()));
     QOMovementCon controller;
     ASSERT_TRUE(controller.setItem(&body));
     lookedUp = &controller;

@@ -3,7 +3,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
-#include "motion/movement/CollisionMovementBody.h"
+#include "tests/support/NullMovementBody.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/SteerableVehicle.h"
@@ -194,7 +194,7 @@ TEST_F(SteerableVehicleTest, ACharacterRidingItRestsOnItsCollisionObject)
     Vector3 normal;
     std::uint32_t flags = 0;
     own->findFloor(slope, normal, flags);
-    CollisionMovementBody body(own);
+    NullCollisionBody body(own);
     QOMovementCon controller;
     ASSERT_TRUE(controller.setItem(&body));
     controller.setPosition(Vector3(1520, 1500, 2030), false, false);
