@@ -39,6 +39,7 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveBlocks.h"
 #include "shell/WorldClock.h"
+#include "talk/LineTranslation.h"
 #include "ui/JournalBook.h"
 #include "usecode/HintManager.h"
 #include "world/GameMap.h"
@@ -51,6 +52,8 @@
 namespace {
 
 constexpr int ItemProcessKind = 1;
+// The miscellaneous text a failed load shows.
+constexpr int LoadFailedText = 249;
 // Animation callbacks of conversation gestures, which are not saved.
 constexpr std::int32_t GestureCallbackIndex = 18;
 
@@ -290,7 +293,7 @@ void finishReading(bool failed)
         SaveStream::error = true;
         logMessage("%s: the %s is damaged", SaveGameManager::currentFile.c_str(),
                    SaveGameManager::failedBlock.c_str());
-        SaveGameManager::showMessage("Error reading save game.");
+        SaveGameManager::showMessage(translateLineByNumber(LoadFailedText, "Error reading save game.")->getText());
         win::deleteFile(dataPath("savegame", "start.dat").c_str());
     }
     runSoundUpdate();
