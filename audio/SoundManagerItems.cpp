@@ -348,6 +348,8 @@ void SoundManager::assignAssociationBuffers()
             }
         } else {
             std::vector<SoundVariant> variants;
+            // A silence is a pause of its length: until its countdown has run out the association
+            // asks for no buffer (and sorts behind the others), then it picks its next variant.
             if (idle >= 0 && association->associationTemplate.getVariants(idle, &variants) && !variants.empty()
                 && association->silence == 0 && count < aSoundCount_) {
                 ++count;

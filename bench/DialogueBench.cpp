@@ -1,6 +1,7 @@
 // Regional dialogues: one step of each class from each of its entry states, through the talk rig;
 // the step queues its lines and choices, which are never spoken. A benchmark a class and entry,
-// named "<class>/entry:<n>" (0: the player's talk).
+// named "<class>/entry:<n>/iterations:1000" (0: the player's talk). Only the step is timed; the
+// talk is set up afresh outside the timing before each one.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,10 @@
 #include "tests/support/TalkRig.h"
 
 namespace {
+
+// Steps timed per benchmark. The untimed set-up costs many times the step, so a count chosen by
+// the library from the timed part alone would run the program for a quarter of an hour.
+constexpr benchmark::IterationCount StepsTimed = 1000;
 
 void stepFrom(benchmark::State& state, TalkRig* rig, int npc, int entry)
 {
@@ -42,6 +47,7 @@ int main(int argc, char** argv)
         for (int entry : speaker.entries) {
             benchmark::RegisterBenchmark((name + "/entry:" + std::to_string(entry)).c_str(), stepFrom, &rig,
                                          speaker.npc, entry)
+                ->Iterations(StepsTimed)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

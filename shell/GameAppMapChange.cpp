@@ -156,6 +156,8 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
 
     if (soundManager) {
         soundManager->stopSounds(false, false);
+        // The first placement on the new map starts its space's ambience and applies its reverb.
+        soundManager->resetAcoustics();
         soundManager->setAcousticEnvironment((target->flags >> 2) & 0x7Fu);
         soundManager->update();
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Gumps/GumpDispatcher.h"
+#include "core/CrashBox.h"
 #include "scene/ViewState.h"
 #include "shell/GameViewCommands.h"
 #include "shell/GameViewWorld.h"
@@ -122,8 +123,10 @@ void GameViewGump::updateSpeedWarnings(bool enabled, const bool (&conditions)[3]
     if (!enabled)
         return;
     for (int i = 0; i < 3; ++i) {
-        if (!speedWarnings[i] && conditions[i])
+        if (!speedWarnings[i] && conditions[i]) {
             speedWarnings[i] = new SpeedWarningGump(this, i);
+            logMessage("hud: speed warning %d made\n", i);
+        }
         if (Gump* icon = speedWarnings[i]) {
             if (conditions[i]) {
                 icon->show();

@@ -521,6 +521,13 @@ bool ProcessFactory::registerMaker(int procType, Maker maker)
     return true;
 }
 
+ProcessFactory::Maker ProcessFactory::maker(int procType)
+{
+    if (procType < 1 || procType > HighestType)
+        return nullptr;
+    return makers[static_cast<std::size_t>(procType)];
+}
+
 const char* ProcessFactory::className(int procType)
 {
     if (procType < 1 || procType > HighestType)
@@ -532,6 +539,6 @@ Process* ProcessFactory::create(int procType)
 {
     if (procType < 1 || procType > HighestType)
         return nullptr;
-    const Maker maker = makers[static_cast<std::size_t>(procType)];
-    return maker ? maker() : nullptr;
+    const Maker made = maker(procType);
+    return made ? made() : nullptr;
 }

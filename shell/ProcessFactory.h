@@ -14,6 +14,8 @@ public:
 
     // Registers the maker of a type from 1 to 215 that names a class; answers false otherwise.
     static bool registerMaker(int procType, Maker maker);
+    // The maker registered for the type; null when it has none.
+    static Maker maker(int procType);
     // The class name of a type, null for a type without a class.
     static const char* className(int procType);
     // A new empty process of the type's class, or null when the type has no class or no maker.

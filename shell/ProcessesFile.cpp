@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveBlocks.h"
 #include "shell/WorldClock.h"
+#include "talk/LineTranslation.h"
+#include "ui/JournalBook.h"
 #include "usecode/HintManager.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -49,6 +52,8 @@
 namespace {
 
 constexpr int ItemProcessKind = 1;
+// The miscellaneous text a failed load shows.
+constexpr int LoadFailedText = 249;
 // Animation callbacks of conversation gestures, which are not saved.
 constexpr std::int32_t GestureCallbackIndex = 18;
 
@@ -180,15 +185,19 @@ bool readProcessList()
 
 // The game view lets go of what its interface holds (a drag, a pressed item, its bar) and every
 // gump open over the world closes, so that nothing keeps an item of the world being torn down.
+// The open book and the view's speed-warning icons stay: the view keeps the icons for the run.
 void closeWorldGumps()
 {
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
     if (!top)
         return;
-    if (auto* view = dynamic_cast<GameViewGump*>(top))
-        view->resetInterface();
     // The scan starts again after each close; a child that stays where it was is passed over.
     std::vector<const Gump*> stayed;
+    if (auto* view = dynamic_cast<GameViewGump*>(top)) {
+        view->resetInterface();
+        stayed.assign(std::begin(view->speedWarnings), std::end(view->speedWarnings));
+    }
+    stayed.push_back(findOpenJournal());
     for (Gump* child = top->children.first(); child;) {
         if (std::find(stayed.begin(), stayed.end(), child) != stayed.end()) {
             child = GumpList::after(child);
@@ -284,7 +293,7 @@ void finishReading(bool failed)
         SaveStream::error = true;
         logMessage("%s: the %s is damaged", SaveGameManager::currentFile.c_str(),
                    SaveGameManager::failedBlock.c_str());
-        SaveGameManager::showMessage("Error reading save game.");
+        SaveGameManager::showMessage(translateLineByNumber(LoadFailedText, "Error reading save game.")->getText());
         win::deleteFile(dataPath("savegame", "start.dat").c_str());
     }
     runSoundUpdate();

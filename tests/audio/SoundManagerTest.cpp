@@ -7,6 +7,7 @@
 #include "platform/sound/PropertySet.h"
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/ListenerReverb.h"
 #include "tests/support/NullSoundWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
@@ -385,20 +386,7 @@ TEST_F(SoundManagerTest, AmbienceFollowsTheSpacesAndTheReverbTheirEnvironments)
     EXPECT_EQ(manager->getSilenceDuration(0), 600 / 44);
     EXPECT_EQ(manager->getSilenceDuration(1), 0);
 
-    const auto reverb = [&] {
-        dsound::BufferDesc desc;
-        const dsound::WaveFormat format{dsound::WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
-        desc.flags = dsound::DSBCAPS_CTRL3D;
-        desc.bufferBytes = 64;
-        desc.format = &format;
-        std::unique_ptr<dsound::Buffer> probe;
-        std::unique_ptr<dsound::PropertySet> set;
-        dsound::ReverbProperties p;
-        manager->device()->createSoundBuffer(desc, &probe);
-        probe->queryPropertySet(&set);
-        set->get(dsound::PropertySetId::ListenerReverb, dsound::LISTENER_REVERB_ALL, &p, sizeof p, nullptr);
-        return p.environment;
-    };
+    const auto reverb = [&] { return testsupport::listenerReverbEnvironment(manager->device()); };
     frame();  // outside: the map's environment
     EXPECT_EQ(reverb(), 19u);
     world.space = 1;  // a space with the cave ambience and environment 3

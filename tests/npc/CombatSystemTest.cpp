@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "motion/animation/FrameCallbackTable.h"
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        killAllProcesses();
         setLogSink(previousSink);
         resetNpcTable();
     }

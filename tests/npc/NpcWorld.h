@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "tests/support/NpcWorldBase.h"
 #include "tests/support/TypeFileWriter.h"
@@ -32,6 +33,8 @@ protected:
 
     void TearDown() override
     {
+        // The processes the test started (walks, blood, the strike-zone display) end with its world.
+        killAllProcesses();
         npcs.reset();
         resetNpcTable();
         closeWorld();

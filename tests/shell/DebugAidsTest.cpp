@@ -16,6 +16,7 @@
 #include "shell/debug/FrameMetrics.h"
 #include "shell/debug/FrameRateTestProc.h"
 #include "core/MonoScreen.h"
+#include "core/ProcessTable.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ TEST(FrameRateTestProc, WalksToEachTargetThenAppendsItsReport)
     EXPECT_EQ(text.str(), "-------------------------\n   Average FPS: 1.666667d\nTotal Duration: 3.000000\n"
                           " Longest Pause: 0.500000\n");
     std::filesystem::remove_all(folder);
+    killAllProcesses();  // the ended walk, which no scheduler reaps here
 }
 
 } // namespace

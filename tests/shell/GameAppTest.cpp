@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSettings.h"
+#include "audio/archives/SoundDatabase.h"
 #include "scene/CameraController.h"
 #include "magic/spells/SpellFlameThrower.h"
 #include "shell/GameViewGump.h"
@@ -58,7 +61,11 @@
 #include "shell/WorldClock.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/ListenerReverb.h"
+#include "tests/support/NullSoundWorld.h"
+#include "tests/support/SoundFolder.h"
 #include "tests/support/TempDir.h"
+#include "tools/SoundDataWriter.h"
 #include "tools/SpaceWriter.h"
 #include "tools/StartupData.h"
 #include "world/GameMap.h"
@@ -475,6 +482,117 @@ TEST_F(GameAppTest, MapChangeStepsTheRidersSchedulesAndTakesEffectTwentyThreesLa
     EXPECT_FALSE(mapChangeLatch) << "the change reads effect 23's latch";
     npcTable[9] = saved[0];
     npcTable[185] = saved[1];
+}
+
+// A sound manager with acoustics over the loopback device and a listener that stands in space
+// `space` (-1 outside) and moves a unit at each step. Space 1 plays ambience template 5 ("Cave
+// drips"); environments 3 and 7 are the reverb presets 8 and 19.
+class AcousticsRig : public NullSoundWorld {
+public:
+    AcousticsRig()
+    {
+        const std::string drip = sounddata::pcmBytes(std::vector<std::int16_t>(4000, 9000));
+        testsupport::ArchiveWriter sfx(2);
+        sfx.entry(1, sounddata::sampleEntry(sounddata::makeHeader(1, "drip", 22050, 16, 1, SampleHeader::Pcm,
+                                                                   static_cast<std::uint32_t>(drip.size())),
+                                             drip));
+        SfxCategoryRecord medium;
+        medium.id = 3;
+        std::strcpy(medium.name, "Environmental - Medium");
+        testsupport::ArchiveWriter categories(4);
+        categories.entry(3, sounddata::categoryBytes(medium));
+        SoundTemplateHeader caveDrips;
+        caveDrips.id = 5;
+        std::strcpy(caveDrips.name, "Cave drips");
+        SoundVariant variant;
+        variant.sampleNumber = 1;
+        variant.volume = 100;
+        variant.weight = 1;
+        testsupport::ArchiveWriter templates(6);
+        templates.entry(5, sounddata::templateEntry(caveDrips, {{medium, {variant}}}));
+        SfxEnvironmentRecord cave;
+        cave.environment = 8;
+        SfxEnvironmentRecord plain;
+        plain.environment = 19;
+        testsupport::ArchiveWriter environments(8);
+        environments.entry(3, sounddata::environmentBytes(cave)).entry(7, sounddata::environmentBytes(plain));
+        opened = sfx.writeTo(folder.file("sfx.flx")) && categories.writeTo(folder.file("sfxcat.flx")) &&
+                 templates.writeTo(folder.file("sfxtmpl.flx")) && environments.writeTo(folder.file("sfxenv.flx")) &&
+                 testsupport::openSoundFolder(folder, {"music.flx", "speech.flx", "sfxassoc.flx"});
+        soundSettings = SoundSettings{};
+        soundSettings.loopbackRate = 22050;
+        soundSettings.enableAcoustics = 1;
+        manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
+        opened = opened && manager->init(nullptr) && manager->hasAcoustics();
+        soundWorld = this;
+    }
+    ~AcousticsRig() override
+    {
+        soundWorld = nullptr;
+        manager.reset();
+        closeSoundDatabase();
+        soundSettings = SoundSettings{};
+    }
+
+    bool avatarHead(Vector3* p) override
+    {
+        *p = head;
+        return true;
+    }
+    bool camera(Vector3* p, Vector3* d, Quaternion* q) override
+    {
+        *p = head;
+        *d = Vector3(0, 1, 0);
+        *q = Quaternion();
+        return true;
+    }
+    bool itemHead(const ItemHandle&, Vector3*, Vector3*) override { return false; }
+    int itemType(const ItemHandle&) override { return -1; }
+    void markItemHasSounds(const ItemHandle&) override {}
+    int listenerSpace(bool) override { return space; }
+    std::uint32_t spaceSoundWord(int s) override { return s == 1 ? 0x80000000u | (5u << 9) : 0; }
+
+    void step()
+    {
+        head.x += 1.0f;
+        manager->update();
+    }
+    std::uint32_t reverb() const { return testsupport::listenerReverbEnvironment(manager->device()); }
+    bool ambiencePlays() const
+    {
+        const std::int32_t handle = manager->spaceAmbienceHandle();
+        return std::ranges::any_of(manager->positionalSounds(), [&](const auto& s) { return s->handle == handle; });
+    }
+
+    testsupport::TempDir folder;
+    std::unique_ptr<SoundManager> manager;
+    bool opened = false;
+    Vector3 head;
+    int space = -1;
+};
+
+// A map change starts the acoustics anew: outside, the new map's reverb; in a space with the
+// ambience of the one left, that ambience plays again.
+TEST_F(GameAppTest, AMapChangeAppliesTheNewMapsReverbAndStartsTheSpacesAmbienceAgain)
+{
+    AcousticsRig sound;
+    ASSERT_TRUE(sound.opened);
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    maps_->getMap(1)->flags = 3u << 2;
+    maps_->getMap(2)->flags = 7u << 2;
+    app_->changeMap(1, nullptr, false, nullptr, nullptr, false);
+    sound.step();
+    EXPECT_EQ(sound.reverb(), 8u);
+    app_->changeMap(2, nullptr, false, nullptr, nullptr, false);
+    sound.step();
+    EXPECT_EQ(sound.reverb(), 19u) << "the reverb of the map left";
+
+    sound.space = 1;
+    sound.step();
+    ASSERT_TRUE(sound.ambiencePlays());
+    app_->changeMap(1, nullptr, false, nullptr, nullptr, false);
+    sound.step();
+    EXPECT_TRUE(sound.ambiencePlays()) << "the space's ambience ended with the map left";
 }
 
 TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)

@@ -5,6 +5,7 @@
 #include "audio/SoundWorld.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SoundTemplate.h"
+#include "core/GameState.h"
 #include "shell/GameSoundWorld.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/MapHandleStore.h"
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,9 @@ using namespace sounddata;
 
 constexpr int HummingType = 700;
 constexpr int SilentType = 701;
+// Its "Idle" variants: a silence of 501 ms before noon, the hum after it.
+constexpr int PausingType = 702;
+constexpr std::uint32_t UnitsPerHour = 540000;
 
 // Every item stands beside the listener.
 class NearWorld : public NullSoundWorld {
@@ -53,9 +58,9 @@ public:
     int itemType(const ItemHandle& item) override { return item.get() ? item.get()->type() : -1; }
     std::uint32_t itemFlags(const ItemHandle& item) override { return item.get() ? 0x10u : 0u; }
     void markItemHasSounds(const ItemHandle&) override {}
-    bool associationTemplate(const ItemHandle&, int* id) override
+    bool associationTemplate(const ItemHandle& item, int* id) override
     {
-        *id = 7;
+        *id = item.get() && item.get()->type() == PausingType ? 9 : 7;
         return true;
     }
 };
@@ -73,14 +78,19 @@ protected:
         ItemHandleTable::init();
         ItemHandleTable::setCurrentStore(&store);
         const std::string hum = pcmBytes(std::vector<std::int16_t>(22050, 2000));
-        testsupport::ArchiveWriter sfx(2);
-        sfx.entry(1, sampleEntry(makeHeader(1, "hum", 22050, 16, 1, 0, static_cast<std::uint32_t>(hum.size())), hum));
+        const std::string quiet = pcmBytes(std::vector<std::int16_t>(11025, 0));
+        testsupport::ArchiveWriter sfx(3);
+        sfx.entry(1, sampleEntry(makeHeader(1, "hum", 22050, 16, 1, 0, static_cast<std::uint32_t>(hum.size())), hum))
+            .entry(2, sampleEntry(makeHeader(2, "quiet", 22050, 16, 1, 0, static_cast<std::uint32_t>(quiet.size())), quiet));
         ASSERT_TRUE(sfx.writeTo(dir.file("sfx.flx")));
         SfxCategoryRecord open;
         open.id = 2;
         std::strcpy(open.name, "Open");
+        SfxCategoryRecord idle;
+        idle.id = 1;
+        std::strcpy(idle.name, "Idle");
         testsupport::ArchiveWriter categories(3);
-        categories.entry(2, categoryBytes(open));
+        categories.entry(1, categoryBytes(idle)).entry(2, categoryBytes(open));
         ASSERT_TRUE(categories.writeTo(dir.file("sfxcat.flx")));
         SoundTemplateHeader header;
         header.id = 7;
@@ -92,11 +102,27 @@ protected:
         humming.sampleNumber = 1;
         humming.volume = 100;
         humming.weight = 1;
-        testsupport::ArchiveWriter templates(8);
-        templates.entry(7, templateEntry(header, {{open, {humming}}}));
+        SoundVariant pause = humming;
+        pause.sampleNumber = 2;
+        SoundTemplateHeader silences = header;
+        silences.id = 8;
+        std::strcpy(silences.name, "Silences");
+        SoundTemplateHeader pausing = header;
+        pausing.id = 9;
+        std::strcpy(pausing.name, "Hum and pause");
+        SoundVariant morning = pause;
+        morning.endHour = 12;
+        SoundVariant afternoon = humming;
+        afternoon.id = 1;
+        afternoon.firstHour = 12;
+        afternoon.endHour = 24;
+        testsupport::ArchiveWriter templates(10);
+        templates.entry(7, templateEntry(header, {{open, {humming}}}))
+            .entry(8, templateEntry(silences, {{idle, {pause}}}))
+            .entry(9, templateEntry(pausing, {{idle, {morning, afternoon}}}));
         ASSERT_TRUE(templates.writeTo(dir.file("sfxtmpl.flx")));
-        testsupport::ArchiveWriter associations(SilentType + 1);
-        associations.entry(HummingType, u32Bytes(7));
+        testsupport::ArchiveWriter associations(PausingType + 1);
+        associations.entry(HummingType, u32Bytes(7)).entry(PausingType, u32Bytes(9));
         ASSERT_TRUE(associations.writeTo(dir.file("sfxassoc.flx")));
         ASSERT_TRUE(testsupport::openSoundFolder(dir, {"music.flx", "speech.flx", "sfxenv.flx"}));
         manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
@@ -179,6 +205,35 @@ TEST_F(GameItemSoundTest, TheTemplateComesFromTheTypesAssociation)
     EXPECT_EQ(header.id, 7u);
     item()->setType(SilentType);
     EXPECT_FALSE(item()->loadSoundTemplate(&sound));
+}
+
+// A silence an item's sound picks is a pause of its length: the item asks for no buffer until it
+// has run out, then plays its next variant.
+TEST_F(GameItemSoundTest, ASilenceKeepsTheItemQuietForItsLength)
+{
+    static std::uint32_t ticks;
+    static std::uint32_t timeOfDay;
+    ticks = 1000;
+    timeOfDay = 9 * UnitsPerHour;
+    soundSettings.tickCount = [] { return ticks; };
+    soundSettings.timeOfDay = [] { return timeOfDay; };
+    const bool soundWas = std::exchange(soundSwitch, true);
+    item()->setType(PausingType);
+    WorldSoundSink::itemEntered(item());
+    soundSwitch = soundWas;
+    ASSERT_EQ(manager->associations().size(), 1u);
+    const SoundAssociation& sound = *manager->associations().front();
+    manager->update();
+    EXPECT_EQ(sound.silence, 11025 * 2 / 44);
+    EXPECT_FALSE(sound.buffer);
+    timeOfDay = 15 * UnitsPerHour;
+    ticks += 500;
+    manager->update();
+    EXPECT_FALSE(sound.buffer) << "a millisecond of the silence is left";
+    ticks += 1;
+    manager->update();
+    ASSERT_TRUE(sound.buffer);
+    EXPECT_EQ(sound.buffer->getStatus(), SoundBuffer::Playing);
 }
 
 TEST_F(GameItemSoundTest, WithoutTheHooksNothingPlays)

@@ -159,6 +159,7 @@ protected:
         std::filesystem::current_path(game_.path());
         quitRequested = false;
         initProcessTable();
+        gameMaker_ = ProcessFactory::maker(TestItemProcess::Type);
         ProcessFactory::registerMaker(TestItemProcess::Type, []() -> Process* { return new TestItemProcess; });
         TestItemProcess::refuse = false;
         SaveGameManager::setMessageSink([](const char* text) { messages().push_back(text); });
@@ -171,7 +172,7 @@ protected:
     {
         SaveGameManager::setMessageSink(nullptr);
         SaveGameManager::setFatalHandler(nullptr);
-        ProcessFactory::registerMaker(TestItemProcess::Type, nullptr);
+        ProcessFactory::registerMaker(TestItemProcess::Type, gameMaker_);
         std::filesystem::current_path(previousFolder_);
         quitRequested = false;
         killAllProcesses();
@@ -196,6 +197,8 @@ protected:
     testsupport::TempDir runtime_;
     testsupport::TempDir game_;
     std::filesystem::path previousFolder_;
+    // The game's own maker of the type TestItemProcess borrows.
+    ProcessFactory::Maker gameMaker_ = nullptr;
 };
 
 

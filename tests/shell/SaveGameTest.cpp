@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/CrashBox.h"
+#include "core/HashTableWriter.h"
+#include "tests/support/ArchiveWriter.h"
 
 using namespace savetest;
 
@@ -156,25 +158,39 @@ TEST_F(SaveGameTest, AFileOfOtherVersionsChangesNothing)
     EXPECT_FALSE(SaveGameManager::loadPending);
 }
 
+// The report is text 249 of the misc-text archive, in English without one.
 TEST_F(SaveGameTest, AQuickSaveCutShortIsReportedAndNothingOfTheGameItToreDownRuns)
 {
-    int frames = 0;
-    runGame([&](int frame) {
-        frames = frame;
-        if (frame == 1) {
-            new TestItemProcess;
-            SaveGameManager::requestQuickSave(0, 0x20);
-        } else if (frame == 2) {
-            const std::string whole = testsupport::readWholeFile(game_.file("testsave.dat"));
-            testsupport::writeWholeFile(game_.file("testsave.dat"), whole.substr(0, whole.size() / 2));
-            SaveGameManager::requestQuickLoad(0, 0x20);
+    const std::string translated = "Der Spielstand ist beschaedigt.";
+    for (const bool archive : {false, true}) {
+        if (archive) {
+            std::string text;
+            for (const char c : translated)
+                text += {c, '\0'};
+            // The misc texts are read beside a key table and a text archive.
+            ASSERT_TRUE(HashTableWriter::write(game_.file("static/text.dat"), {}, 101));
+            ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(game_.file("static/text.flx")));
+            ASSERT_TRUE(testsupport::ArchiveWriter(250).entry(249, text).writeTo(game_.file("static/misctext.flx")));
         }
-        return frame < 5;
-    });
-    EXPECT_EQ(frames, 5);
-    EXPECT_EQ(messages(), std::vector<std::string>{"Error reading save game."});
-    EXPECT_TRUE(fatals().empty());
-    EXPECT_FALSE(SaveGameManager::loading);
+        messages().clear();
+        int frames = 0;
+        runGame([&](int frame) {
+            frames = frame;
+            if (frame == 1) {
+                new TestItemProcess;
+                SaveGameManager::requestQuickSave(0, 0x20);
+            } else if (frame == 2) {
+                const std::string whole = testsupport::readWholeFile(game_.file("testsave.dat"));
+                testsupport::writeWholeFile(game_.file("testsave.dat"), whole.substr(0, whole.size() / 2));
+                SaveGameManager::requestQuickLoad(0, 0x20);
+            }
+            return frame < 5;
+        });
+        EXPECT_EQ(frames, 5);
+        EXPECT_EQ(messages(), std::vector<std::string>{archive ? translated : "Error reading save game."});
+        EXPECT_TRUE(fatals().empty());
+        EXPECT_FALSE(SaveGameManager::loading);
+    }
 }
 
 TEST_F(SaveGameTest, AProcessThatCannotBeRebuiltIsReportedBeforeTheGameEnds)

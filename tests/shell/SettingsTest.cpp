@@ -198,8 +198,9 @@ TEST_F(SettingsTest, TableAndStaticDefaultsAreTheGamesOwn)
         EXPECT_EQ(d.reserved, 0u);
         EXPECT_EQ(d.setting->kind, row.isString ? Setting::String : Setting::Integer);
         EXPECT_EQ(dynamic_cast<const HiddenIntSetting*>(d.setting) != nullptr, row.hidden);
-        // The global object holds its defaults before anything reads the file.
-        EXPECT_EQ(valueText(*d.setting), row.defaultText);
+        // A settings object holds its defaults before anything reads the file (the global one has
+        // read the files of the games run before this test).
+        EXPECT_EQ(valueText(*makeSettingsTable(*settings)[i].setting), row.defaultText);
         EXPECT_EQ(makeSettingsTable(gameSettings)[i].setting, d.setting);
     }
     EXPECT_NE(&gameSettings.soundSkipFrames, &gameSettings.lightingSkipFrames);

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Random.h"
 #include "core/SaveStream.h"
 
 namespace {
 
-// Every test starts without a save stream and with its error flag clear, whatever the test before
-// it left.
-class SaveStreamReset : public ::testing::EmptyTestEventListener {
+// Every test starts without a save stream and with its error flag clear, and with the game's
+// random generators in the state a fresh program has, whatever the test before it left.
+class SharedStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         SaveStream::current = nullptr;
         SaveStream::error = false;
+        seedRandom(0x0BAD0BADu);
+        seedRandom15(1u);
     }
 };
 
@@ -36,7 +39,7 @@ int main(int argc, char** argv)
     if (ownLockFolder)
         setenv("Q7_TEST_INSTANCE_DIR", lockFolder, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new SaveStreamReset);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SharedStateReset);
     const int result = RUN_ALL_TESTS();
     if (ownLockFolder) {
         std::error_code ignored;

@@ -22,6 +22,14 @@ const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001
 const std::string ctrlL = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x4C 0x00260001\n"
                           "0 WM_KEYUP 0x4C 0xC0260001\n0 WM_KEYUP 0x11 0xC01D0001\n";
 const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+// Ctrl+l, then the load button of the first saved game, about (280, 268) on the left page.
+const std::string loadFromTheLoadPage = ctrlL +
+                                        "0 wait book: section 6 spread 2\n"
+                                        "0 screenshot\n"
+                                        "0 wait Screenshot q7-0\n"
+                                        "0 WM_MOUSEMOVE 0 0x010C0118\n"
+                                        "0 WM_LBUTTONDOWN 1 0x010C0118\n"
+                                        "0 WM_LBUTTONUP 0 0x010C0118\n";
 
 TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClose)
 {
@@ -76,7 +84,6 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
     std::string error;
     ASSERT_TRUE(stageBookGame(game, error)) << error;
     std::string log;
-    // The saved game's load button lies about (280, 268) on the screen, on the left page.
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
                                        "0 give 946\n" +
                                            ctrlS +
@@ -87,13 +94,7 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
                                        "0 WM_CHAR 0x79 0x00150001\n" +
                                            enter +
                                            "0 wait book: closed\n" +
-                                           ctrlL +
-                                           "0 wait book: section 6 spread 2\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-0\n"
-                                       "0 WM_MOUSEMOVE 0 0x010C0118\n"
-                                       "0 WM_LBUTTONDOWN 1 0x010C0118\n"
-                                       "0 WM_LBUTTONUP 0 0x010C0118\n"
+                                           loadFromTheLoadPage +
                                        "0 wait book: closed\n"
                                        "0 wait Map 14 loaded\n"
                                        "0 quit\n",
@@ -102,6 +103,38 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
         << log;
     const std::string saved = testsupport::readWholeFile(game.file("savegame/q7game1.sav"));
     EXPECT_NE(saved.find("Quay"), std::string::npos);
+}
+
+// With WarnSpeedLimits on, the speed-warning icons the view made before a load are the ones it
+// shows and hides after it: a load keeps them.
+TEST(JournalGame, LoadingKeepsTheSpeedWarningIcons)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game,
+                                       "[Game]\r\nGame Rasterizer=2\r\n[System]\r\nWarnSpeedLimits=1\r\n"
+                                       "WarnPolyLimit=0\r\nWarnMeshNumLimit=0\r\nWarnMeshRAMLimit=0\r\n",
+                                       "0 give 946\n"
+                                       "0 seen hud: speed warning 0 made\n" +
+                                           ctrlS +
+                                           "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x51 0x00100001\n" +
+                                           enter +
+                                           "0 wait book: closed\n" +
+                                           loadFromTheLoadPage +
+                                       "0 wait Map 14 loaded\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::size_t load = log.find("Map 14 loaded", log.find("book: section 6 spread 2"));
+    ASSERT_NE(load, std::string::npos) << log;
+    for (const char* icon : {"hud: speed warning 0 made", "hud: speed warning 1 made", "hud: speed warning 2 made"})
+        EXPECT_EQ(log.find(icon, load), std::string::npos) << icon << " again after the load\n" << log;
 }
 
 // The save label typed as a player does, with key presses (the keys' characters are typed): letters

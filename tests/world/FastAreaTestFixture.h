@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ProcessTable.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "tests/world/FastAreaWorld.h"
@@ -39,6 +40,8 @@ protected:
 
     void TearDown() override
     {
+        // The processes the test started end before the world they act on.
+        killAllProcesses();
         events.hook = nullptr;
         area.reset();
         tearDownWorld();

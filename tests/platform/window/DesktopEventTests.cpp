@@ -314,6 +314,13 @@ TEST_F(DesktopEvents, PostedInputHoldsItsModifiersAndButtonsUntilReleased)
     postMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
     ASSERT_TRUE(peekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
     EXPECT_GE(getKeyState(VK_LBUTTON), 0);
+
+    // The keys still down are let go, so that the tests after this one find none held.
+    postMessage(window, WM_KEYUP, 'S', bits(0xC01F0001));
+    push(key(SDL_KEYUP, SDL_SCANCODE_Q, KMOD_NONE));
+    pumpAll();
+    EXPECT_GE(getKeyState('S'), 0);
+    EXPECT_GE(getKeyState('Q'), 0);
 }
 
 // Posted key presses type as the desktop's do: each character comes right after its key press,
