@@ -1,7 +1,7 @@
 // A game folder whose data files are damaged: q7 starts all the same, and the start-up report on
 // standard error names each file and its fault (a character file placed outside the map, an NPC
 // placed outside the world, a road network cut short, a damaged schedule entry, a book archive
-// that is no archive).
+// that is no archive). An NPC archive that cannot be written stops the start, saying why.
 
 #include "core/FlexFile.h"
 #include "npc/NPCRecord.h"
@@ -17,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,4 +100,27 @@ TEST(DamagedDataGame, EachDamagedFileIsReportedByNameAndTheGameGoesOn)
              std::string("books-en.flx is damaged"),
          })
         EXPECT_TRUE(reported(log, text)) << text << "\n" << log;
+}
+
+// An intact npc.flx that the game may read but not write. Root passes permission bits through its
+// override capabilities, so as root the game runs without them, as an ordinary user does.
+TEST(DamagedDataGame, AnNpcArchiveThatCannotBeWrittenStopsTheStartSayingWhy)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    ASSERT_EQ(chmod(game.file("RUNTIME/npc.flx").c_str(), 0444), 0);
+    std::string program = "q7";
+    if (geteuid() == 0) {
+        program = "q7-without-override";
+        testsupport::writeWholeFile(game.file(program),
+                                    "#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search ./q7\n");
+        ASSERT_EQ(chmod(game.file(program).c_str(), 0755), 0);
+    }
+
+    std::string log;
+    EXPECT_NE(testsupport::runStagedQ7(game, nullptr, "0 quit\n", log, program), 0) << log;
+    EXPECT_TRUE(reported(log, "NPC data manager failed.")) << log;
+    EXPECT_TRUE(reported(log, "npc.flx cannot be written: Permission denied")) << log;
+    EXPECT_FALSE(reported(log, "npc.flx is damaged")) << log;
 }
