@@ -1,7 +1,8 @@
 // A game folder whose data files are damaged: q7 starts all the same, and the start-up report on
 // standard error names each file and its fault (a character file placed outside the map, an NPC
 // placed outside the world, a road network cut short, a damaged schedule entry, a book archive
-// that is no archive). An NPC archive that cannot be written stops the start, saying why.
+// that is no archive). An NPC archive that cannot be written stops the start, saying why; a slot
+// whose header names a map the game lacks is refused and a new game starts.
 
 #include "core/FlexFile.h"
 #include "npc/NPCRecord.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +52,19 @@ bool reported(const std::string& log, const std::string& text)
         if (line.find("Error!: ") != std::string::npos && line.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+// Where a slot's header keeps its map: after the tag, the first text and the label (u32 length and
+// bytes each), the position, the orientation and the three camera angles.
+std::int64_t headerMapAt(const std::string& slot)
+{
+    std::size_t at = 6;
+    for (int text = 0; text < 2 && at + 4 <= slot.size(); ++text) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, slot.data() + at, 4);
+        at += 4 + length;
+    }
+    return static_cast<std::int64_t>(at + 4 * (3 + 4 + 3));
 }
 
 } // namespace
@@ -123,4 +138,38 @@ TEST(DamagedDataGame, AnNpcArchiveThatCannotBeWrittenStopsTheStartSayingWhy)
     EXPECT_TRUE(reported(log, "NPC data manager failed.")) << log;
     EXPECT_TRUE(reported(log, "npc.flx cannot be written: Permission denied")) << log;
     EXPECT_FALSE(reported(log, "npc.flx is damaged")) << log;
+}
+
+// start.dat names a slot whose header names a map out of range, or one the game has no terrain
+// for: the start refuses the slot naming it, begins a new game and drops start.dat, so the next
+// start begins too; the slot and the player's other slot stay on disk.
+TEST(DamagedDataGame, ASlotWhoseHeaderNamesNoMapIsRefusedAndTheGameStartsAnew)
+{
+    const struct {
+        std::int32_t map;
+        int starts;
+    } cases[] = {{-16777202, 2}, {99, 1}};
+    for (const auto& [map, starts] : cases) {
+        SCOPED_TRACE(map);
+        testsupport::TempDir game;
+        std::string error;
+        ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+        std::string output;
+        ASSERT_EQ(testsupport::makeStartSlot(game.path(), 1, 14, 7003, output), 0) << output;
+        const std::string slot = game.file("savegame/q7game1.sav");
+        const std::string other = game.file("savegame/q7game2.sav");
+        std::filesystem::copy_file(slot, other);
+        patchWord(slot, headerMapAt(testsupport::readWholeFile(slot)), static_cast<std::uint32_t>(map));
+        ASSERT_TRUE(std::filesystem::exists(game.file("savegame/start.dat")));
+
+        const std::string refusal = "q7game1.sav: its header names map " + std::to_string(map) + ", which does not exist";
+        for (int start = 0; start < starts; ++start) {
+            std::string log;
+            EXPECT_EQ(testsupport::runStagedQ7(game, nullptr, "0 quit\n", log), 0) << log;
+            EXPECT_EQ(log.find(refusal) != std::string::npos, start == 0) << log;
+        }
+        EXPECT_FALSE(std::filesystem::exists(game.file("savegame/start.dat")));
+        EXPECT_TRUE(std::filesystem::exists(slot));
+        EXPECT_TRUE(std::filesystem::exists(other));
+    }
 }
