@@ -2,7 +2,8 @@
 // standard error names each file and its fault (a character file placed outside the map, an NPC
 // placed outside the world, a road network cut short, a damaged schedule entry, a book archive
 // that is no archive). An NPC archive that cannot be written stops the start, saying why; a slot
-// whose header names a map the game lacks is refused and a new game starts.
+// whose header names a map the game lacks is refused and a new game starts; a damaged appearance
+// is named once and its items are not tried at every spot of the world.
 
 #include "core/FlexFile.h"
 #include "npc/NPCRecord.h"
@@ -172,4 +173,34 @@ TEST(DamagedDataGame, ASlotWhoseHeaderNamesNoMapIsRefusedAndTheGameStartsAnew)
         EXPECT_TRUE(std::filesystem::exists(slot));
         EXPECT_TRUE(std::filesystem::exists(other));
     }
+}
+
+// The first appearance of sappear.flx claims 0x7fffffff nodes: a new game starts, naming the file
+// once, and the weapon a character is given in that appearance is tried in one place, not at every
+// spot of the loaded cells (each try logging that it has no instance).
+TEST(DamagedDataGame, ADamagedAppearanceIsNamedOnceAndItsItemIsNotTriedEverywhere)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    const std::string appearances = game.file("static/sappear.flx");
+    FlexEntry first;
+    {
+        FlexFile archive(appearances.c_str(), win::GENERIC_READ, 0, 1);
+        ASSERT_TRUE(archive.isOpen());
+        first = archive.getEntry(0);
+    }
+    ASSERT_GT(first.size, 0);
+    patchWord(appearances, first.offset, 0x7FFFFFFF);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, "0 quit\n", log), 0) << log.substr(0, 4000);
+    std::size_t named = 0, tries = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        named += line.find("Error!: ") != std::string::npos && line.find("sappear.flx is damaged: appearance 0") != std::string::npos;
+        tries += line.find("without an instance") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1u) << log.substr(0, 4000);
+    EXPECT_LT(tries, 50u) << "an item without an instance was tried at " << tries << " spots";
 }
