@@ -26,12 +26,26 @@ void FileProblems::report(const std::string& path, const std::string& fault)
         sink(line);
 }
 
-std::string FileProblems::describe(const std::string& path, const std::string& reason)
+namespace {
+
+std::string describeFor(const std::string& path, const std::string& reason, bool writing)
 {
-    std::string fault = win::describeOpenFailure(path.c_str());
+    std::string fault = win::describeOpenFailure(path.c_str(), writing);
     if (!fault.empty())
         return fault;
     return reason.empty() ? "is damaged" : "is damaged: " + reason;
+}
+
+} // namespace
+
+std::string FileProblems::describe(const std::string& path, const std::string& reason)
+{
+    return describeFor(path, reason, false);
+}
+
+std::string FileProblems::describeForWriting(const std::string& path, const std::string& reason)
+{
+    return describeFor(path, reason, true);
 }
 
 void FileProblems::reportUnlessMissing(const std::string& path, const std::string& reason)

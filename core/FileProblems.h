@@ -17,6 +17,9 @@ public:
     // opened ("cannot be read: Permission denied", "is a folder, not a file"); else "is damaged",
     // followed by the reader's reason when it gave one.
     static std::string describe(const std::string& path, const std::string& reason = {});
+    // The same for a file the reader opened for reading and writing: a file that can be read but
+    // not written "cannot be written: <reason>" ("Permission denied", "Read-only file system").
+    static std::string describeForWriting(const std::string& path, const std::string& reason = {});
     // report(path, describe(path, reason)), except for a missing file, which some readers may go
     // on without: nothing is reported then.
     static void reportUnlessMissing(const std::string& path, const std::string& reason = {});

@@ -82,7 +82,7 @@ NPCDataManager::NPCDataManager(const std::string& npcArchivePath)
         archivePath_ = npcArchivePath;
         archive_ = std::make_unique<FlexFile>();
         if (!archive_->open(npcArchivePath.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, storedNpcCount, 1)) {
-            FileProblems::report(npcArchivePath, existed ? FileProblems::describe(npcArchivePath, archive_->refusal())
+            FileProblems::report(npcArchivePath, existed ? FileProblems::describeForWriting(npcArchivePath, archive_->refusal())
                                                          : "is missing and cannot be made");
             archive_.reset();
             return;

@@ -21,17 +21,23 @@ bool headerOf(int id, Element::Header& header)
     return appearanceArchive && appearanceArchive->readElementHeader(id, header);
 }
 
-// A damaged record is reported once per appearance.
+// A damaged record is logged once per appearance; the first of an archive is reported naming it.
 void reportDamage(int id, const std::string& reason)
 {
     static std::mutex lock;
     static std::set<int> reported;
+    static std::set<std::string> namedArchives;
+    bool first = false;
+    const std::string path = appearanceArchive ? appearanceArchive->path() : std::string();
     {
         std::lock_guard<std::mutex> hold(lock);
         if (!reported.insert(id).second)
             return;
+        first = !path.empty() && namedArchives.insert(path).second;
     }
     logMessage("Appearance %d is damaged: %s\n", id, reason.c_str());
+    if (first)
+        FileProblems::report(path, "is damaged: appearance " + std::to_string(id) + ": " + reason);
 }
 
 } // namespace

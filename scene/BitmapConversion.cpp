@@ -1,5 +1,6 @@
 #include "scene/BitmapConversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/BitmapFrameHeader.h"
@@ -36,6 +37,26 @@ std::optional<FrameTexels> frameTexels(std::span<const std::uint8_t> bitmap, int
     return out;
 }
 
+// The converted bitmap's start: the source's head and a zeroed table for its frames.
+std::vector<std::uint8_t> headAndTable(std::span<const std::uint8_t> bitmap, const BitmapHeader& header)
+{
+    std::vector<std::uint8_t> out(BitmapHeader::Size + BitmapHeader::FrameEntrySize * header.frameCount, 0);
+    std::copy(bitmap.begin(), bitmap.begin() + BitmapHeader::Size, out.begin());
+    return out;
+}
+
+// Appends frame f's converted bytes to out and points its table entry at them; answers where
+// they start.
+std::size_t appendFrame(std::vector<std::uint8_t>& out, int f, std::span<const std::uint8_t> frame)
+{
+    const std::size_t base = out.size();
+    const std::size_t entry = BitmapHeader::Size + BitmapHeader::FrameEntrySize * static_cast<std::size_t>(f);
+    detail::storeU32(out, entry, static_cast<std::uint32_t>(base));
+    detail::storeU32(out, entry + 4, static_cast<std::uint32_t>(frame.size()));
+    out.insert(out.end(), frame.begin(), frame.end());
+    return base;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> BitmapConversion::to1555(std::span<const std::uint8_t> bitmap,
@@ -44,8 +65,7 @@ std::vector<std::uint8_t> BitmapConversion::to1555(std::span<const std::uint8_t>
     BitmapHeader header;
     if (!header.read(bitmap) || palette.size() < 256)
         return {};
-    std::vector<std::uint8_t> out(BitmapHeader::Size + BitmapHeader::FrameEntrySize * header.frameCount, 0);
-    std::copy(bitmap.begin(), bitmap.begin() + BitmapHeader::Size, out.begin());
+    std::vector<std::uint8_t> out = headAndTable(bitmap, header);
     out[2] = 0;
     for (int f = 0; f < header.frameCount; ++f) {
         const std::optional<FrameTexels> read = frameTexels(bitmap, f);
@@ -71,10 +91,7 @@ std::vector<std::uint8_t> BitmapConversion::to1555(std::span<const std::uint8_t>
                                             : static_cast<std::uint16_t>(0x8000 | (c.peRed >> 3) << 10 | (c.peGreen >> 3) << 5 | (c.peBlue >> 3));
             detail::storeU16(converted, start + 2 * i, texel);
         }
-        const std::size_t entry = BitmapHeader::Size + BitmapHeader::FrameEntrySize * static_cast<std::size_t>(f);
-        detail::storeU32(out, entry, static_cast<std::uint32_t>(out.size()));
-        detail::storeU32(out, entry + 4, static_cast<std::uint32_t>(converted.size()));
-        out.insert(out.end(), converted.begin(), converted.end());
+        appendFrame(out, f, converted);
     }
     return out;
 }
@@ -84,13 +101,15 @@ std::vector<std::uint8_t> BitmapConversion::from565To1555(std::span<const std::u
     BitmapHeader header;
     if (!header.read(bitmap))
         return {};
-    std::vector<std::uint8_t> out(bitmap.begin(), bitmap.end());
+    // Each frame is converted from the source into a place of its own after a new frame table, so
+    // that frames which overlap one another or the table cannot overwrite each other.
+    std::vector<std::uint8_t> out = headAndTable(bitmap, header);
     for (int f = 0; f < header.frameCount; ++f) {
         const std::optional<FrameTexels> read = frameTexels(bitmap, f);
         if (!read)
             return {};
         const auto& [frame, frameHeader, start] = *read;
-        const std::size_t base = static_cast<std::size_t>(frame.data() - bitmap.data());
+        const std::size_t base = appendFrame(out, f, frame);
         const std::span<std::uint8_t> target(out.data() + base, frame.size());
         const std::uint16_t key = frameHeader.colourKey();
         const std::uint16_t newKey = keyTo555(key);

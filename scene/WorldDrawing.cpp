@@ -21,6 +21,14 @@
 
 namespace worlddrawing {
 
+// A projected coordinate in pixels as an int: a point in the eye's plane projects to infinity, or
+// to no number at all, and is taken as far off the screen.
+int screenCoordinate(float pixels)
+{
+    constexpr float farOff = 1 << 20;
+    return std::isnan(pixels) ? static_cast<int>(farOff) : static_cast<int>(std::clamp(pixels, -farOff, farOff));
+}
+
 constexpr std::uint32_t TriangleCollisionBox = 0x8;
 constexpr std::uint32_t TriangleDoubleSided = 0x400;
 constexpr std::size_t TrianglePlane = MeshBuffer::TrianglePlane;
@@ -161,8 +169,8 @@ void WorldView::projectPoint(const Vector3& world, int& x, int& y)
 {
     rebuildCamera();
     const Vector3 p = worldToCamera_ * world;
-    x = static_cast<int>(focalX_ * p.x / p.y + centreX_);
-    y = static_cast<int>(centreY_ - focalY_ * p.z / p.y);
+    x = worlddrawing::screenCoordinate(focalX_ * p.x / p.y + centreX_);
+    y = worlddrawing::screenCoordinate(centreY_ - focalY_ * p.z / p.y);
 }
 
 Vector3 WorldView::projectPoint(const Vector3& world)

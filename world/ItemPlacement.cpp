@@ -173,14 +173,27 @@ bool ItemHandle::placeNearestFree(const WorldPoint& point)
         return false;
     if (place(point, item->getOrientation(), true))
         return true;
+    if (!(item = get()))
+        return false;
     std::int32_t step = 0;
     std::int32_t rise = 0;
-    if (MapItemStore* store = itemStore())
-        if (FastAreaEntry* entry = store->getFastAreaEntry(item); entry && entry->element) {
-            const Element& e = *entry->element;
-            step = static_cast<std::int32_t>(((e.maximum.x - e.minimum.x) + (e.maximum.y - e.minimum.y)) / 2.0f);
-            rise = static_cast<std::int32_t>(e.maximum.z - e.minimum.z);
-        }
+    const bool solid = item->flags() & Item::flagSolid;
+    MapItemStore* store = itemStore();
+    FastAreaEntry* entry = store ? store->getFastAreaEntry(item) : nullptr;
+    const Element* element = entry ? entry->element : nullptr;
+    if (entry && !element && solid)
+        element = entry->getElement(*store, item);
+    if (element) {
+        // A damaged appearance's box may be of any size, or not a number (taken as none).
+        const auto units = [](float v) { return v > 0.0f ? static_cast<std::int32_t>(std::min(v, 1.0e9f)) : 0; };
+        const Vector3 size = element->maximum - element->minimum;
+        step = units((size.x + size.y) / 2.0f);
+        rise = units(size.z);
+    } else if (solid) {
+        // Outside the fast area, or with an appearance that cannot be built, a solid item fails the
+        // fit test at every spot: the search would try each one of the loaded cells in vain.
+        return false;
+    }
     step = std::max(step, MinimumStep);
     rise = std::max(rise, MinimumStep);
     const std::int32_t heightStep = std::min(rise, HeightStepCap);

@@ -107,7 +107,7 @@ FileHandle createFile(const char* path, DWORD access, DWORD /*shareMode*/, DWORD
     return fd;
 }
 
-std::string describeOpenFailure(const char* path)
+std::string describeOpenFailure(const char* path, bool forWriting)
 {
     if (!path || !*path)
         return "is missing";
@@ -119,9 +119,15 @@ std::string describeOpenFailure(const char* path)
         return "is a folder, not a file";
     if (!S_ISREG(st.st_mode))
         return "is not a regular file";
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::string("cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    if (!forWriting)
+        return {};
+    fd = ::open(resolved.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
     ::close(fd);
     return {};
 }

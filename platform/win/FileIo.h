@@ -44,8 +44,9 @@ bool closeFile(FileHandle handle);
 // bits to give, or -1 for a new file (0666 less the umask). Answers 0 or an errno value.
 int replaceFileContents(const std::string& path, std::string_view bytes, int mode);
 // Why a data file cannot be opened for reading, for the player: "is missing", "is a folder, not a
-// file", "is not a regular file", "cannot be read: <reason>"; empty when it can be opened.
-std::string describeOpenFailure(const char* path);
+// file", "is not a regular file", "cannot be read: <reason>"; with forWriting, also "cannot be
+// written: <reason>" when it can be read but not opened for writing. Empty when it can be opened.
+std::string describeOpenFailure(const char* path, bool forWriting = false);
 
 // An exclusive lock on [offset, offset + count) without waiting, held by this handle against every
 // other handle of any process; released when the handle closes. A count of 0 locks nothing and

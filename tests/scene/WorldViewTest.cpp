@@ -370,6 +370,22 @@ TEST(WorldViewTest, ProjectionRoundTripsAndOrientationGivesTheAngles)
     expectNear(view.unprojectPoint(400, 100, 300), view.eye() + view.forward() * 100.0f, 1e-3f);
 }
 
+// The eye and a point beside it lie in the eye's plane, where the projection divides by a depth of
+// 0: their int positions are far off the screen.
+TEST(WorldViewTest, APointInTheEyesPlaneProjectsFarOffTheScreen)
+{
+    WorldView view;
+    view.setScreenSize(800, 600, 16);
+    view.setCameraMode(0);
+    view.setEyePosition(Vector3(50, -200, 30));
+    const Vector3 beside = view.unprojectPoint(800, 1.0f, 300) - view.eye() - view.forward();
+    for (const Vector3& point : {view.eye() + beside * 100.0f, view.eye()}) {
+        int x = 0, y = 0;
+        view.projectPoint(point, x, y);
+        EXPECT_TRUE(x < 0 || x > 800) << x;
+    }
+}
+
 TEST(WorldViewTest, DrawListIteratorWalksBothWaysAndStaysDoneAtTheEnds)
 {
     WorldView view;

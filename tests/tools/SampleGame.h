@@ -94,8 +94,10 @@ inline std::string missingServiceLines(const std::string& log)
 
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
-// the log. A log where the game asked for a service it lacks fails the test.
-inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log)
+// the log. A log where the game asked for a service it lacks fails the test. program is the file
+// in game that is started: q7, or a launcher the test placed there that runs ./q7.
+inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log,
+                       const std::string& program = "q7")
 {
     using namespace std::chrono_literals;
     TempDir runtime;
@@ -108,7 +110,7 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     setenv("Q7_HEADLESS", "1", 1);
     setenv("Q7_LOG", "1", 1);
     setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
-    ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
+    ChildProcess q7(game.file(program), game.file("stderr.txt"), game.path());
     // A generous limit: the run waits for the game's state, which a busy machine only slows.
     const int exitCode = q7.started() ? q7.waitForExit(600s) : -2;
     unsetenv("Q7_SCRIPT");
