@@ -383,6 +383,48 @@ TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
     EXPECT_GE(shots[2].enclosedHidden, 2);
 }
 
+// A destination marker on open grass is not drawn: seen from 150 units away, the points where the
+// 40-unit grey block of an item without a look would stand show the grass behind them.
+TEST(StartView, ADestinationMarkerIsNotDrawn)
+{
+    constexpr int markerType = 1134, markerTag = 2007;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* map = world.findMap(14);
+    ASSERT_NE(map, nullptr);
+    const SampleWorld::PlacedItem* marker = nullptr;
+    for (const SampleWorld::PlacedItem& item : map->items)
+        if (item.type == markerType && item.tag == markerTag)
+            marker = &item;
+    ASSERT_NE(marker, nullptr);
+
+    char script[120];
+    std::snprintf(script, sizeof script, "0 view %d %d 270 -20\n0 screenshot\n0 quit\n", marker->x + 150, marker->y);
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
+    WorldView view;
+    Shot shot;
+    Picture picture;
+    ASSERT_TRUE(shot.read(log, 0, view)) << log;
+    ASSERT_TRUE(picture.read(game.file("q7-0.tga"))) << log;
+    int shown = 0, covered = 0;
+    for (int dy = -12; dy <= 12; dy += 6)
+        for (int dz = 6; dz <= 34; dz += 4) {
+            const Vector3 p = view.projectPoint(Vector3(static_cast<float>(marker->x), static_cast<float>(marker->y + dy),
+                                                        static_cast<float>(marker->z + dz)));
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.z));
+            if (p.y <= 0 || x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                continue;
+            ++shown;
+            const std::array<int, 3> c = picture.at(x, y);
+            covered += !(c[1] > c[0] + 25 && c[1] > c[2] + 25);
+        }
+    ASSERT_GT(shown, 10) << "the marker is not in view";
+    EXPECT_EQ(covered, 0) << covered << " of " << shown << " points where the marker stands do not show the grass";
+}
+
 // A fern is an upright billboard: its card turns to face the eye. At the start time (15:00) the
 // sun stands in the west; seen from the west, with the sun behind the eye, and from the east,
 // looking toward the sun, the card is lit alike.
