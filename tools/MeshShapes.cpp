@@ -40,6 +40,8 @@ void face(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vec
         flags |= 0x400;
     if (spec.passable)
         flags |= 0x10;
+    if (spec.unseen)
+        flags |= 0x8;
     MeshBuffer::setField(t, MeshBuffer::TriangleFlags, flags);
     MeshBuffer::setField(t, MeshBuffer::TriangleTexture, static_cast<std::int32_t>(spec.bitmap));
     const bool textured = spec.bitmap >= 0;

@@ -30,6 +30,7 @@ struct ShapeSpec {
     bool flat = false;         // faces take their own normal
     bool doubleSided = false;  // no back-face test
     bool passable = false;     // characters pass through it and touch it (a contact region)
+    bool unseen = false;       // never drawn: its triangles only give the look its bounds
     int seed = 1;              // rock
     double roughness = 0.25;   // rock
     double repeat = 1.0;       // texture repeats across a face or around a cylinder (at most 1)

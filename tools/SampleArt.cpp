@@ -137,6 +137,7 @@ ShapeSpec parseShape(const Json& entry, const std::string& where)
     s.flat = optionalBool(entry, "flat", where, s.shape == "box" || s.shape == "roof");
     s.doubleSided = optionalBool(entry, "doubleSided", where, s.shape == "quad" || s.shape == "cross");
     s.passable = optionalBool(entry, "passable", where, false);
+    s.unseen = optionalBool(entry, "unseen", where, false);
     s.seed = optionalInteger(entry, "seed", where, 0, 1 << 20, 1);
     s.roughness = optionalNumber(entry, "roughness", where, 0, 0.9, 0.25);
     s.repeat = optionalNumber(entry, "repeat", where, 0.01, 1, 1);

@@ -432,6 +432,43 @@ TEST(SampleArt, BodyEffectsHaveSmallLooksOfTheirOwn)
     }
 }
 
+// Every item the sample world places has a look of its own instead of the 40-unit block drawn for
+// an item without one (appearance 0), which stands solid where it lies. A look that is never drawn
+// is passable too: a marker or timer neither shows nor stops a character.
+TEST(SampleArt, NoPlacedItemIsDrawnAsTheFallBackBlock)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::set<int> checked;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items) {
+            if (!checked.insert(item.type).second)
+                continue;
+            SCOPED_TRACE(testing::Message() << "type " << item.type << " on map " << map.number);
+            const SampleWorld::ItemType* type = world.findType(item.type);
+            const SampleArt::Appearance* look = nullptr;
+            for (const SampleArt::Appearance& a : art.appearances)
+                if (type && type->appearance != 0 && a.id == type->appearance)
+                    look = &a;
+            if (!look) {
+                ADD_FAILURE() << "drawn as the fall-back block";
+                continue;
+            }
+            for (const std::vector<ShapeSpec>& level : look->levels) {
+                const auto mesh = MeshShapes::build(level, 0, {});
+                for (int t = 0; t < mesh->triangleCount(); ++t) {
+                    const auto flags = MeshBuffer::field<std::uint32_t>(mesh->getTriangle(t), MeshBuffer::TriangleFlags);
+                    if (flags & 0x8) {
+                        EXPECT_TRUE(flags & 0x10) << "an unseen triangle stops characters";
+                    }
+                }
+            }
+        }
+}
+
 // Every texel the merchant list's button face shows lies where a click settles the trade
 // (u 128..160, v 92..144), so the whole button presses: a face shows only texels between its corners'.
 TEST(SampleArt, TheMerchantButtonFaceIsAllClickable)

@@ -11,8 +11,10 @@
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleArt.h"
+#include "tools/SampleItemWriter.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
+#include "world/Type.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,18 +71,50 @@ int dominant(const std::array<int, 3>& c)
     return static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
 }
 
-// Copies the staged sample game into game, starts q7 there with the options (none: the defaults)
-// and runs the script (by default a screenshot once the start view is drawn, then quit); answers
-// the exit code (-2 when the game could not be copied or q7 did not start) and the log.
+// Copies the staged sample game into game, lets prepare change the copy, starts q7 there with the
+// options (none: the defaults) and runs the script (by default a screenshot once the start view is
+// drawn, then quit); answers the exit code (-2 when the game could not be copied or prepared or q7
+// did not start) and the log.
 int runStartView(const testsupport::TempDir& game, const char* options, std::string& log,
-                 const std::string& script = "0 screenshot\n0 quit\n")
+                 const std::string& script = "0 screenshot\n0 quit\n",
+                 const std::function<bool(std::string&)>& prepare = nullptr)
 {
     std::string error;
-    if (!testsupport::copyStagedGame(game.path(), error)) {
+    if (!testsupport::copyStagedGame(game.path(), error) || (prepare && !prepare(error))) {
         log = error;
         return -2;
     }
     return testsupport::runStagedQ7(game, options, script, log);
+}
+
+// Stands the survey mast on the ground of the game's map 14 at (6300, 10240), in the start view;
+// the copy's item pools of the map are written anew with the mast among the map's items.
+bool standSurveyMast(const testsupport::TempDir& game, SampleWorld world, SampleWorld::PlacedItem& mast,
+                     std::string& error)
+{
+    SampleWorld::Map* start = nullptr;
+    for (SampleWorld::Map& map : world.maps)
+        if (map.number == 14)
+            start = &map;
+    if (!start) {
+        error = "the sample world has no map 14";
+        return false;
+    }
+    mast.type = surveyMastType;
+    mast.x = 6300;
+    mast.y = 10240;
+    mast.z = start->heightAt(mast.x / 128.0, mast.y / 128.0);
+    start->items.push_back(mast);
+    if (!Type::init(game.file("static/types.dat"))) {
+        error = "the copy's types.dat " + Type::loadError();
+        return false;
+    }
+    std::string failed;
+    const bool written = SampleItemWriter::write(world, *start, game.path(), failed);
+    Type::shutdown();
+    if (!written)
+        error = "cannot write " + failed;
+    return written;
 }
 
 TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
@@ -90,9 +125,20 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
     ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
 
+    // The world a player starts in holds no mast: the test brings its own.
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            EXPECT_NE(item.type, surveyMastType) << "a survey mast stands on map " << map.number;
     testsupport::TempDir game;
+    SampleWorld::PlacedItem placed;
+    const SampleWorld::PlacedItem* mast = &placed;
     std::string log;
-    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log), 0) << log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, "0 screenshot\n0 quit\n",
+                           [&](std::string& failure) { return standSurveyMast(game, world, placed, failure); }),
+              0)
+        << log;
+    const SampleWorld::Map* start = world.findMap(14);
+    ASSERT_NE(start, nullptr);
 
     // The camera the game drew with.
     WorldView view;
@@ -107,14 +153,6 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
 
     // The survey mast, untextured red, lands where its projection puts it: every point of its axis
     // that the view shows is red. Its lowest metre may hide in grass, its top leave the screen.
-    const SampleWorld::Map* start = nullptr;
-    const SampleWorld::PlacedItem* mast = nullptr;
-    for (const SampleWorld::Map& map : world.maps)
-        for (const SampleWorld::PlacedItem& item : map.items)
-            if (item.type == surveyMastType)
-                start = &map, mast = &item;
-    ASSERT_NE(mast, nullptr);
-    EXPECT_EQ(start->number, 14);
     int shown = 0;
     for (int z = 30; z <= 290; z += 10) {
         const Vector3 p = view.projectPoint(Vector3(static_cast<float>(mast->x), static_cast<float>(mast->y),
@@ -343,6 +381,48 @@ TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
             bluePixels += blue(pictures[2].at(x, y));
     EXPECT_EQ(bluePixels, 0);
     EXPECT_GE(shots[2].enclosedHidden, 2);
+}
+
+// A destination marker on open grass is not drawn: seen from 150 units away, the points where the
+// 40-unit grey block of an item without a look would stand show the grass behind them.
+TEST(StartView, ADestinationMarkerIsNotDrawn)
+{
+    constexpr int markerType = 1134, markerTag = 2007;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* map = world.findMap(14);
+    ASSERT_NE(map, nullptr);
+    const SampleWorld::PlacedItem* marker = nullptr;
+    for (const SampleWorld::PlacedItem& item : map->items)
+        if (item.type == markerType && item.tag == markerTag)
+            marker = &item;
+    ASSERT_NE(marker, nullptr);
+
+    char script[120];
+    std::snprintf(script, sizeof script, "0 view %d %d 270 -20\n0 screenshot\n0 quit\n", marker->x + 150, marker->y);
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
+    WorldView view;
+    Shot shot;
+    Picture picture;
+    ASSERT_TRUE(shot.read(log, 0, view)) << log;
+    ASSERT_TRUE(picture.read(game.file("q7-0.tga"))) << log;
+    int shown = 0, covered = 0;
+    for (int dy = -12; dy <= 12; dy += 6)
+        for (int dz = 6; dz <= 34; dz += 4) {
+            const Vector3 p = view.projectPoint(Vector3(static_cast<float>(marker->x), static_cast<float>(marker->y + dy),
+                                                        static_cast<float>(marker->z + dz)));
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.z));
+            if (p.y <= 0 || x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                continue;
+            ++shown;
+            const std::array<int, 3> c = picture.at(x, y);
+            covered += !(c[1] > c[0] + 25 && c[1] > c[2] + 25);
+        }
+    ASSERT_GT(shown, 10) << "the marker is not in view";
+    EXPECT_EQ(covered, 0) << covered << " of " << shown << " points where the marker stands do not show the grass";
 }
 
 // A fern is an upright billboard: its card turns to face the eye. At the start time (15:00) the
