@@ -89,6 +89,12 @@ void QOMovementCon::endSlave()
 {
     if (!hasState(SlaveRunning))
         return;
+    // The clip's end marker can come before the last frame's step reached the end of a timed
+    // motion: the body finishes where the motion leads, not a frame short of it.
+    if (!hasState(SlaveRate)) {
+        setPosition(slaveStart_ + slaveDisplacement_, true, false);
+        placeModel(cylinderPos_);
+    }
     state_ &= ~(SlaveRunning | Slaved | SlaveRate);
     stepDone();
     if (hasState(Interrupt)) {

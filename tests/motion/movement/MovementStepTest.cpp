@@ -330,6 +330,23 @@ TEST_F(MovementStep, ClimbsALedgeWithinTheClimbHeightOnly)
     }
 }
 
+// The clip's end marker can end a climb before the frames' steps have carried the body all the way
+// up (a long frame, or the clip run first): the body still ends on the ledge.
+TEST_F(MovementStep, AClimbEndedEarlyByItsClipStandsOnTheLedge)
+{
+    body.blocks = {{-1000, 20, 1000, 1000, 100.0f}};
+    auto con = bind();
+    runFrames(*con, 1);
+    ASSERT_TRUE(con->climb());
+    runFrames(*con, 1);
+    ASSERT_LT(con->getPositionRef().z, 100.0f);
+    con->requestEndSlave();
+    runFrames(*con, 1);
+    EXPECT_FALSE(con->state() & QOMovementCon::Slaved);
+    EXPECT_NEAR(con->getPositionRef().z, 100.0f, 1e-3f);
+    EXPECT_NEAR(con->getPositionRef().y, 30.0f, 1e-3f);
+}
+
 TEST_F(MovementStep, PauseEmptiesTheQueueAndHolds)
 {
     auto con = bind();
