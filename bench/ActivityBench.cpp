@@ -39,6 +39,13 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// Also replaced so that what it allocates (the library's temporary buffers) meets the free above.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);

@@ -18,6 +18,7 @@
 #include "shell/CharacterFile.h"
 #include "talk/GlobalFlags.h"
 #include "tests/motion/movement/MovementFixture.h"
+#include "tests/support/NullAvatarControlWorld.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ void avatarFrame(benchmark::State& state)
     CombatSystem combat;
     installCreatureMakers();
     combat.createCombatant(0);
+    NullAvatarControlWorld controlWorld;
+    setAvatarControlWorld(&controlWorld);
     AvatarControl control;
     control.init();
     movetest::TerrainBody body;
@@ -49,6 +52,7 @@ void avatarFrame(benchmark::State& state)
     }
     state.counters["walked"] = static_cast<double>(con.getPositionRef().y - body.start.y);
     combat.reset();
+    setAvatarControlWorld(nullptr);
     resetNpcTable();
     QOMovementCon::setTickSource(nullptr);
     processTable().setRegistrationEnabled(true);

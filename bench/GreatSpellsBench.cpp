@@ -190,7 +190,7 @@ void GreatSpellsUnderAFullStorm(benchmark::State& state)
         PoofTestWorld world;
         StormWorld stormWorld;
         stormWorld.step = step;
-        WeatherWorld::install(&stormWorld);
+        WeatherWorld* const previousWorld = WeatherWorld::install(&stormWorld);
         LightManager lights;
         WorldView view;
         WeatherSystem storm;
@@ -231,7 +231,7 @@ void GreatSpellsUnderAFullStorm(benchmark::State& state)
         }
         storm.releaseResources();
         storm.forgetView(&view);
-        WeatherWorld::install(nullptr);
+        WeatherWorld::install(previousWorld);
     }
     state.counters["particles_p50_ms"] = percentile(particles, 0.5);
     state.counters["particles_p99_ms"] = percentile(particles, 0.99);

@@ -52,7 +52,7 @@ struct HudFrame {
             const auto found = art.find(n);
             return found == art.end() ? std::vector<std::uint8_t>() : found->second;
         });
-        HudHost::install(&host);
+        previousHost = HudHost::install(&host);
         gumps::displayBits = 16;
         screen.create(640, 480, 16, nullptr, 0);
         root = new Gump(GumpId(1), nullptr, Gump::AllButIdle);
@@ -68,7 +68,7 @@ struct HudFrame {
     {
         bar.closeElements();
         dispatcher.removeAllRoots();
-        HudHost::install(nullptr);
+        HudHost::install(previousHost);
         gumps::setBitmapSource(nullptr);
     }
     void draw()
@@ -80,6 +80,7 @@ struct HudFrame {
 
     std::map<int, std::vector<std::uint8_t>> art = HudArt::bitmaps();
     BenchHost host;
+    HudHost* previousHost = nullptr;
     PolyListManager lists;
     Canvas screen;
     GumpDispatcher dispatcher;

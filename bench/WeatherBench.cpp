@@ -58,7 +58,7 @@ public:
 struct Scene {
     Scene()
     {
-        WeatherWorld::install(&world);
+        previousWorld = WeatherWorld::install(&world);
         ItemHandleTable::init();
         ItemHandleTable::setCurrentStore(&store);
         weather.setView(&view, 5000.0f, 3500.0f);
@@ -71,9 +71,10 @@ struct Scene {
         weather.forgetView(&view);
         ItemHandleTable::setCurrentStore(nullptr);
         ItemHandleTable::destroy();
-        WeatherWorld::install(nullptr);
+        WeatherWorld::install(previousWorld);
     }
     BenchWorld world;
+    WeatherWorld* previousWorld = nullptr;
     LightManager lights;
     WorldView view;
     MapHandleStore store{1};
@@ -170,11 +171,11 @@ void skyFrameOnDevice(benchmark::State& state)
         return;
     }
     ::mainWindow = benchWindow("WeatherBenchWindow");
-    WeatherWorld::install(&models);
+    WeatherWorld* const previousWorld = WeatherWorld::install(&models);
     LightManager lights;
     WorldView view;
     if (!view.create(2, 0, 0, 640, 480, nullptr, 0, 0, 0, 16) || !view.rasterizer()) {
-        WeatherWorld::install(nullptr);
+        WeatherWorld::install(previousWorld);
         state.SkipWithError("the Direct3D 7 back end could not start");
         return;
     }
@@ -199,7 +200,7 @@ void skyFrameOnDevice(benchmark::State& state)
     weather.releaseResources();
     weather.forgetView(&view);
     view.release();
-    WeatherWorld::install(nullptr);
+    WeatherWorld::install(previousWorld);
 }
 
 } // namespace
