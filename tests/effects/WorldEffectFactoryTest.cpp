@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -239,6 +240,25 @@ TEST(WorldEffectFactory, FlashesPuffsLightningAndOverlays)
     PoofEmitter* vision = atPoint(1010, {}, {}, 5);
     ASSERT_NE(vision, nullptr);
     EXPECT_EQ(world.overlays[4].material().bitmapId, 7373);
+}
+
+// The later glint carrier waits 8 ticks give or take 4, the jittered sum truncated: from 4 to 11.
+TEST(WorldEffectFactory, GlintWaitsTruncateTheirJitteredSum)
+{
+    PoofTestWorld world;
+    int shortest = 100;
+    int longest = 0;
+    for (int seed = 0; seed < 256; ++seed) {
+        Poof::freeAll();
+        Poof::initStatics();
+        Poof::seedRandom(static_cast<std::uint16_t>(seed * 257));
+        PoofEmitter* carrier = atPoint(5, {});
+        ASSERT_NE(carrier, nullptr);
+        shortest = std::min(shortest, carrier->particle()->trailOffTicks);
+        longest = std::max(longest, carrier->particle()->trailOffTicks);
+    }
+    EXPECT_EQ(shortest, 4);
+    EXPECT_EQ(longest, 11);
 }
 
 TEST(WorldEffectFactory, AurasAndSwirlsReturnNullAndFollowTheirItem)
