@@ -306,6 +306,18 @@ TEST(WorldEffectFactory, ColumnsOfEffect25LiveByTheirHeight)
     EXPECT_EQ(middleCarrier->birthChild->particle->lifetime, 0);
 }
 
+// The daemon's appearance lights a fire of size 90 beside its burst, without sparks.
+TEST(WorldEffectFactory, DaemonAppearanceFireHasNoSparks)
+{
+    PoofTestWorld world;
+    Poof::freeAll();
+    Poof::initStatics();
+    PoofEmitter* burst = atPoint(1006, {});
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->lifetime, 10);
+    EXPECT_EQ(Poof::tableCount(), 2) << "the burst and the fire";
+}
+
 TEST(WorldEffectFactory, CreatureGlowPeaksHalfWay)
 {
     PoofTestWorld world;
