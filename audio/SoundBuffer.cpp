@@ -156,9 +156,12 @@ int SoundBuffer::create(dsound::Buffer* pooled, std::unique_ptr<SampleSource> so
     const int filled = fill(false, 0, size_);
     if (filled == AudioDecoder::Nothing)
         return fail();
-    if (filled == AudioDecoder::Ended)
+    if (filled == AudioDecoder::Ended) {
+        // The whole sample is in the buffer: all of it up to the end is left to play, the whole
+        // buffer when the sample fills it.
         startCountdown(0);
-    else
+        bytesLeft_ = static_cast<std::int32_t>(endPosition_);
+    } else
         clearCountdown();
 
     if (streaming_) {
@@ -235,7 +238,7 @@ int SoundBuffer::fill(bool loop, std::uint32_t start, std::uint32_t length)
             silence(bytes + filled, regionBytes[r] - filled);
             if (result == AudioDecoder::Ended) {
                 const std::uint32_t regionStart = r == 0 ? start : 0;
-                endPosition_ = (regionStart + filled) % size_;
+                endPosition_ = regionStart + filled;
                 if (r == 0 && region[1])
                     silence(region[1], regionBytes[1]);
                 ended = true;

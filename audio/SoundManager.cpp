@@ -79,6 +79,9 @@ bool SoundManager::init(win::HWND window)
         return false;
     associations_.clear();
     positional_.clear();
+    // The space ambience went with the positional sounds; its space starts it again.
+    spaceAmbienceHandle_ = 9999;
+    spaceAmbienceTemplate_ = 9999;
     speech_.clear();
     keyed_.clear();
     music_.clear();
@@ -124,6 +127,9 @@ bool SoundManager::shutdown()
     window_ = nullptr;
     associations_.clear();
     positional_.clear();
+    // The space ambience went with the positional sounds; its space starts it again.
+    spaceAmbienceHandle_ = 9999;
+    spaceAmbienceTemplate_ = 9999;
     speech_.clear();
     keyed_.clear();
     music_.clear();
@@ -307,6 +313,9 @@ void SoundManager::stopSounds(bool all, bool musicOnly)
     }
     associations_.clear();
     positional_.clear();
+    // The space ambience went with the positional sounds; its space starts it again.
+    spaceAmbienceHandle_ = 9999;
+    spaceAmbienceTemplate_ = 9999;
     speech_.clear();
     if (all) {
         keyed_.clear();

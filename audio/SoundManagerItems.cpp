@@ -369,6 +369,8 @@ void SoundManager::runAssociation(SoundAssociation& a)
             removeAssociation(&a);
             return;
         }
+        // The buffer holds an idle variant only when the last sound was one of the template's own.
+        const bool heldIdle = !a.oneShot && a.category == idle;
         a.oneShot.reset();
         a.category = idle;
         int variantId = 0;
@@ -386,7 +388,7 @@ void SoundManager::runAssociation(SoundAssociation& a)
             a.silence = silence;
             return;
         }
-        if (a.buffer && variantId == a.variant) {
+        if (a.buffer && heldIdle && variantId == a.variant) {
             a.buffer->setFrequency(pitchToFrequency(randomPitch(variant)));
             a.buffer->play(false);
             return;

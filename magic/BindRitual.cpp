@@ -29,6 +29,7 @@ constexpr int ClosedCircleText = 238;
 constexpr int WrongWordsText = 271;
 constexpr int PromptText = 16;
 constexpr int FollowItem = 1;
+constexpr int FieldWidth = 128;  // pixels
 constexpr std::uint32_t ItemsAndNpcs = 0x3;
 
 const SpellTable& spellTable()
@@ -164,7 +165,7 @@ void BindRitual::ask(Item* ritual)
     promptText_ = text(PromptText, "Enter the incantation.");
     TalkWorld& talk = TalkWorld::get();
     Process* entry = talk.showTextEntry
-                         ? talk.showTextEntry(ritual, promptText_.c_str(), answer_, AnswerLimit, 0, FollowItem)
+                         ? talk.showTextEntry(ritual, promptText_.c_str(), answer_, AnswerLimit, FieldWidth, FollowItem)
                          : nullptr;
     if (!entry) {
         logMessage("ritual: bind spell %d has no text entry; the ritual ends", spell_);

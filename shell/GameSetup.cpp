@@ -310,9 +310,9 @@ bool GameSetup::createManagers()
     SpellArmageddon::setHooks(armageddonHooks);
     GreatSpellServices greatSpells = GreatSpellServices::defaults();
     greatSpells.lockSaving = SaveGameManager::holdSaving;
-    greatSpells.shakeCamera = [](float milliseconds, std::int32_t strength) {
+    greatSpells.shakeCamera = [](float timeValue, std::int32_t strength) {
         if (gameApp && gameApp->camera)
-            gameApp->camera->shake(milliseconds * 0.001f, strength);
+            gameApp->camera->shake(timeValue, strength);
     };
     // A spell that moves the avatar has the camera glide after it.
     greatSpells.resetCamera = []() {

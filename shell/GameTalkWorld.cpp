@@ -51,7 +51,6 @@ namespace {
 constexpr std::uint32_t NoFastAreaEntry = 2046;
 constexpr int VoicedDisplaySeconds = 9999;
 constexpr int ChoiceDisplaySeconds = 100000;
-constexpr int TextEntryWidth = 300;
 
 // A talk's camera moves need the world view; none starts while the game shuts down (a talk ended
 // by the shutdown would rebind the fast area to a map about to be freed).
@@ -289,8 +288,8 @@ void installGameTalkWorld()
                                                                   ChoiceDisplaySeconds, mode);
         return gump ? new AnswerGumpWait(gump->answer(), chosen, nullptr, 0) : nullptr;
     };
-    w.showTextEntry = [](Item* item, const char* prompt, char* buffer, int limit, int, int mode) -> Process* {
-        auto* gump = ItemAnchoredGump::open<TextEntryGump>(item, prompt, limit, TextEntryWidth, mode);
+    w.showTextEntry = [](Item* item, const char* prompt, char* buffer, int limit, int width, int mode) -> Process* {
+        auto* gump = ItemAnchoredGump::open<TextEntryGump>(item, prompt, limit, width, mode);
         return gump ? new AnswerGumpWait(gump->answer(), nullptr, buffer, limit) : nullptr;
     };
     w.showsText = [](Item* item) { return findItemGump(ItemAnchoredGump::topRoot(), item) != nullptr; };

@@ -115,8 +115,9 @@ struct TalkWorld {
     // The choice box writes the picked index into *chosen before its process ends.
     Process* (*showChoiceBox)(Item* chooser, const char* prompt, const char* const* texts, int count, int* chosen,
                               int displayMode) = nullptr;
-    // The text entry writes at most limit characters and a zero into buffer before its process ends.
-    Process* (*showTextEntry)(Item* item, const char* prompt, char* buffer, int limit, int entryValue,
+    // The text entry writes at most limit characters and a zero into buffer before its process ends;
+    // fieldWidth is the field's width in pixels.
+    Process* (*showTextEntry)(Item* item, const char* prompt, char* buffer, int limit, int fieldWidth,
                               int displayMode) = nullptr;
     // The item already shows a text gump.
     bool (*showsText)(Item* item) = nullptr;

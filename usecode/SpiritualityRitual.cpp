@@ -19,6 +19,7 @@ namespace {
 
 constexpr int MarkEffect = 142;
 constexpr int FollowItem = 1;
+constexpr int FieldWidth = 128;  // pixels
 constexpr std::uint32_t FireDamage = 0x40;
 constexpr std::uint32_t ColdDamage = 0x80;
 constexpr std::uint32_t LightningDamage = 0x400;
@@ -112,7 +113,7 @@ void SpiritualityRitual::run()
         promptText_ = text(15, "Enter the mantra of spirituality.");
         TalkWorld& talk = TalkWorld::get();
         Process* entry = talk.showTextEntry ? talk.showTextEntry(world->avatar(), promptText_.c_str(), answer_,
-                                                                 AnswerLimit, 0, FollowItem)
+                                                                 AnswerLimit, FieldWidth, FollowItem)
                                             : nullptr;
         if (!entry) {
             fail();

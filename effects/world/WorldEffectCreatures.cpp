@@ -349,6 +349,7 @@ PoofEmitter* daemonAppearance(WorldEffectParameters& b)
     WorldEffectParameters fireBlock;
     fireBlock.sourcePoint = b.sourcePoint;
     fireBlock.p[1] = 90.0f;
+    fireBlock.p[2] = 0.0f;  // no sparks
     fireBlock.p[5] = 90.0f;
     fireBlock.p[6] = 1.0f;
     createWorldEffect(6, 0, fireBlock);

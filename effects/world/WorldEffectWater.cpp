@@ -198,7 +198,7 @@ PoofEmitter* glints(WorldEffectParameters& b)
         carrier->origin = b.sourcePoint;
         carrier->lifetime = Forever;
         carrier->trailOnTicks = 1;
-        carrier->trailOffTicks = base + trunc(Poof::randomSignedInt(4));
+        carrier->trailOffTicks = trunc(static_cast<float>(base) + Poof::randomSignedInt(4));
         carrier->setType(Carrier);
         result = Poof::startEffect(node(carrier, nullptr, glintNode, nullptr, {}, Forces{follow}));
     }

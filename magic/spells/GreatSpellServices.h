@@ -13,8 +13,9 @@ class Item;
 struct GreatSpellServices {
     // Raises (true) or lowers (false) the save lock.
     void (*lockSaving)(bool lock) = nullptr;
-    // Shakes the camera for the milliseconds up to the kick strength.
-    void (*shakeCamera)(float milliseconds, std::int32_t strength) = nullptr;
+    // Shakes the camera up to the kick strength; the time value is the camera's shake length in
+    // seconds, each half capped by the camera.
+    void (*shakeCamera)(float timeValue, std::int32_t strength) = nullptr;
     // The camera controller's one-shot reset, consumed by its next update.
     void (*resetCamera)() = nullptr;
     // Up to capacity of the caster's combat targets into out; how many.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -71,9 +73,11 @@ protected:
         soundWorld = &world;
         const std::string hum = pcmBytes(std::vector<std::int16_t>(22050, 2000));
         const std::string stereo = pcmBytes(std::vector<std::int16_t>(2000, 2000));
-        testsupport::ArchiveWriter sfx(3);
+        const std::string click = pcmBytes(std::vector<std::int16_t>(2205, 16000));
+        testsupport::ArchiveWriter sfx(4);
         sfx.entry(1, sampleEntry(makeHeader(1, "hum", 22050, 16, 1, 0, static_cast<std::uint32_t>(hum.size())), hum))
-            .entry(2, sampleEntry(makeHeader(2, "wide", 22050, 16, 2, 0, static_cast<std::uint32_t>(stereo.size())), stereo));
+            .entry(2, sampleEntry(makeHeader(2, "wide", 22050, 16, 2, 0, static_cast<std::uint32_t>(stereo.size())), stereo))
+            .entry(3, sampleEntry(makeHeader(3, "click", 22050, 16, 1, 0, static_cast<std::uint32_t>(click.size())), click));
         ASSERT_TRUE(sfx.writeTo(dir.file("sfx.flx")));
         SfxCategoryRecord idle;
         idle.id = 1;
@@ -97,8 +101,14 @@ protected:
         humming.weight = 1;
         SoundVariant wide = humming;
         wide.sampleNumber = 2;
-        testsupport::ArchiveWriter templates(8);
-        templates.entry(7, templateEntry(header, {{idle, {humming}}, {open, {wide}}}));
+        SoundVariant clicking = humming;
+        clicking.sampleNumber = 3;
+        SoundTemplateHeader clicks = header;
+        clicks.id = 8;
+        std::strcpy(clicks.name, "Click");
+        testsupport::ArchiveWriter templates(9);
+        templates.entry(7, templateEntry(header, {{idle, {humming}}, {open, {wide}}}))
+            .entry(8, templateEntry(clicks, {{open, {clicking}}}));
         ASSERT_TRUE(templates.writeTo(dir.file("sfxtmpl.flx")));
         ASSERT_TRUE(testsupport::openSoundFolder(dir, {"music.flx", "speech.flx", "sfxassoc.flx", "sfxenv.flx"}));
         manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
@@ -124,14 +134,19 @@ protected:
         soundSettings = SoundSettings{};
     }
 
-    void frames(int n)
+    // The loudest sample of the frames' output.
+    float frames(int n)
     {
         std::vector<float> out(2 * 2205);
+        float loudest = 0.0f;
         for (int i = 0; i < n; ++i) {
             manager->device()->render(out.data(), 2205);
+            for (float v : out)
+                loudest = std::max(loudest, std::fabs(v));
             clockTicks += 100;
             manager->update();
         }
+        return loudest;
     }
 
     std::vector<bool> sounding()
@@ -173,6 +188,21 @@ TEST_F(SoundAssociationTest, OneShotsTooFarAreDroppedAndStereoSamplesAreRefused)
     EXPECT_EQ(manager->playItemTemplateSound(items[0], 7, 2, false), SoundManager::Failed);
     EXPECT_EQ(manager->removeItemSounds(items[0]), SoundManager::Done);
     EXPECT_EQ(manager->getItemSoundStatus(items[0]), SoundManager::Failed);
+}
+
+// After a one-shot of another template the item's idle sound comes back, though the variant
+// numbers of the two are the same.
+TEST_F(SoundAssociationTest, TheIdleSoundReturnsAfterAOneShot)
+{
+    world.listener = Vector3(100, 0, 0);
+    ASSERT_EQ(manager->addItemAssociation(items[0], true), SoundManager::Done);
+    frames(2);
+    const float hum = frames(2);
+    ASSERT_GT(hum, 0.0f);
+    ASSERT_EQ(manager->playItemTemplateSound(items[0], 8, 2, false), SoundManager::Done);
+    EXPECT_GT(frames(2), 4.0f * hum) << "the click is louder than the hum";
+    frames(6);
+    EXPECT_NEAR(frames(4), hum, 0.2f * hum) << "the hum again";
 }
 
 // The dump names each association's template and category.

@@ -120,6 +120,38 @@ TEST_F(SoundBufferTest, OneSecondRingStreamsAcrossStallsAndEndsWithTheSample)
     EXPECT_EQ(stream->getStatus(), SoundBuffer::Stopped);
 }
 
+TEST_F(SoundBufferTest, APooledBufferPlaysASampleThatFillsItExactly)
+{
+    const int frames = 2205;
+    dsound::WaveFormat format;
+    format.channels = 1;
+    format.samplesPerSec = 22050;
+    format.bitsPerSample = 16;
+    format.blockAlign = 2;
+    format.avgBytesPerSec = 44100;
+    dsound::BufferDesc desc;
+    desc.flags = 0x100A0u;
+    desc.bufferBytes = 2 * frames;
+    desc.format = &format;
+    std::unique_ptr<dsound::Buffer> pooled;
+    ASSERT_EQ(device->createSoundBuffer(desc, &pooled), dsound::DS_OK);
+    const auto samples = pattern(frames);
+    SoundBuffer sound(device.get(), device->listener());
+    ASSERT_EQ(sound.create(pooled.get(), pcm(samples), false, {}, {0, 0, 1}, {}, defaultCone, 100, 22050),
+              SoundBuffer::Done);
+    ASSERT_TRUE(sound.isStreaming());
+    ASSERT_EQ(sound.play(false), SoundBuffer::Done);
+    const int slice = 368;
+    const auto out = render(2 * frames, {&sound}, slice);
+    const float g = out[0] / (samples[0] / 32768.0f);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_NEAR(out[i], g * samples[i] / 32768.0f, 1e-5f) << i;
+    // The countdown stops the ring at the first service after its end.
+    for (std::size_t i = samples.size() + slice; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << i;
+    EXPECT_EQ(sound.getStatus(), SoundBuffer::Stopped);
+}
+
 TEST_F(SoundBufferTest, LoopingStreamRestartsWithoutASeam)
 {
     const auto samples = pattern(22050 + 777);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -408,6 +409,23 @@ TEST_F(SoundManagerTest, AmbienceFollowsTheSpacesAndTheReverbTheirEnvironments)
     frame();
     EXPECT_EQ(manager->spaceAmbienceHandle(), 9999);
     EXPECT_EQ(reverb(), 19u);
+
+    // Stopping every sound takes the ambience along; the next entry into its space starts it again.
+    world.space = 1;
+    world.avatar = Vector3(5, 0, 0);
+    frame();
+    manager->stopSounds(true, false);
+    EXPECT_EQ(manager->spaceAmbienceHandle(), 9999);
+    world.space = 2;
+    world.avatar = Vector3(6, 0, 0);
+    frame();
+    world.space = 1;
+    world.avatar = Vector3(7, 0, 0);
+    frame();
+    const auto& sounds = manager->positionalSounds();
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [&](const auto& s) {
+        return s->handle == manager->spaceAmbienceHandle();
+    })) << "the cave ambience plays again";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -241,6 +242,25 @@ TEST(WorldEffectFactory, FlashesPuffsLightningAndOverlays)
     EXPECT_EQ(world.overlays[4].material().bitmapId, 7373);
 }
 
+// The later glint carrier waits 8 ticks give or take 4, the jittered sum truncated: from 4 to 11.
+TEST(WorldEffectFactory, GlintWaitsTruncateTheirJitteredSum)
+{
+    PoofTestWorld world;
+    int shortest = 100;
+    int longest = 0;
+    for (int seed = 0; seed < 256; ++seed) {
+        Poof::freeAll();
+        Poof::initStatics();
+        Poof::seedRandom(static_cast<std::uint16_t>(seed * 257));
+        PoofEmitter* carrier = atPoint(5, {});
+        ASSERT_NE(carrier, nullptr);
+        shortest = std::min(shortest, carrier->particle()->trailOffTicks);
+        longest = std::max(longest, carrier->particle()->trailOffTicks);
+    }
+    EXPECT_EQ(shortest, 4);
+    EXPECT_EQ(longest, 11);
+}
+
 TEST(WorldEffectFactory, AurasAndSwirlsReturnNullAndFollowTheirItem)
 {
     PoofTestWorld world;
@@ -284,6 +304,18 @@ TEST(WorldEffectFactory, ColumnsOfEffect25LiveByTheirHeight)
     EXPECT_EQ(middleCarrier->deathChild->particle->lifetime, 2);
     EXPECT_EQ(middleCarrier->trailChild->particle->lifetime, 1);
     EXPECT_EQ(middleCarrier->birthChild->particle->lifetime, 0);
+}
+
+// The daemon's appearance lights a fire of size 90 beside its burst, without sparks.
+TEST(WorldEffectFactory, DaemonAppearanceFireHasNoSparks)
+{
+    PoofTestWorld world;
+    Poof::freeAll();
+    Poof::initStatics();
+    PoofEmitter* burst = atPoint(1006, {});
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->lifetime, 10);
+    EXPECT_EQ(Poof::tableCount(), 2) << "the burst and the fire";
 }
 
 TEST(WorldEffectFactory, CreatureGlowPeaksHalfWay)

@@ -34,12 +34,14 @@ protected:
             Type::get(type)->baseType = BindRitual::ReagentBase;
         listen(BindRitual::CandleType);
         savedTalk = TalkWorld::get();
-        TalkWorld::get().showTextEntry = [](Item*, const char* prompt, char* buffer, int limit, int,
+        TalkWorld::get().showTextEntry = [](Item*, const char* prompt, char* buffer, int limit, int width,
                                             int) -> Process* {
             prompts.push_back(prompt);
+            widths.push_back(width);
             return new TypedAnswerProcess(typedWords, buffer, limit);
         };
         prompts.clear();
+        widths.clear();
         NPCRecord::storyFlag = [](int n) {
             static const int circleFlags[] = {2, 49, 117, 123, 164, 222, 236, 249};
             for (int i = 0; i < openedCircles; ++i)
@@ -111,6 +113,7 @@ protected:
     LogSink previousSink;
     std::vector<std::string> log;
     static inline std::vector<std::string> prompts;
+    static inline std::vector<int> widths;  // pixels
     Item* circle = nullptr;
 };
 
@@ -138,6 +141,7 @@ TEST_F(BindRitualTest, TheIncantationInAnyCaseBindsTheSpellAndRaisesTheCircle)
     }
     EXPECT_EQ(world.spellBoundSignals, 2);
     EXPECT_EQ(prompts.front(), "Enter the incantation.");
+    EXPECT_EQ(widths.front(), 128);
     EXPECT_NE(std::find(effects.begin(), effects.end(), "38 4 0 5318"), effects.end());
 }
 

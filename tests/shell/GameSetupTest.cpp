@@ -51,6 +51,9 @@
 #include "usecode/TriggerSystem.h"
 #include "world/AreaTable.h"
 #include "core/HashTableWriter.h"
+#include "magic/spells/GreatSpellServices.h"
+#include "scene/CameraController.h"
+#include "shell/GameApp.h"
 #include "tests/support/ArchiveWriter.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -442,6 +445,24 @@ TEST_F(GameSetupTest, Fixed40Test)
     testsupport::writeWholeFile(staticFile("fixed.40"), "");
     ASSERT_TRUE(setup_.createManagers());
     EXPECT_EQ(setup_.fixed40Missing, 0);
+}
+
+// The earthquake's time value of 20000 reaches the camera as is: each phase holds half of it
+// until the camera's next step caps it.
+TEST_F(GameSetupTest, TheGreatSpellsShakeTheGameCameraWithTheirTimeValue)
+{
+    ASSERT_TRUE(setup_.createManagers());
+    ASSERT_NE(GreatSpellServices::get().shakeCamera, nullptr);
+    GameApp* const previous = gameApp;
+    auto* app = new GameApp;
+    gameApp = app;
+    GreatSpellServices::get().shakeCamera(20000.0f, 40);
+    gameApp = previous;
+    const CameraController& camera = *app->camera;
+    EXPECT_EQ(camera.shakeRiseStart, 10000.0f);
+    EXPECT_EQ(camera.shakeFallStart, 10000.0f);
+    EXPECT_EQ(camera.shakeMaxStrength, 40);
+    delete app;
 }
 
 TEST(CdLocator, OnlyTheExactLabelOfAMountedFileSystemCounts)

@@ -3,7 +3,10 @@
 
 #include "shell/GameTalkWorld.h"
 
+#include "Gumps/GumpDispatcher.h"
+#include "Gumps/TextGump.h"
 #include "core/DataFileNames.h"
+#include "core/ProcessTable.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "npc/AvatarControl.h"
 #include "shell/PointerState.h"
@@ -168,6 +171,23 @@ TEST_F(GameTalkWorldTest, ShipSteeringAndLanguageAreTheGames)
         EXPECT_EQ(w.languageIsEnglish(), english) << index;
     }
     languageIndex = language;
+}
+
+TEST_F(GameTalkWorldTest, TheTextEntryFieldHasTheAskedWidth)
+{
+    GumpDispatcher dispatcher;
+    auto* root = new Gump;
+    root->rect = Rect{0, 0, 640, 480};
+    dispatcher.pushGump(root);
+    for (const int width : {100, 128}) {
+        char typed[129] = {};
+        ASSERT_NE(w.showTextEntry(nullptr, "Enter the word.", typed, 128, width, 1), nullptr);
+        const TextGump* field = TextGump::focused();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->rect.right - field->rect.left, width);
+    }
+    dispatcher.removeAllRoots();
+    killAllProcesses();
 }
 
 } // namespace

@@ -29,6 +29,7 @@ namespace {
 
 std::string typedWords;
 std::vector<std::string> uses;   // "item type by user type"
+int fieldWidth = 0;              // pixels, of the last text entry
 
 
 class VirtueRitualsTest : public ::testing::Test {
@@ -40,7 +41,8 @@ protected:
         GlobalFlags::clear();
         uses.clear();
         savedTalk = TalkWorld::get();
-        TalkWorld::get().showTextEntry = [](Item*, const char*, char* buffer, int limit, int, int) -> Process* {
+        TalkWorld::get().showTextEntry = [](Item*, const char*, char* buffer, int limit, int width, int) -> Process* {
+            fieldWidth = width;
             return new TypedAnswerProcess(typedWords, buffer, limit);
         };
         savedServices = ItemServices::get();
@@ -127,6 +129,7 @@ TEST_F(VirtueRitualsTest, TheMantraInAnyCaseClosesTheStageAndAWrongOneClearsTheM
     frames(3);
     EXPECT_EQ(marks(), 0);
     EXPECT_TRUE(uses.empty());
+    EXPECT_EQ(fieldWidth, 128);
 
     struct Particles {
         Particles() { Poof::initStatics(); }
