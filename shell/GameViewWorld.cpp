@@ -24,7 +24,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
-#include "usecode/ScriptedCamera.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
@@ -192,23 +191,6 @@ void GameViewWorld::stopAvatar()
 CameraController* GameViewWorld::camera()
 {
     return gameApp ? gameApp->camera : nullptr;
-}
-
-bool GameViewWorld::savedCameraView()
-{
-    const CameraController* held = camera();
-    return held && held->hasScriptedCamera();
-}
-
-void GameViewWorld::restoreSavedView()
-{
-    const CameraController* held = camera();
-    const auto* scripted = held ? dynamic_cast<const ScriptedCamera*>(held->scriptedCamera()) : nullptr;
-    if (!scripted || !avatarControl)
-        return;
-    // Directly: a ship the avatar steers is not turned.
-    avatarControl->setYaw(scripted->returnPose().yaw, true);
-    avatarControl->setPitch(scripted->returnPose().pitch);
 }
 
 bool GameViewWorld::hasScriptedController()

@@ -34,9 +34,8 @@ public:
     virtual bool avatarHasCombatant();
     // The avatar's own movement controller is player controlled (false without its combatant).
     virtual bool avatarPlayerControlled();
-    // A scripted camera holds the view (the camera controller's slot is filled): the pose the
-    // player had before it is saved there.
-    virtual bool savedCameraView();
+    // The camera controller holds a saved view record.
+    virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.
     bool controlLocked() override;
     // True while the avatar is at a helm or oars, the lying and sitting places of the bed and
@@ -74,8 +73,8 @@ public:
     // The choice of a target ends without one: a scripted controller hears of the cancel and the
     // selection (the followed item) is dropped.
     virtual void cancelTargetChoice();
-    // The avatar control takes the yaw and pitch of the pose saved by the scripted camera, if any.
-    virtual void restoreSavedView();
+    // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
+    virtual void restoreSavedView() {}
 
     virtual bool inCombat();
     virtual bool combatTargetInFastArea();

@@ -9,7 +9,6 @@
 #include "scene/ScreenOverlay.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
-#include "core/CrashBox.h"
 #include "core/SaveFields.h"
 #include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerSystem.h"
@@ -188,7 +187,6 @@ void ScriptedCamera::setPose(const Pose& pose)
 
 void ScriptedCamera::glide(float ms)
 {
-    const float before = elapsed_;
     elapsed_ += ms;
     if (duration_ < 1.0f)
         duration_ = 1.0f;
@@ -198,11 +196,6 @@ void ScriptedCamera::glide(float ms)
              start_.distance + delta_.distance * e});
     if (enclosedSpaceSystem && view_)
         enclosedSpaceSystem->updateForViewer(*view_);
-    if (before < duration_ && elapsed_ >= duration_ && view_) {
-        const Vector3 at = view_->target();
-        logMessage("camera: glide ended at %d %d %d", static_cast<int>(at.x), static_cast<int>(at.y),
-                   static_cast<int>(at.z));
-    }
 }
 
 void ScriptedCamera::startNextMove()

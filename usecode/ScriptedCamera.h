@@ -94,8 +94,6 @@ private:
     explicit ScriptedCamera(WorldView* view);
     Pose currentPose() const;
     void setPose(const Pose& pose);
-    // Moves the pose ms further along the move; the step that reaches its end logs
-    // "camera: glide ended at <x> <y> <z>" with the view's target.
     void glide(float ms);
     void startNextMove();
     // Restores, clears and deletes this camera (the item is gone or the move is over).

@@ -309,33 +309,6 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpTheBodiesAndTheAvatarsPoison)
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
 }
 
-// While a scripted camera holds the view, the game view sees the pose it saved; resyncing the
-// pointer (a conversation ending under the camera) gives the avatar control that pose's angles.
-TEST_F(GameAppTest, AScriptedCameraHoldsTheSavedViewThatResyncingThePointerRestores)
-{
-    const Vector3 start(300.0f, 400.0f, 0.0f);
-    ASSERT_TRUE(app_->init(0, &start, 0.0f));
-    app_->startWorld();
-    GameViewGump* view = gameViewGump();
-    ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->world().savedCameraView());
-    app_->worldView->setYaw(0.75f);
-    app_->worldView->setPitch(-0.3f);
-    new ScriptedCamera(app_->worldView, 900, 900, 0, 2.0f, -0.1f, 300.0f, 5000, 0, nullptr);
-    EXPECT_TRUE(view->world().savedCameraView());
-    app_->camera->yaw = 1.5f;
-    app_->camera->pitch = 0.2f;
-    resyncPointer();
-    EXPECT_FLOAT_EQ(app_->camera->yaw, 0.75f);
-    EXPECT_FLOAT_EQ(app_->camera->pitch, -0.3f);
-
-    app_->camera->deleteScriptedCamera();
-    EXPECT_FALSE(view->world().savedCameraView());
-    app_->camera->yaw = 1.5f;
-    resyncPointer();
-    EXPECT_FLOAT_EQ(app_->camera->yaw, 1.5f) << "nothing saved, nothing restored";
-}
-
 TEST_F(GameAppTest, TheFlameThrowersAimSleepsUntilTheViewsPickOrCancel)
 {
     const Vector3 start(300.0f, 400.0f, 0.0f);

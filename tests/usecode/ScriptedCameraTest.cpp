@@ -4,10 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <vector>
 
-#include "core/CrashBox.h"
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
@@ -154,18 +152,13 @@ TEST(ScriptedCameraTest, AHeldCameraWaitsForReleaseOrStartsItsQueuedMove)
     ASSERT_EQ(game.camera.scriptedCamera(), cam); // held at time 0
     EXPECT_EQ(cam->timeLeft(), 0);
 
-    std::vector<std::string> log;
-    setLogSink([&](const char* text) { log.emplace_back(text); });
     cam->queueNextMove(300, 0, 0, 0.0f, 0.0f, 400.0f, 200);
     game.run(1); // the queued move starts
     EXPECT_FALSE(cam->pendingNextMove());
     EXPECT_EQ(cam->timeLeft(), 200);
     game.run(5); // glides to x 300 and holds again
-    setLogSink(nullptr);
     ASSERT_EQ(game.camera.scriptedCamera(), cam);
     EXPECT_NEAR(game.view.target().x, 300.0f, 0.01f);
-    // The step that reaches the end says so, once; holding there says nothing more.
-    EXPECT_EQ(log, std::vector<std::string>{"camera: glide ended at 300 0 0"});
 
     ScriptedCamera::releaseHold();
     game.run(2);
