@@ -348,7 +348,8 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
         return 0;
     }
     // A start in a map the game does not have would end the program: the slot is refused instead.
-    if (named && !(gameMapTable && gameMapTable->terrainCovers(result.startMap, 0, 0))) {
+    // Without a map table (no game running) there is nothing to start, so nothing is checked.
+    if (named && gameMapTable && !gameMapTable->terrainCovers(result.startMap, 0, 0)) {
         const std::string why = "its header names map " + std::to_string(result.startMap) + ", which does not exist";
         logMessage("%s, named by start.dat: %s; a new game starts", path.c_str(), why.c_str());
         savegameslots::reportLoadFailure(slot, why);
