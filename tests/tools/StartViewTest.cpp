@@ -6,6 +6,7 @@
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/NullWeatherWorld.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
@@ -192,10 +193,13 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     // Where a row of the view looks above the horizon, the sky is the weather's fog colour at the
     // start time (15:00 by default): the frame is cleared to it.
     LightManager lights;
+    NullWeatherWorld noGame;
+    WeatherWorld* const previous = WeatherWorld::install(&noGame);
     WeatherSystem weather;
     weather.lastLightingTime = 15 * 3600;
     weather.timeOfDay = 15 * 3600;
     weather.updateLighting();
+    WeatherWorld::install(previous);
     const int grey = static_cast<int>(weather.fogBrightness);
     int skyRow = -1;
     for (int row = 2; row < height / 2 && skyRow < 0; row += 2) {
