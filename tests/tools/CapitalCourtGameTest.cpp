@@ -99,7 +99,7 @@ TEST(CapitalCourtGame, AfterThePledgeTheBackpackWindowShowsTheMap)
     const int windowLeft = -25, windowTop = 5;
     const int mapLeft = windowLeft + 113, mapTop = windowTop + 88;
     EXPECT_LT(sameIn(mapLeft + 6, mapTop + 6, 48, 14), 0.2) << "the map's place did not change";
-    EXPECT_GT(sameIn(windowLeft + 110, windowTop + 124, 100, 100), 0.9) << "the window's cells changed";
+    EXPECT_GT(sameIn(windowLeft + 110, windowTop + 124, 100, 100), 0.9) << "the window's cells changed\n" << log;
     // The map's picture is sky blue; the empty place is the window's grey.
     const auto bluish = [](const std::array<int, 3>& c) { return c[2] - c[0] > 60; };
     EXPECT_TRUE(bluish(after.at(mapLeft + 30, mapTop + 13)));
