@@ -166,14 +166,21 @@ void releaseWorldViewForCrash()
     gameApp->worldView = nullptr;
 }
 
+// The avatar's item where it stands now; without one, the place its record was last given.
 bool avatarLocationForCrash(int* map, float pos[3])
 {
     if (!gameApp)
         return false;
     *map = npcData ? npcData->avatarMap() : -1;
-    if (npcData)
+    if (const Item* avatar = gameApp->getAvatar()) {
+        const WorldPoint at = avatar->getWorldPosition();
+        pos[0] = static_cast<float>(at.x);
+        pos[1] = static_cast<float>(at.y);
+        pos[2] = static_cast<float>(at.z);
+    } else if (npcData) {
         for (int i = 0; i < 3; ++i)
             pos[i] = npcData->avatarPosition()[static_cast<std::size_t>(i)];
+    }
     return true;
 }
 

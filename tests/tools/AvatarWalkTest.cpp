@@ -4,6 +4,7 @@
 
 #include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/AnimationClip.h"
 #include "motion/supports/MovingSupport.h"
@@ -65,6 +66,8 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     bool bound = false, queued = false, walked = false, clipPlayed = false, legsMoved = false;
     int appearance = -1, queuedAt = 0, stoppedAt = 0;
     float travelled = 0.0f, viewYaw = 0.0f;
+    int crashMap = -1;
+    float crashAt[3] = {};
     constexpr float distance = 150.0f;
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
@@ -85,6 +88,10 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
         }
         end = positionOf(avatar);
         travelled = (end - start).length();
+        // Where a crash report would place the avatar now.
+        crashMap = -1;
+        if (crashReportHooks().avatarLocation)
+            crashReportHooks().avatarLocation(&crashMap, crashAt);
         // The player controls the avatar, so its queue is emptied every frame: a step forward is
         // queued each frame, as a held key does, until it has gone far enough.
         if (travelled < distance)
@@ -112,6 +119,11 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     EXPECT_TRUE(legsMoved) << "the walking clip did not turn the model's thigh";
     EXPECT_NEAR(cameraTarget.x, end.x, 4.0f) << "the camera did not follow";
     EXPECT_NEAR(cameraTarget.y, end.y, 4.0f) << "the camera did not follow";
+    // The crash report names where the avatar stands after the walk, not where it was placed.
+    EXPECT_EQ(crashMap, 14);
+    EXPECT_EQ(Vector3(crashAt[0], crashAt[1], crashAt[2]), end)
+        << "crash report at " << crashAt[0] << "," << crashAt[1] << "," << crashAt[2] << "; avatar at " << end.x
+        << "," << end.y << "," << end.z;
 }
 
 // The sample key map's "w" (forward), posted as window messages into the game's queue once the
