@@ -385,19 +385,21 @@ bool isNewerFile(const char* a, const char* b)
 
 bool copyFile(const char* source, const char* destination)
 {
-    if (!source || !destination)
+    if (!source || !destination || !fileExists(source))
         return false;
-    if (fileExists(destination) && !win::deleteFile(destination))
-        return false;
-    if (!fileExists(source))
-        return false;
+    // The source is open and locked before an existing destination goes, so a source that cannot
+    // be read loses nothing.
     File from(source, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
               win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL);
-    File to(destination, win::GENERIC_READ | win::GENERIC_WRITE, 0, win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL);
-    if (!from.isOpen() || !to.isOpen())
+    if (!from.isOpen())
         return false;
     const std::uint32_t length = from.size();
     if (!from.lock(length, 0))
+        return false;
+    if (fileExists(destination) && !win::deleteFile(destination))
+        return false;
+    File to(destination, win::GENERIC_READ | win::GENERIC_WRITE, 0, win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL);
+    if (!to.isOpen())
         return false;
     return to.copyRange(0, 0, length, &from) == length;
 }

@@ -103,6 +103,7 @@ bool isDirectory(const char* path);
 // True when a was written later than b (whole seconds; a missing file counts as written at 0).
 bool isNewerFile(const char* a, const char* b);
 // Copies source over destination under a lock of the whole source; true when every byte arrived.
+// A source that is missing or cannot be opened and locked leaves the destination untouched.
 bool copyFile(const char* source, const char* destination);
 // True when the first eight bytes of record equal those of tag.
 bool tagEquals(const void* record, const void* tag);

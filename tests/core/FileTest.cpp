@@ -194,7 +194,7 @@ TEST_F(FileTest, CopyRangeBetweenFilesStopsWhereTheSourceEnds)
     EXPECT_EQ(readWholeFile(dir.file("whole.bin")), pattern(40)) << "cut after the copy";
 }
 
-TEST_F(FileTest, CopyFileCopiesExactlyAndRefusesADestinationItCannotDelete)
+TEST_F(FileTest, CopyFileCopiesExactlyAndLosesNoDestinationItCannotReplace)
 {
     const std::string source = dir.file("a.dat");
     writeWholeFile(source, pattern(1000));
@@ -213,6 +213,12 @@ TEST_F(FileTest, CopyFileCopiesExactlyAndRefusesADestinationItCannotDelete)
 
     EXPECT_FALSE(copyFile(dir.file("missing").c_str(), dir.file("c.dat").c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("c.dat")));
+    // A source that is missing or cannot be opened leaves the destination as it was.
+    writeWholeFile(dir.file("c.dat"), "kept");
+    for (const char* from : {"missing", "folder"}) {
+        EXPECT_FALSE(copyFile(dir.file(from).c_str(), dir.file("c.dat").c_str())) << from;
+        EXPECT_EQ(readWholeFile(dir.file("c.dat")), "kept") << from;
+    }
 
     writeWholeFile(dir.file("empty"), "");
     EXPECT_TRUE(copyFile(dir.file("empty").c_str(), dir.file("empty2").c_str()));
