@@ -16,6 +16,7 @@
 #include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellManaBreath.h"
 #include "magic/spells/SpellRegistry.h"
+#include "motion/supports/MovingSupport.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "shell/GameUsecodeWorld.h"
@@ -74,10 +75,12 @@ struct BenchWorld {
         npcTable[0].mana = npcTable[0].maxMana = 30000;
         npcTable[0].hitPoints = npcTable[0].maxHitPoints = 100;
     }
+    // Ends what the game's end ends: the processes, and the supports the levitation made.
     ~BenchWorld()
     {
         killAllProcesses();
         initProcessTable();
+        MovingSupport::destroyAll();
         SpellEffectStarter::set(nullptr, nullptr);
         SpellEffectStarter::setPointAndVelocity(nullptr, nullptr);
         SpellManaBreath::setSwimTest(nullptr);

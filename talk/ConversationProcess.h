@@ -177,9 +177,9 @@ public:
     const ItemHandle& getOtherItem() const { return otherItem; }
     TypedAnswerRequest* getTypedAnswerRequest() const { return typedAnswerRequest.get(); }
     DestinationRequest* getDestinationRequest() const { return destinationRequest.get(); }
-    ConversationLine* getChoicePromptLine() const { return choicePromptLine; }
-    // The topics processor takes the prompt line when it ends and frees it.
-    void dropChoicePromptLine() { choicePromptLine = nullptr; }
+    ConversationLine* getChoicePromptLine() const { return choicePromptLine.get(); }
+    // Frees the prompt line; the topics processor drops it when it ends.
+    void dropChoicePromptLine() { choicePromptLine.reset(); }
     bool isStaged() const { return staged != 0; }
     bool avatarWasHeld() const { return avatarAlreadyHeld != 0; }
     int getAwaitedCount() const { return awaitedCount; }
@@ -267,8 +267,9 @@ protected:
     std::int32_t awaitedCount = 0;
     std::uint32_t awaitedMs = 0;
     std::int32_t choicePending = 0;
-    // Shown and spoken with the choices; the topics processor frees it.
-    ConversationLine* choicePromptLine = nullptr;
+    // Shown and spoken with the choices; dropped by the topics processor's end, the next step or
+    // the end of the talk.
+    std::unique_ptr<ConversationLine> choicePromptLine;
     std::int32_t cardsShown = 0;
     std::int32_t savedHudMode = 2;
     std::uint8_t savedHudSlots = 0;

@@ -116,7 +116,7 @@ bool ConversationProcess::checkEnded()
 {
     clearLineQueue();
     pendingTopics = nullptr;
-    choicePromptLine = nullptr;
+    choicePromptLine.reset();
     typedAnswerRequest.reset();
     destinationRequest.reset();
     if (state == 0) {

@@ -114,7 +114,6 @@ void TopicsProcessor::finish()
     replyAnimation = nullptr;
     talk.getChoices().clear();
     talk.fillChoiceArrays();
-    delete talk.getChoicePromptLine();
     talk.dropChoicePromptLine();
     fail();
 }

@@ -23,7 +23,6 @@
 #include "world/Type.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 
 namespace triggeractions {
@@ -45,13 +44,10 @@ bool compare(bool below, std::int64_t value, std::int64_t against)
     return below ? value < against : value > against;
 }
 
-void reportOnce(int opcode, const char* what)
+void reportOnce(TriggerSystem& system, int opcode, const char* what)
 {
-    static std::bitset<256> reported;
-    if (opcode < 0 || opcode > 255 || reported.test(static_cast<std::size_t>(opcode)))
-        return;
-    reported.set(static_cast<std::size_t>(opcode));
-    logMessage("Trigger action %d: %s", opcode, what);
+    if (opcode >= 0 && opcode <= 255 && system.firstReport(opcode))
+        logMessage("Trigger action %d: %s", opcode, what);
 }
 
 // Runs something nested inside the running script, its state kept aside meanwhile.
@@ -101,7 +97,7 @@ void damage(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
 {
     const int index = (op >> 12) & 0xF;
     if (index > 10) {
-        reportOnce(80, "damage type outside the table: ignored");
+        reportOnce(system, 80, "damage type outside the table: ignored");
         return;
     }
     const int amount = op & 0xFF;
@@ -275,7 +271,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         static constexpr int properties[4] = {17, 16, 19, 83};
         const int selector = op & 0xF;
         if (selector > 3) {
-            triggeractions::reportOnce(3, "property selector outside the table: ignored");
+            triggeractions::reportOnce(system, 3, "property selector outside the table: ignored");
             return;
         }
         world->setProperty(target, properties[selector], op >> 4);

@@ -141,7 +141,7 @@ void colour(UsecodeWorld& world, int op, Item* target)
 
 constexpr float effectTable[8] = {1, 8, 20, 40, 90, 170, 300, 500};
 
-void playEffect(UsecodeWorld& world, int op, Item* target)
+void playEffect(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
 {
     const int index = op & 0x3F;
     float parameters[12];
@@ -151,10 +151,8 @@ void playEffect(UsecodeWorld& world, int op, Item* target)
     parameters[3] = (op & 0x40) ? 1.0f : 0.0f;
     std::fill(parameters + 4, parameters + 12, -1.0f);
     if (index > 15) {
-        static bool reported = false;
-        if (!reported)
+        if (system.firstReport(TriggerSystem::EffectTableReport))
             logMessage("Trigger action 15: effect %d has no entry in the effect table: played at the target", index + 1);
-        reported = true;
     }
     const bool towardMarker = index == 2 || index == 10 || index == 12;
     if (towardMarker) {
@@ -191,7 +189,7 @@ bool runItemChangeAction(TriggerSystem& system, UsecodeWorld& world, int opcode,
         world.setAppearance(target, op);
         return true;
     case 15:
-        triggeritemactions::playEffect(world, op, target);
+        triggeritemactions::playEffect(system, world, op, target);
         return true;
     case 16:
         Poof::stopEffectsOnItem(ItemHandle(target));

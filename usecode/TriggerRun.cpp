@@ -319,10 +319,8 @@ void TriggerRun::changeSkill(int op)
 {
     const int skill = op & 0xF;
     if (skill > 7) {
-        static bool reported = false;
-        if (!reported)
+        if (system_.firstReport(TriggerSystem::SkillReport))
             logMessage("Trigger command 98 names skill %d: ignored", skill);
-        reported = true;
         return;
     }
     NPCRecord& avatar = *getNpcRecord(0);

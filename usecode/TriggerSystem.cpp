@@ -64,10 +64,8 @@ void TriggerSystem::triggerItem(Item* item, int which, int label)
     if (!world || world->gameMode() != 1 || busy || !item)
         return;
     if (runs_ >= maxNesting) {
-        static bool reported = false;
-        if (!reported)
+        if (firstReport(NestingReport))
             logMessage("TriggerSystem - scripts nested %d deep: the deeper run is refused", maxNesting);
-        reported = true;
         return;
     }
     if (!run_)
@@ -84,11 +82,17 @@ bool TriggerSystem::spendCommand()
 {
     if (commandsLeft_ > 0 && --commandsLeft_ > 0)
         return true;
-    static bool reported = false;
-    if (!reported)
+    if (firstReport(BudgetReport))
         logMessage("TriggerSystem - a script run used up %d commands and was stopped", commandBudget);
-    reported = true;
     return false;
+}
+
+bool TriggerSystem::firstReport(int key)
+{
+    if (key < 0 || key >= static_cast<int>(reported_.size()) || reported_.test(static_cast<std::size_t>(key)))
+        return false;
+    reported_.set(static_cast<std::size_t>(key));
+    return true;
 }
 
 void TriggerSystem::pushContext()

@@ -5,6 +5,7 @@
 #include "usecode/TriggerScript.h"
 #include "world/ItemHandle.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ public:
     static constexpr int commandBudget = 20000;
     // Counts one command against the budget; false once it is spent.
     bool spendCommand();
+    // True the first time this system meets the report's key: each fault is logged once per
+    // trigger system. Keys 0 to 255 are the actions' opcodes; the others follow.
+    static constexpr int NestingReport = 256;
+    static constexpr int BudgetReport = 257;
+    static constexpr int EffectTableReport = 258;
+    static constexpr int SkillReport = 259;
+    bool firstReport(int key);
     void pushContext();
     void popContext();
     int nesting() const { return static_cast<int>(pushed_.size()); }
@@ -111,6 +119,7 @@ private:
     int commandsLeft_ = commandBudget;
     bool specialEffectRunning_ = false;
     bool specialEffectSuspended_ = false;
+    std::bitset<SkillReport + 1> reported_;
 };
 
 // The global trigger system; null while none exists.

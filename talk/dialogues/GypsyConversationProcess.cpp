@@ -116,8 +116,7 @@ void GypsyConversationProcess::askVirtuePair(int slotA, int slotB)
     pairLow = std::min(slots[slotA], slots[slotB]);
     pairHigh = std::max(slots[slotA], slots[slotB]);
     showCards(pairLow, pairHigh);
-    delete choicePromptLine;
-    choicePromptLine = makeLine(getParticipant(0), q->question, -1, 0).release();
+    choicePromptLine = makeLine(getParticipant(0), q->question, -1, 0);
     choices.addChoice(ChooseLow).setChoiceLine(makeLine(avatarRecord(), q->lowAnswer, -1, 0));
     choices.addChoice(ChooseHigh).setChoiceLine(makeLine(avatarRecord(), q->highAnswer, -1, 0));
     offerChoices();

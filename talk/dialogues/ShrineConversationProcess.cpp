@@ -74,8 +74,7 @@ void ShrineConversationProcess::chooseAdvancement()
         return;
     }
     choicePromptLine =
-        makeLine(getParticipant(0), text(script.attributeQuestion, "In which attribute wilt thou advance?"), -1, 0)
-            .release();
+        makeLine(getParticipant(0), text(script.attributeQuestion, "In which attribute wilt thou advance?"), -1, 0);
     constexpr const char* names[3] = {"Strength", "Dexterity", "Intelligence"};
     for (int i = 0; i < 3; ++i) {
         if (low[i])

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ protected:
             return true;
         case 80:
             sayLine(me, "Rooms or supper?");
-            choicePromptLine = makeLine(me, "Well?", -1, 0).release();
+            choicePromptLine = makeLine(me, "Well?", -1, 0);
             addChoice(20, nullptr, "Supper.");
             addChoice(20, nullptr, "Nothing.");
             offerChoices();
@@ -375,6 +376,27 @@ TEST_F(ConversationStepsTest, ThePickedReplyIsSpokenOnlyWithRepliesOn)
             EXPECT_EQ(rig.lines[1].displayMode, 4);
         }
     }
+}
+
+// A talk that ends while it holds the prompt of its choices frees the prompt (the leak checker
+// tells): killed with the choice box open, or its speaker dead while the box waits for the others.
+TEST_F(ConversationStepsTest, ATalkEndedBeforeThePickFreesThePromptOfItsChoices)
+{
+    for (bool speakerDies : {false, true}) {
+        SCOPED_TRACE(speakerDies ? "the speaker dies before the box opens" : "the talk is killed, the box open");
+        rig.reset();
+        rig.neverHolds = speakerDies ? std::set<int>{Innkeeper} : std::set<int>{};
+        rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 80);
+        for (int i = 0; i < 5 && rig.offers.empty(); ++i)
+            rig.pass();
+        ASSERT_EQ(rig.offers.size(), speakerDies ? 0u : 1u);
+        ASSERT_NE(rig.talk()->getChoicePromptLine(), nullptr);
+        if (speakerDies) {
+            npcTable[Innkeeper].hitPoints = 0;
+            EXPECT_TRUE(rig.runUntilEnded());
+        }
+    }
+    rig.reset();
 }
 
 TEST_F(ConversationStepsTest, UnstagedLinesStayOutOfAStagedTalk)

@@ -1,3 +1,4 @@
+#include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
@@ -116,7 +117,10 @@ TEST_F(ItemMotionWorldTest, TeleportCreatureMovesTheControllerWithTheChosenHeadi
     ASSERT_NE(npc, nullptr);
     EXPECT_FALSE(teleportCreature(npc, Vector3(1, 2, 3), false, 0.5f)); // no controller
 
+    // Kept out of the process table: a registered process lives until the scheduler deletes it.
+    setProcessRegistrationEnabled(false);
     RecordingController controller;
+    setProcessRegistrationEnabled(true);
     controller.setYaw(1.25f);
     installed = &controller;
     QOMovementCon::setControllerLookup(&lookup);

@@ -216,12 +216,20 @@ TEST_F(TriggerInterpreterTest, ScriptsThatRunEachOtherStopAtTheirBudget)
     // A chain one item deep stops at the nesting limit instead.
     startSystem({{1, {cmd(40, 0, otherType, 0)}}, {2, {setFlag(1, 1)}}});
     Item* chain = itemWithScript(otherType, 1, 0, 1);
+    const int nestedBefore = logged("nested 32 deep");
     system->triggerItem(chain, 0, 0);
-    EXPECT_EQ(logged("nested 32 deep"), 1);
+    EXPECT_EQ(logged("nested 32 deep"), nestedBefore + 1);
     // The next run has its budget again.
     world.setProperty(chain, 62, 2);
     system->triggerItem(chain, 0, 0);
     EXPECT_EQ(GlobalFlags::get(1), 1);
+    // A fault is logged once per trigger system: the same chain again only under a new one.
+    world.setProperty(chain, 62, 1);
+    system->triggerItem(chain, 0, 0);
+    EXPECT_EQ(logged("nested 32 deep"), nestedBefore + 1);
+    startSystem({{1, {cmd(40, 0, otherType, 0)}}});
+    system->triggerItem(chain, 0, 0);
+    EXPECT_EQ(logged("nested 32 deep"), nestedBefore + 2);
 }
 
 TEST_F(TriggerInterpreterTest, TalkActionRunsTheTargetsScriptNestedAndAUseLoopStopsAtTheNestingLimit)

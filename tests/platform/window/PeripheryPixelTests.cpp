@@ -23,10 +23,12 @@ namespace {
 using namespace win;
 
 // An off-screen colour target of 128 x 96 on a GL context kept for the whole run, as the drawing
-// device keeps its own.
+// device keeps its own; current only while a target lives, so that the tests after it paint
+// without a context.
 struct Target {
     static constexpr int width = 128, height = 96;
     GLuint fbo = 0, colour = 0;
+    SDL_Window* window = nullptr;
 
     bool make()
     {
@@ -42,6 +44,7 @@ struct Target {
         if (!context)
             return false;
         SDL_GL_MakeCurrent(hidden, context);
+        window = hidden;
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -58,8 +61,11 @@ struct Target {
     ~Target()
     {
         shutdownPeriphery();
+        if (!window)
+            return;
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &colour);
+        SDL_GL_MakeCurrent(window, nullptr);
     }
     static int pixelAt(int x, int y)
     {
