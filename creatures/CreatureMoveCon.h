@@ -14,6 +14,8 @@ class CreatureMoveCon : public QOMovementCon {
 public:
     static constexpr int PoseSlots = 5;
 
+    // Turns finish at once, and the default rates come back; nothing for a controller without
+    // rates of its own (the ghost's).
     virtual void setSnapTurning() {}
     virtual void restoreTurnRates() {}
     // A random fall clip (when the item is shown), then walking; a far drop below starts the fall.

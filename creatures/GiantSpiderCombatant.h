@@ -70,6 +70,7 @@ public:
     virtual void flyWeb();
     virtual void holdWeb();
     virtual void goHome();
+    // Phasing out of sight; the giant spider cannot.
     virtual void phase() {}
     virtual void turnRandomly();
     virtual void perceive();

@@ -33,6 +33,7 @@ public:
     std::int32_t loggedState() const override { return state; }
 
     virtual void setState(std::int32_t next);
+    // A hovering dart keeps still.
     virtual void hover() {}
     virtual void circle();
     virtual void dive();

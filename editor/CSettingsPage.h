@@ -46,11 +46,10 @@ protected:
 
     COptionsFile& File() { return file_; }
     Field* FindField(int control);
-    // Page-specific lists and controls, before the first load.
+    // Page-specific lists and controls before the first load, page-specific work after every load,
+    // and a write-order entry that names no field of the page: a page without any does nothing.
     virtual void PrepareLists() {}
-    // After every load.
     virtual void AfterLoad() {}
-    // A write-order entry that names no field of the page.
     virtual void WriteExtra(const char*) {}
 
 private:

@@ -34,7 +34,7 @@ public:
     virtual bool avatarHasCombatant();
     // The avatar's own movement controller is player controlled (false without its combatant).
     virtual bool avatarPlayerControlled();
-    // The camera controller holds a saved view record.
+    // The camera controller holds a saved view record; nothing in the game makes one, so never.
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.
     bool controlLocked() override;
@@ -73,7 +73,8 @@ public:
     // The choice of a target ends without one: a scripted controller hears of the cancel and the
     // selection (the followed item) is dropped.
     virtual void cancelTargetChoice();
-    // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
+    // The avatar control takes its yaw and pitch from the camera's saved view record, if any; as
+    // nothing makes one, nothing to do.
     virtual void restoreSavedView() {}
 
     virtual bool inCombat();

@@ -46,12 +46,14 @@ public:
     // Reserves a free perch item of the perch type near home; false when none is free.
     virtual bool findPerch();
     virtual void approachPerch();
+    // The perched step and the step of a family's own state: the flying base has neither.
     virtual void perchedStep() {}
     virtual void extraStateStep() {}
     virtual void crash();
     virtual void collapse();
     virtual int chooseNextState();
     virtual void setFlightState(int state);
+    // An attack run ended; the flying base does nothing.
     virtual void onAttackDone() {}
 
     FlyingMovementController* flyer() const;

@@ -35,6 +35,7 @@ public:
     std::int32_t blockTimer = 0;
 
 protected:
+    // The staff the family falls back on.
     virtual int staffType() const { return 3692; }
 };
 

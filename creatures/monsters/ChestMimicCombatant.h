@@ -55,6 +55,7 @@ public:
     virtual void makeRemains();
     virtual void setState(std::int32_t to);
     virtual void openUp();
+    // A closed mimic waits to be used: nothing happens in its step.
     virtual void closedStep() {}
     // Only while the body is shown; success sets lastAnimation; an idle other than -1 becomes the
     // model's idle clip.

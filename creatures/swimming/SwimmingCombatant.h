@@ -38,6 +38,7 @@ public:
     virtual void dive();
     virtual void pickHeading(bool reverse);
     virtual void wanderOnGround();
+    // The step of a family's own state; the swimming base has none.
     virtual void extraStateStep() {}
     virtual void crash();
     virtual void collapse();

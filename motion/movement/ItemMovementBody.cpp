@@ -63,9 +63,7 @@ bool ItemMovementBody::homePosition(Vector3& home) const
 
 bool ItemMovementBody::inActiveCells() const
 {
-    // Every cell of the fast area counts as active: nothing in play wakes the physics of a cell
-    // whose controllers wait for it, so a body there would never move.
-    return inFastArea();
+    return inFastArea() && fastArea && fastArea->isItemInLoadedCell(item());
 }
 
 bool ItemMovementBody::neverCachedIn() const

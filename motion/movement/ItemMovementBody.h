@@ -26,7 +26,7 @@ public:
     // none (the records they share are no one's home).
     bool homePosition(Vector3& home) const override;
     bool inFastArea() const override;
-    // In the fast area.
+    // In the fast area, in a loaded cell whose physics is active.
     bool inActiveCells() const override;
     bool isSolid() const override;
     // Item flag 0x100000 (the item spans cells).

@@ -126,6 +126,7 @@ public:
     int queuedCount() const { return queueCount_; }
     virtual bool moveTo(const Vector3& point, std::int32_t animation, std::int32_t run, bool queue);
     virtual bool moveToward(const Vector3& point, const Vector3& face, std::int32_t animation, std::int32_t run);
+    // Every point counts as reachable for the plain controller.
     virtual bool isReachable(const Vector3&, const Vector3&, float, float) { return true; }
     virtual void resetCommands(bool clearTurns);
     virtual void stop(bool reapply);
@@ -227,7 +228,9 @@ public:
     // bound; the plain controller leaves it where it is.
     virtual void sitInNearestChair() {}
     virtual void lieInNearestBed() {}
+    // The model's offset from the body; the plain controller has none.
     virtual bool getModelOffset(Vector3&) { return false; }
+    // Landed in water; the plain controller makes no splash.
     virtual void onEnterWater() {}
     void showShadow();
     void hideShadow();

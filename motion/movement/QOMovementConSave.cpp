@@ -236,12 +236,12 @@ int QOMovementCon::load(std::FILE* f)
     if (!readInt(f, version) || version != Version || ItemProcess::load(f) != 1)
         return 0;
     // Read into a copy, so a refused record leaves this controller as it was.
-    // The copy is never a live process: it stays out of the process table.
+    // The copy is never a live process: it stays out of the process table. It has no body, so that
+    // going it leaves the shadow item it may share with this controller (a carried-over avatar's).
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
     QOMovementCon in;
     processTable().setRegistrationEnabled(registering);
-    in.body_ = body_;
     bool ok = readWord(f, in.abilities_) && readWord(f, in.state_) && readGround(f, in.ground_);
     if (!carryOver)
         ok = ok && readHandle(f, in.item_);

@@ -43,7 +43,8 @@ public:
     virtual bool teleportWithRiders(const Vector3& target, float heading);
     // Records a rider's offset and headings from the platform.
     virtual void captureRider(SupportRider& rider);
-    // Per frame, after dropping vanished riders.
+    // Per frame, after dropping vanished riders, a rider came (first: the only one) and a rider
+    // left (empty: none is left); the plain support does nothing on any of them.
     virtual void update(float /*frameMilliseconds*/) {}
     virtual void riderAdded(Item* /*rider*/, bool /*first*/) {}
     virtual void riderRemoved(Item* /*rider*/, bool /*empty*/) {}
@@ -52,7 +53,7 @@ public:
     {
         return 0;
     }
-    // A character rider moved by itself.
+    // A character rider moved by itself; the plain support does nothing.
     virtual void riderMoved(Item* /*rider*/, const Vector3& /*point*/) {}
 
     // The item that carries the riders, or null once it is gone.

@@ -2,7 +2,7 @@
 // bound to the item through its body, refused (with the log's reason) without an entry or for a
 // movement type that has no controller, and ended when asked. The body answers from the item, its
 // NPC record and its fast-area cell: the home a stuck character goes back to, the name its
-// controller takes and items that are never cached in.
+// controller takes, items that are never cached in, and whether its cell's physics is active.
 
 #include "creatures/Movesys.h"
 
@@ -13,7 +13,9 @@
 #include "core/CrashBox.h"
 #include "core/MeshSource.h"
 #include "core/ProcessTable.h"
+#include "motion/movement/ItemMovementBody.h"
 #include "motion/movement/QOMovementCon.h"
+#include "tests/motion/movement/MovementFixture.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "tests/world/FastAreaWorld.h"
@@ -375,6 +377,30 @@ TEST_F(NpcBodyTest, AnItemThatSpansCellsIsNeverCachedIn)
         item->setFlags(item->flags() & ~Item::flagSpansCells);
         destroyMovementCon(item);
     }
+}
+
+TEST_F(NpcBodyTest, AControllerRunsOnlyInACellWhosePhysicsIsActive)
+{
+    movetest::tickNow = 1000;
+    QOMovementCon::setTickSource(&movetest::injectedTick);
+    Item* item = place(8600, 8600);
+    ASSERT_NE(item, nullptr);
+    QOMovementCon* controller = createMovesys(0, item);
+    ASSERT_NE(controller, nullptr);
+    const ItemMovementBody body(item);
+    ASSERT_TRUE(controller->moveForward(-1, 0));
+    EXPECT_TRUE(body.inFastArea());
+    EXPECT_FALSE(body.inActiveCells()) << "the cell is loaded, its physics not active";
+    movetest::tickNow += 33;
+    controller->run();
+    EXPECT_EQ(controller->queuedCount(), 1) << "the command waits: the controller did not run";
+    EXPECT_FALSE(body.inActiveCells()) << "a controller that does not run wakes no cell";
+    activateCells();
+    EXPECT_TRUE(body.inActiveCells());
+    movetest::tickNow += 33;
+    controller->run();
+    EXPECT_EQ(controller->queuedCount(), 0) << "the controller ran and took its command";
+    QOMovementCon::setTickSource(nullptr);
 }
 
 // A restored controller is found by its procType; the animation controller (98) and other

@@ -1,6 +1,8 @@
 // Characters cast shadows in the game on the sample world: a screenshot shows dark pixels on the
 // ground under the player character's feet, standing, and under the smith, who has walked away from
-// where he stood: there and not where he started.
+// where he stood: there and not where he started. Every character keeps exactly one shadow item
+// across a save and load and a trip to another map and back, and none is left without its
+// character.
 
 #include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
@@ -10,13 +12,19 @@
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/ItemSearch.h"
+#include "shell/SaveGameManager.h"
+#include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +143,103 @@ TEST_F(ShadowGame, DarkPixelsLieUnderThePlayerCharacterAndUnderAWalkingNpc)
     }
     EXPECT_LE(whereNpcStood.dark * 4, whereNpcStood.points)
         << "the smith's shadow stayed where he started: " << whereNpcStood.dark << " of " << whereNpcStood.points;
+}
+
+constexpr int shadowType = 4981;
+
+// What is wrong with the shadows of the current map: a character's controller without a live
+// shadow item of its own, a shadow item no controller holds or that two hold. Empty when all is
+// well; shadows counts the shadow items of the map.
+std::string shadowFaults(int& shadows)
+{
+    const int map = gameApp->currentMap->number;
+    std::map<const Item*, int> holders;
+    ItemSearch cursor;
+    shadows = 0;
+    for (Item* item = cursor.startAllInMap(map, 0); item; item = cursor.nextAny())
+        if (item->type() == shadowType) {
+            holders[item] = 0;
+            ++shadows;
+        }
+    std::ostringstream faults;
+    for (Process* p = firstProcess(-1); p; p = nextProcess()) {
+        auto* con = dynamic_cast<QOMovementCon*>(p);
+        Item* character = con ? con->getItemRef().get() : nullptr;
+        if (!character || (con->abilities() & QOMovementCon::NoShadow))
+            continue;
+        const Item* shadow = con->shadowItem().get();
+        if (!shadow || !holders.count(shadow))
+            faults << "type " << character->type() << " has no shadow in the map; ";
+        else
+            ++holders[shadow];
+    }
+    for (const auto& [shadow, count] : holders)
+        if (count != 1)
+            faults << "a shadow at " << shadow->getWorldPosition().x << "," << shadow->getWorldPosition().y
+                   << " is held by " << count << " characters; ";
+    return faults.str();
+}
+
+TEST_F(ShadowGame, EveryCharacterKeepsOneShadowAcrossSaveLoadAndAMapRoundTripAndLosesItWithTheCharacter)
+{
+    constexpr int smith = 191;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::map<int, Vector3> arrivals;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (item.type == 1134 && (item.tag == 7001 || item.tag == 7003))
+                arrivals[map.number] = Vector3::fromInts(item.x, item.y, item.z);
+    ASSERT_EQ(arrivals.size(), 2u) << "the arrival markers of the lake shore and the hollow";
+    enum Stage { Start, Saving, Loading, Away, Back, Removed, Done };
+    const char* names[] = {"at the start", "after saving", "after loading", "on the other map", "back again",
+                           "with the smith gone"};
+    int stage = Start, settledAt = -1, shadowsAtStart = -1;
+    std::vector<std::string> faults(Done);
+    std::vector<int> counts(Done, -1);
+    ItemHandle removed;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* own = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!own || !own->isIdle() || SaveGameManager::loadPending || SaveGameManager::quickSavePending ||
+            gameApp->inMapChange)
+            return frame < 3000;
+        // A few frames on the new state, so that controllers that come back have run.
+        if (settledAt < 0)
+            settledAt = frame;
+        if (frame - settledAt < 10)
+            return true;
+        settledAt = -1;
+        faults[stage] = shadowFaults(counts[stage]);
+        switch (stage++) {
+        case Start:
+            shadowsAtStart = counts[Start];
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        case Saving:
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        case Loading:
+            gameApp->changeMap(1, nullptr, false, &arrivals[1], nullptr, false);
+            return true;
+        case Away:
+            gameApp->changeMap(14, nullptr, false, &arrivals[14], nullptr, false);
+            return true;
+        case Back:
+            removed = ItemHandle(npcData->liveItem(smith));
+            removed.destroy();
+            return true;
+        default:
+            return false;
+        }
+    }, 4000);
+    ASSERT_EQ(stage, Done) << "stopped " << names[std::min(stage, Done - 1)];
+    EXPECT_GT(shadowsAtStart, 1) << "the player character and the people of the hollow have shadows";
+    for (int s = Start; s < Done; ++s)
+        EXPECT_EQ(faults[s], "") << names[s];
+    EXPECT_EQ(counts[Loading], shadowsAtStart) << "shadow items in the map after loading";
+    EXPECT_EQ(counts[Removed], counts[Back] - 1) << "the smith's shadow outlived him";
 }
 
 } // namespace shadowgame

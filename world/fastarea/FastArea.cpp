@@ -243,6 +243,16 @@ bool FastArea::hasCellAt(float x, float y) const
     return cell && cell->terrain[currentSlot_];
 }
 
+bool FastArea::isItemInLoadedCell(const Item* item) const
+{
+    if (!item || !currentItemStore || !cells_)
+        return false;
+    const std::int32_t x = currentItemStore->worldX(item);
+    const std::int32_t y = currentItemStore->worldY(item);
+    constexpr std::uint32_t wanted = FastAreaCell::flagLoaded | FastAreaCell::flagPhysics;
+    return x >= 0 && y >= 0 && (cellFlags(x >> cellShift, y >> cellShift) & wanted) == wanted;
+}
+
 FastAreaCell* FastArea::getCellOfItem(const Item* item)
 {
     if (!item || !currentItemStore || !cells_)

@@ -133,6 +133,9 @@ public:
     const FastAreaSpanNode* getSecondarySpans(const Item* item) const;
     // True when the cell under the truncated point is held in the current slot.
     bool hasCellAt(float x, float y) const;
+    // True when the cell under the item's world position (in currentItemStore) is loaded and its
+    // physics is active: the movement of bodies in other cells waits.
+    bool isItemInLoadedCell(const Item* item) const;
     // The cell under the item's world position (in currentItemStore), with its entry table made when
     // missing; null when the position is negative or beyond the grid, or no map is bound.
     FastAreaCell* getCellOfItem(const Item* item);

@@ -101,19 +101,22 @@ void* FastAreaEntry::getPhysicsBody(Item* item, bool report)
 {
     if (!body && element && element->item == item)
         body = element->collisionBody;
-    if (body || !item)
+    if (!item || (body && !element))
         return body;
     if (!item->reactsToContact())
-        return nullptr;
+        return body;
     if (element) {
         const Vector3& at = element->getPosition();
         const int column = truncateToInt32(at.x) >> FastArea::cellShift;
         const int row = truncateToInt32(at.y) >> FastArea::cellShift;
+        // A solid item's body is made with its model, before its cell's physics may be active: asking
+        // for it activates the cell as making it here does, so that its movement runs.
         if (fastArea && at.x >= 0.0f && at.y >= 0.0f && column < fastArea->width() && row < fastArea->height() &&
-            fastArea->getTerrainCell(column, row)) {
+            fastArea->getTerrainCell(column, row) &&
+            !(body && (fastArea->cellFlags(column, row) & FastAreaCell::flagPhysics))) {
             fastArea->activateCells(at.x, at.y, at.x, at.y, true);
             // The activation made this entry's body with the others of its cell.
-            if (element && element->item == item)
+            if (!body && element && element->item == item)
                 body = element->collisionBody;
         }
     }
