@@ -3,6 +3,7 @@
 #include "talk/CameraBlock.h"
 #include "talk/ConversationAnimationProcess.h"
 #include "talk/ConversationCamera.h"
+#include "talk/ConversationLine.h"
 #include "tests/support/NullConversationProcess.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
@@ -150,6 +151,30 @@ TEST_F(ConversationCameraTest, SpeakerTurnsTowardTheListenerUnlessPosed)
     npcTable[Speaker].flags |= NPCFlag::PostureA;
     EXPECT_FLOAT_EQ(turnSpeakerToward(Speaker, Vector3(1000, 1000, 0), Vector3(1000, 1100, 0)), 0.0f);
     EXPECT_TRUE(rig.turns.empty());
+}
+
+// The speaker's delayed gesture waits behind its talk idle: the idle ending while the gesture's time
+// runs brings only another idle to fill the wait, and the gesture still starts once its time is up.
+TEST_F(ConversationCameraTest, ADelayedGestureOutlastsTheTalkIdleEndingBeforeIt)
+{
+    constexpr int Gesture = 0, GestureAnimation = 258;
+    ConversationLine line("Hm.", nullptr, 0, -1);
+    line.speaker = rig.body(Speaker);
+    line.addGesture(&npcTable[Speaker], Gesture, 500);
+    auto* gestures = new ConversationAnimationProcess(&line);
+    gestures->setupFromLine();
+    rig.frameMs = 100;
+    gestures->run();
+    ASSERT_EQ(rig.animations.size(), 1u) << "the talk idle first";
+    const int idle = rig.animations[0].second;
+    ASSERT_TRUE(ConversationAnimationProcess::isTalkIdleAnimation(idle));
+    gestures->run();
+    gestures->gestureEnded(Speaker, idle);
+    for (int frame = 0; frame < 10; ++frame)
+        gestures->run();
+    ASSERT_FALSE(rig.animations.empty());
+    EXPECT_EQ(rig.animations.back(), std::make_pair(Speaker, GestureAnimation));
+    gestures->fail();
 }
 
 TEST(ConversationGestureTest, GesturesPickTheirAnimations)
