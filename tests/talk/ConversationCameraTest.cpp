@@ -84,6 +84,25 @@ TEST_F(ConversationCameraTest, ShotsTakeTheirHeadingDistanceDurationAndFlags)
     }
 }
 
+// A two-shot keeps no distance of its own for the next shot: the same speaker's next single shot
+// takes the distance of the single shot before it.
+TEST_F(ConversationCameraTest, TheSameSpeakersNextSingleShotTakesTheLastSingleDistance)
+{
+    rig.body(Speaker)->setY(1000);
+    talk->lastShotSpeaker = -1;
+    talk->minCameraDistance = 0.0f;
+    CameraBlock single = block(2, 0);
+    single.distance = 250.0f;
+    aimConversationCamera(single, *talk, rig.body(Speaker));
+    CameraBlock twoShot = block(4, 0);
+    aimConversationCamera(twoShot, *talk, rig.body(Speaker));
+    CameraBlock next = block(2, 0);
+    aimConversationCamera(next, *talk, rig.body(Speaker));
+    ASSERT_EQ(rig.shots.size(), 3u);
+    EXPECT_FLOAT_EQ(rig.shots[1].distance, 200.0f) << "the two-shot";
+    EXPECT_FLOAT_EQ(rig.shots[2].distance, 250.0f);
+}
+
 TEST_F(ConversationCameraTest, BlockedShotsTakeTheFallbacks)
 {
     rig.modelHeights[rig.body(Speaker)] = 100.0f;
