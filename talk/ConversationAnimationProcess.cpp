@@ -247,7 +247,11 @@ void ConversationAnimationProcess::gestureEnded(int key, int animation)
         record->queue.pop_front();
         playGesture(item, gesture, time);
     } else if (key == speakerKey()) {
-        playGesture(item, -1, 0);
+        // A delayed gesture still waiting keeps its place: the new talk idle only fills its wait.
+        if (record->pending >= 0 && record->timeLeft > 0)
+            record->followUp = chooseTalkIdle(item);
+        else
+            playGesture(item, -1, 0);
     }
 }
 

@@ -206,7 +206,6 @@ void aimConversationCamera(CameraBlock& block, ConversationProcess& talk, Item* 
         const float twoShotHeading = 90.0f + std::atan2(-delta.x, delta.y) * RadToDeg + twoShotOffset;
         const float twoShotDistance = raised(std::max(1.3f * d, 200.0f), minimum);
         const Vector3 middle = first + delta * 0.5f;
-        talk.lastShotDistance = twoShotDistance;
         if (mode == 3)
             placeConversationCamera(middle, twoShotHeading * DegToRad, pitch, twoShotDistance, MoveMs,
                                     ConversationShot::Moving | ConversationShot::Hold, speaker);

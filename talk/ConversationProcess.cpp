@@ -141,7 +141,11 @@ std::unique_ptr<ConversationLine> ConversationProcess::makeLine(NPCRecord* speak
             return nullptr;
         speaker = standIn;
     }
-    return translateSpeakerLine(speaker, englishText, gesture, time);
+    std::unique_ptr<ConversationLine> line = translateSpeakerLine(speaker, englishText, gesture, time);
+    // The talking objects' record speaks through the object talked to.
+    if (speaker->getIndex() == ObjectRecord && npcItem.get())
+        line->speaker = npcItem;
+    return line;
 }
 
 bool ConversationProcess::ownItemStandsFor(const NPCRecord* record) const

@@ -113,9 +113,18 @@ void SayProcess::showLine()
             world.setListenerSwitches(false);
             listenerOff = true;
         }
-        if (world.showVoicedText)
+        if (world.showVoicedText) {
+            // The voice starts by the speaker's type: a talking object speaks as the talking objects'
+            // record while the gump is made.
+            const std::uint16_t ownType = speaker->type();
+            const bool object = ownType >= NPCRecord::tableSize;
+            if (object)
+                speaker->setType(ConversationProcess::ObjectRecord);
             gump = world.showVoicedText(speaker, record->getName().c_str(), line.getText(), number, request.volume,
                                         positional, showText, mode);
+            if (object)
+                speaker->setType(ownType);
+        }
     } else {
         if (world.setTalking)
             world.setTalking(speaker, true);

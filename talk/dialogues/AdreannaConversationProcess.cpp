@@ -28,9 +28,8 @@ void AdreannaConversationProcess::trade()
 {
     NPCRecord* avatar = avatarRecord();
     NPCRecord* self = getParticipant(0);
-    // Taken as the test found it, whatever its tag: a wrongly tagged journal left with the avatar
-    // would buy a second piece of the eggshell.
-    takeItem(avatar, Journal, 0);
+    // Any journal of his is shown; only the one of its tag is taken.
+    takeItem(avatar, Journal, JournalTag);
     giveItem(self, Journal, JournalTag, 1);
     says("The journal shows that Darim died by the dragon.", 126);
     addGesture(avatar, 125, 0);

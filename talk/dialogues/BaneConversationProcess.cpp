@@ -114,9 +114,8 @@ bool BaneConversationProcess::step(std::int32_t current)
         setFlag(Freed);
         says("Thank thee! I will stir the others against the Scaleguard.");
         says("Beware of them.");
-        // The key is taken as the test above found it, whatever its tag: a wrongly tagged key left
-        // with the avatar would free him twice.
-        takeItem(avatar, Key, 0);
+        // Any key frees him; only the key of his chains is taken.
+        takeItem(avatar, Key, KeyTag);
         adjustMaxMana(avatar, 1);
         end();
         return true;

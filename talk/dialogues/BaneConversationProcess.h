@@ -7,6 +7,7 @@ class BaneConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 249;
     static constexpr int Key = 5491;
+    static constexpr int KeyTag = 8;
 
     BaneConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
 

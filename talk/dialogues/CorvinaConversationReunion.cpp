@@ -203,6 +203,7 @@ bool CorvinaConversationProcess::blackgaolAndRerov(std::int32_t current)
         says("Thank thee for getting me out.");
         giveItem(avatarRecord(), CellReward, CellRewardTag, 1);
         avatarSays("I could not leave thee here.");
+        says("And I would have thought less of thee if thou hadst.");
         says("Now we are both fugitives.");
         says("To clear our names thou must remind Thornwick what justice is.");
         avatarSays("The Shrine of Justice, then.");

@@ -30,8 +30,8 @@ bool LinusConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 101:
-        says(Npc, "Thank you, stranger. I am no pirate; they captured me when they boarded my ship.");
-        says(Npc, "Most of the crew died.");
+        says(Npc, "Thank you, stranger. I am no pirate; they took me when they boarded my ship, and most of "
+                  "the crew died.");
         avatarSays("Were there other captives?");
         says(Npc, "Only the captain. They hold him in a cave until a ransom is paid.");
         avatarSays("Take care of yourself.");

@@ -33,7 +33,8 @@ void ShrineConversationProcess::signal(std::uint32_t bit)
 
 void ShrineConversationProcess::askMantra(std::int32_t right, std::int32_t wrong)
 {
-    requestTypedAnswer(makeLine(getParticipant(0), script.mantraPrompt, -1, 0), makeUiLine(script.mantra),
+    NPCRecord* shrine = getParticipant(0);
+    requestTypedAnswer(makeLine(shrine, script.mantraPrompt, -1, 0), makeLine(shrine, script.mantra, -1, 0),
                        TypedEntryValue, right, wrong);
 }
 

@@ -49,7 +49,7 @@ bool VaclavConversationProcess::step(std::int32_t current)
         }
         return true;
     case 4:
-        saysUnstaged(Npc, "Come, stranger, and benefit from my low prices!", true);
+        says(Npc, "Come, stranger, and benefit from my low prices!");
         end();
         return true;
     case 5:

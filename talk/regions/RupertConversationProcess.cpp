@@ -30,11 +30,16 @@ RupertConversationProcess::RupertConversationProcess(Item* item, Item* other, st
     init({Npc});
 }
 
+void RupertConversationProcess::sellOption()
+{
+    if (hasGoodsForMerchant(Buys))
+        reply(6, "I have goods to sell.");
+}
+
 void RupertConversationProcess::leaveAndSell()
 {
     reply(4, ruperttalk::Leave);
-    if (hasGoodsForMerchant(Buys))
-        reply(6, "I have goods to sell.");
+    sellOption();
 }
 
 RupertConversationProcess::Taken RupertConversationProcess::takeChunks(int n)
@@ -95,8 +100,9 @@ bool RupertConversationProcess::step(std::int32_t current)
         }
         return true;
     case 10:
-        leaveAndSell();
+        reply(4, ruperttalk::Leave);
         reply(7, "What is a paladin?");
+        sellOption();
         reply(8, "What dost thou sell?");
         offerChoices();
         return true;

@@ -30,7 +30,9 @@ protected:
 private:
     void says(const char* text, std::int32_t gesture = -1) { ScriptedDialogue::says(Npc, text, gesture); }
     void avatar(const char* text) { ScriptedDialogue::says(0, text); }
-    // The shop's choices: leave, selling while the avatar has goods for it, then the rest.
+    // Selling, offered only while the avatar has goods for it.
+    void sellOption();
+    // The shop's choices: leave, selling, then the rest.
     void leaveAndSell();
     // Takes up to n chunks, a stack by quantity; answers the number taken and notes what was taken.
     struct Taken {

@@ -3,6 +3,7 @@
 #include "talk/CameraBlock.h"
 #include "talk/ConversationAnimationProcess.h"
 #include "talk/ConversationCamera.h"
+#include "talk/ConversationLine.h"
 #include "tests/support/NullConversationProcess.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
@@ -83,6 +84,25 @@ TEST_F(ConversationCameraTest, ShotsTakeTheirHeadingDistanceDurationAndFlags)
     }
 }
 
+// A two-shot keeps no distance of its own for the next shot: the same speaker's next single shot
+// takes the distance of the single shot before it.
+TEST_F(ConversationCameraTest, TheSameSpeakersNextSingleShotTakesTheLastSingleDistance)
+{
+    rig.body(Speaker)->setY(1000);
+    talk->lastShotSpeaker = -1;
+    talk->minCameraDistance = 0.0f;
+    CameraBlock single = block(2, 0);
+    single.distance = 250.0f;
+    aimConversationCamera(single, *talk, rig.body(Speaker));
+    CameraBlock twoShot = block(4, 0);
+    aimConversationCamera(twoShot, *talk, rig.body(Speaker));
+    CameraBlock next = block(2, 0);
+    aimConversationCamera(next, *talk, rig.body(Speaker));
+    ASSERT_EQ(rig.shots.size(), 3u);
+    EXPECT_FLOAT_EQ(rig.shots[1].distance, 200.0f) << "the two-shot";
+    EXPECT_FLOAT_EQ(rig.shots[2].distance, 250.0f);
+}
+
 TEST_F(ConversationCameraTest, BlockedShotsTakeTheFallbacks)
 {
     rig.modelHeights[rig.body(Speaker)] = 100.0f;
@@ -150,6 +170,30 @@ TEST_F(ConversationCameraTest, SpeakerTurnsTowardTheListenerUnlessPosed)
     npcTable[Speaker].flags |= NPCFlag::PostureA;
     EXPECT_FLOAT_EQ(turnSpeakerToward(Speaker, Vector3(1000, 1000, 0), Vector3(1000, 1100, 0)), 0.0f);
     EXPECT_TRUE(rig.turns.empty());
+}
+
+// The speaker's delayed gesture waits behind its talk idle: the idle ending while the gesture's time
+// runs brings only another idle to fill the wait, and the gesture still starts once its time is up.
+TEST_F(ConversationCameraTest, ADelayedGestureOutlastsTheTalkIdleEndingBeforeIt)
+{
+    constexpr int Gesture = 0, GestureAnimation = 258;
+    ConversationLine line("Hm.", nullptr, 0, -1);
+    line.speaker = rig.body(Speaker);
+    line.addGesture(&npcTable[Speaker], Gesture, 500);
+    auto* gestures = new ConversationAnimationProcess(&line);
+    gestures->setupFromLine();
+    rig.frameMs = 100;
+    gestures->run();
+    ASSERT_EQ(rig.animations.size(), 1u) << "the talk idle first";
+    const int idle = rig.animations[0].second;
+    ASSERT_TRUE(ConversationAnimationProcess::isTalkIdleAnimation(idle));
+    gestures->run();
+    gestures->gestureEnded(Speaker, idle);
+    for (int frame = 0; frame < 10; ++frame)
+        gestures->run();
+    ASSERT_FALSE(rig.animations.empty());
+    EXPECT_EQ(rig.animations.back(), std::make_pair(Speaker, GestureAnimation));
+    gestures->fail();
 }
 
 TEST(ConversationGestureTest, GesturesPickTheirAnimations)

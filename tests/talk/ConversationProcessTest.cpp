@@ -21,6 +21,8 @@ constexpr int Mira = 12;
 constexpr int GuardKind = 300;  // shared record of every guard
 constexpr int Guard = 345;      // one guard's body, base type GuardKind
 constexpr int OtherGuard = 346; // base type GuardKind, not in the talk
+constexpr int ObjectRecord = ConversationProcess::ObjectRecord;
+constexpr int Bell = 600;       // a talking object's type
 
 class Talk : public NullConversationProcess {
 public:
@@ -41,7 +43,7 @@ class ConversationProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<Type> types(Type::npcTypeCount);
+        std::vector<Type> types(Bell + 1);
         for (std::size_t n = 0; n < types.size(); ++n)
             types[n].baseType = static_cast<std::uint16_t>(n);
         types[Guard].baseType = GuardKind;
@@ -73,7 +75,7 @@ protected:
 
     MapHandleStore store{2};
     NPCDataManager npcs;
-    std::array<std::array<std::uint8_t, 32>, 3> records{};
+    std::array<std::array<std::uint8_t, 32>, 4> records{};
 };
 
 TEST_F(ConversationProcessTest, SharedRecordSpeaksThroughTheCharacterTalkedTo)
@@ -97,6 +99,21 @@ TEST_F(ConversationProcessTest, SharedRecordSpeaksThroughTheCharacterTalkedTo)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->speaker.get(), body(Mira));
     EXPECT_EQ(own->getGestureCount(), 0);
+}
+
+// A line of the talking objects' record, which is no shared record here, shows over the object
+// talked to and carries no gesture.
+TEST_F(ConversationProcessTest, TheTalkingObjectsRecordSpeaksThroughTheObjectTalkedTo)
+{
+    Item* bell = Item::at(records[3].data());
+    bell->setType(Bell);
+    npcTable[ObjectRecord].setName("Talking Object");
+    Talk talk(bell);
+    talk.setParticipants({ObjectRecord});
+    auto line = talk.makeLine(&npcTable[ObjectRecord], "Wake up!", 7, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->speaker.get(), bell);
+    EXPECT_EQ(line->getGestureCount(), 0);
 }
 
 TEST_F(ConversationProcessTest, SharedRecordWithoutAStandInMakesNoLine)

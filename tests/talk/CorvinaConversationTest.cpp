@@ -367,7 +367,7 @@ TEST_F(CorvinaConversationTest, RerovAndBlackgaolScenes)
     for (int pick : {121, 122, 123}) {
         talk(113, {}, {pick});
         EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{653, 1}})) << pick;
-        EXPECT_EQ(rig.lines.size(), 6u + 4u) << pick;
+        EXPECT_EQ(rig.lines.size(), 7u + 4u) << pick;
     }
     talk(52, {}, {111, 103, 99, 49});
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{346, 1}}));

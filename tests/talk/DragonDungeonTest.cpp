@@ -189,15 +189,20 @@ TEST_F(DragonDungeonTest, Adreanna)
         runDialogueCase(rig, Adreanna, c);
 }
 
-// The key and the journal are found by any tag and taken by that same test: a wrongly tagged one
-// does not stay with the avatar to free Bane again or buy a second piece of the eggshell.
-TEST(DragonDungeonItems, KeyAndJournalAreTakenWithAnyTag)
+// The key and the journal are found by any tag, but only the key of the chains (tag 8) and the
+// journal of tag 4 are taken: a wrongly tagged one stays with the avatar. The flags keep him from
+// freeing Bane again or buying a second piece of the eggshell.
+TEST(DragonDungeonItems, KeyAndJournalAreFoundByAnyTagAndTakenByTheirOwn)
 {
     TalkRig rig{dungeon, TalkRig::WithItems};
-    for (const int keyTag : {8, 5}) {
-        SCOPED_TRACE(keyTag);
+    struct Case {
+        int tag;
+        std::vector<int> left;
+    };
+    for (const Case& c : {Case{BaneConversationProcess::KeyTag, {}}, Case{5, {5}}}) {
+        SCOPED_TRACE(c.tag);
         rig.emptyInventory(0);
-        rig.give(0, BaneConversationProcess::Key, 0, keyTag);
+        rig.give(0, BaneConversationProcess::Key, 0, c.tag);
         rig.reset();
         npcTable[0].maxMana = npcTable[0].baseMaxMana = 10;
         GlobalFlags::set(288, 1);
@@ -205,22 +210,25 @@ TEST(DragonDungeonItems, KeyAndJournalAreTakenWithAnyTag)
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{417, 1}}));
         EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Bane, 1}}));
-        EXPECT_TRUE(rig.tagsNear(0, BaneConversationProcess::Key).empty());
+        EXPECT_EQ(rig.tagsNear(0, BaneConversationProcess::Key), c.left);
         EXPECT_EQ(npcTable[0].maxMana, 11);
     }
 
     constexpr int Journal = AdreannaConversationProcess::Journal;
     constexpr int Eggshell = AdreannaConversationProcess::Eggshell;
     std::size_t trades = 0;
-    for (const int journalTag : {4, 9}) {
-        SCOPED_TRACE(journalTag);
+    for (const Case& c : {Case{AdreannaConversationProcess::JournalTag, {}}, Case{9, {9}}}) {
+        SCOPED_TRACE(c.tag);
         ++trades;
         rig.emptyInventory(0);
         rig.emptyInventory(Adreanna);
-        rig.give(0, Journal, 0, journalTag);
+        rig.give(0, Journal, 0, c.tag);
         rig.give(Adreanna, Eggshell, 0, AdreannaConversationProcess::EggshellTag);
         ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Adreanna), Adreanna, 0, {226}));
-        EXPECT_FALSE(ScriptServices::hasItem(&npcTable[0], Journal, 0));
+        std::vector<int> left;
+        for (const Item* journal : rig.held(0, Journal))
+            left.push_back(journal->tag());
+        EXPECT_EQ(left, c.left);
         EXPECT_EQ(rig.tagsNear(Adreanna, Journal), std::vector<int>(trades, 4)) << "each trade a new journal, tag 4";
         EXPECT_EQ(rig.tagsNear(0, Eggshell), std::vector<int>{53});
         EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{229, 1}}));

@@ -59,7 +59,7 @@ TEST_F(GypsyCampFolkTest, VaclavOverchargesSellsTheBreastplateAndMakesAmends)
          {{Vaclav, 1}}},
         {"after the cleansing: the gift refused", {236, 477}, 0, {15, 20}, {{30, 15, 19}, {26, 20}}, 6, {}, 0},
         {"after the cleansing: a purchase", {236}, 0, {30, 19}, {{30, 15, 19}, {30, 19}}, 4, {}, 0},
-        {"in passing after the cleansing", {236}, 31, {}, {}, 1, {}, 0, false},
+        {"in passing after the cleansing", {236}, 31, {}, {}, 1, {}, 0},
         {"in passing, clear weather", {}, 31, {}, {}, 1, {}, 0, false},
         {"from outside: the breastplate or not", {}, 9, {12}, {{10, 12}}, 0, {}, 0},
     };

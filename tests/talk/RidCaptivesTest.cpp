@@ -135,7 +135,7 @@ TEST_F(RidCaptivesTest, LinusAndBrutus)
         {"freed: his thanks", {171}, 0, {}, {}, 1, {}, 0},
         {"during the flogging: Brutus answers", {}, 0, {}, {}, 1, {{421, 1}}, 0},
         {"again: Brutus's rebuff", {421}, 0, {}, {}, 1, {}, 0},
-        {"started by the world: his story", {}, 101, {}, {}, 6, {}, 0},
+        {"started by the world: his story", {}, 101, {}, {}, 5, {}, 0},
     };
     for (const DialogueCase& c : linus)
         runDialogueCase(rig, Linus, c);

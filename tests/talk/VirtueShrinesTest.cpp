@@ -2,15 +2,21 @@
 // instructions or the restoration), the cleansing answers on the shrine's item, the advancement
 // and the hand-over to the shrine's trigger.
 
+#include "core/DataFileNames.h"
+#include "core/GameState.h"
+#include "core/HashTableWriter.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCRecord.h"
 #include "talk/DialogueClass.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkTables.h"
+#include "talk/TextManager.h"
 #include "talk/dialogues/ShrineCompassionConversationProcess.h"
 #include "talk/dialogues/ShrineHonestyConversationProcess.h"
 #include "talk/dialogues/ShrineSacrificeConversationProcess.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TalkRig.h"
+#include "tests/support/TempDir.h"
 #include "usecode/ShrineCleansing.h"
 #include "world/Item.h"
 #include "world/ItemServices.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +119,33 @@ TEST_F(VirtueShrinesTest, MantraAtATalkByCleansingAndAnswer)
         talk(m, 0, {"zz"}, true);
         EXPECT_EQ(rig.spoken(), (std::vector<std::string>{m.script.forgotten}));
     }
+}
+
+// The mantra is the shrine's own line: with the texts translated, the shrine's translation of it is
+// the answer, not the English word.
+TEST_F(VirtueShrinesTest, TheMantraIsTheShrinesOwnTranslatedLine)
+{
+    const Member& m = members[0];
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/static");
+    const std::string savedFolder = dataFolder;
+    dataFolder = dir.path();
+    dataFileNames.reset();
+    const std::string key = std::string("Shrine of Honesty : ") + m.script.mantra;
+    ASSERT_TRUE(HashTableWriter::write(dir.path() + "/static/text.dat", {{key, 2}}, 31));
+    ASSERT_TRUE(testsupport::ArchiveWriter(5)
+                    .entry(2, std::string("v\0e\0r\0u\0s\0", 10))
+                    .writeTo(dir.path() + "/static/text.flx"));
+    TextManager::open(false);
+
+    talk(m, 0, {"VERUS"}, false);
+    EXPECT_EQ(rig.lines.size(), m.instructions) << "the translated mantra is right";
+    talk(m, 0, {m.script.mantra}, false);
+    EXPECT_EQ(rig.lines.size(), m.failures) << "the English word is not the translated shrine's mantra";
+
+    TextManager::close();
+    dataFolder = savedFolder;
+    dataFileNames.reset();
 }
 
 TEST_F(VirtueShrinesTest, CompassionTeachesItsSpellEachTimeAndWritesItsDirectionsOnce)

@@ -128,6 +128,29 @@ TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
     }
 }
 
+// The shrine is a talking object: its voiced call for aid plays as the talking objects' record, and
+// the shrine keeps its own type for the lines after it.
+TEST(ConversationSampleGame, TheShrinesVoicedLineSpeaksAsATalkingObject)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    // The staged sounds are empty: the speech samples are made into the copy.
+    ASSERT_TRUE(testsupport::makeSampleSounds(game.path()));
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 use 6460\n0 wait text entry: Speak the mantra of humility.\n" +
+                                           testsupport::typedLine("tor") + "0 wait text entry closed\n" +
+                                           skipLine("I am corrupted") + skipLine("Bring me") +
+                                           "0 wait speech: Then shall\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log, {"speech: I am corrupted", "voice: 941 by NPC 215", "speech: Bring me", "speech: Then shall"}));
+    EXPECT_EQ(testsupport::occurrences(log, "voice: "), 1) << log;
+}
+
 // Whether a pixel of the band of rows [top, bottom) has the glyphs' near-white colour.
 bool textInBand(const Picture& shot, int top, int bottom)
 {

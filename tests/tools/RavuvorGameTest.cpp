@@ -141,6 +141,21 @@ TEST(RavuvorGame, RupertsListOpensAsHisBuyingPage)
                         "talk: RupertConversationProcess state 5", "book: open 202 mode 2"});
 }
 
+// With a chunk of Duskstone he buys, his first choices come last-added first: what he sells, selling,
+// paladins, leave; key 2 opens his selling page.
+TEST(RavuvorGame, RupertsFirstChoicesOfferSellingSecond)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runInRavuvor(game,
+                             "0 give 5765 1\n0 use 308\n" + skipLine("Welcome! Dost thou want") + "0 choose 2\n" +
+                                 "0 wait book: section 0 spread 0\n0 quit\n",
+                             log));
+    expectInOrder(log, {"talk: RupertConversationProcess state 10", "talk: RupertConversationProcess state 6",
+                        "book: open 203 mode 3"});
+    EXPECT_EQ(log.find("talk: RupertConversationProcess state 7"), std::string::npos);
+}
+
 // Rupert forges the Duskstone sword: with 7000 gold and a stack of three chunks, asking after
 // Duskstone (what he sells: key 1, his materials: key 1, Duskstone: key 2) counts the stack by its
 // quantity and gives it back; agreeing (key 1) takes the gold and the three chunks and sets 300.
