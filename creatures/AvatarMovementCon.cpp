@@ -8,6 +8,7 @@
 #include "motion/animation/AvatarAnimCon.h"
 #include "motion/animation/ElementModel.h"
 #include "motion/movement/MovementBody.h"
+#include "motion/physics/ItemPhysicsBody.h"
 #include "scene/Element.h"
 
 #include <algorithm>
@@ -238,7 +239,8 @@ void AvatarMovementCon::stepDone()
     // The end of a fall: not one continuing past an interruption, nor a landing animation's end.
     const bool fallEnds = travelType_ == FALL && !hasState(Interrupt) && !hasState(Landing) && !onSupport() &&
                           returnTravelType_ != TREADWATER && returnTravelType_ != SWIM;
-    const float speed = verticalSpeed_ - airTime_ * Gravity;
+    // The world's gravity of the moment: lower on roofed maps than the walk's own.
+    const float speed = verticalSpeed_ - airTime_ * ItemPhysicsBody::gravity;
     HumanoidMoveCon::stepDone();
     if (!fallEnds || currentMap() == SafeMap)
         return;

@@ -92,8 +92,7 @@ void FireballWolfCombatant::attack()
         attackRange = FarRange;
         return;
     }
-    const Combatant* prey = combatSystem ? combatSystem->getCombatant(target) : nullptr;
-    Item* preyBody = prey ? prey->bodyItem() : nullptr;
+    Item* preyBody = firstCollectedTarget();
     if (preyBody && castOnce == 0) {
         if (QOMovementCon* con = controller())
             con->beginAnimationOverride();

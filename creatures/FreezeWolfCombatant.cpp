@@ -80,9 +80,7 @@ void FreezeWolfCombatant::attack()
         return;
     }
     if (spellReady) {
-        const Combatant* prey = combatSystem ? combatSystem->getCombatant(target) : nullptr;
-        Item* preyBody = prey ? prey->bodyItem() : nullptr;
-        if (preyBody) {
+        if (Item* preyBody = firstCollectedTarget()) {
             if (c)
                 c->beginAnimationOverride();
             NPCRecord& npc = record();

@@ -400,7 +400,6 @@ void GiantSpiderCombatant::wanderState()
             c->pause();
         raise(Frozen);
         actionTime = now + static_cast<std::uint32_t>(randomInRange(2000, 5000));
-        return;
     }
     if (horizontalDistance(controllerPosition(), homePosition) > homeLeash && scanThrottled) {
         setState(GoHome);

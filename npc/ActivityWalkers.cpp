@@ -23,10 +23,12 @@ constexpr float pi = 3.14159265f;
 constexpr int markerType = 1134;
 constexpr std::int64_t arrivedSquared = 4096;
 
-float signedTurn(int base, int spread)
+// base + randomBelow(spread) degrees, then a side draw: negated when it is 1, or when it is not
+// 1 with negateUnlessOne.
+float signedTurn(int base, int spread, bool negateUnlessOne = false)
 {
     const float turn = static_cast<float>(base + randomBelow(spread)) * degrees;
-    return randomBelow(2) == 1 ? -turn : turn;
+    return (randomBelow(2) == 1) != negateUnlessOne ? -turn : turn;
 }
 
 Vector3 at(std::int32_t x, std::int32_t y)
@@ -112,7 +114,7 @@ void ActivityWander::goalAtHeading(float heading, float distance, std::int32_t& 
 void ActivityWander::pickNext()
 {
     words_[2] = 0;
-    float turn = activitywalkers::signedTurn(90, 45);
+    float turn = activitywalkers::signedTurn(90, 45, true);
     if (npcRecord_->flags & NPCFlag::TravelEnded) {
         npcRecord_->flags &= ~NPCFlag::TravelEnded;
         words_[2] = 1;

@@ -463,7 +463,8 @@ void AvatarControl::update(std::uint32_t frameMs)
     if (con && !(con->abilities() & QOMovementCon::PlayerCon))
         con->setAbilities(con->abilities() | QOMovementCon::PlayerCon);
     if (useTimer) {
-        if (con && !con->isIdle()) {
+        const NPCRecord* avatar = getNpcRecord(0);
+        if ((con && !con->isIdle()) || (avatar && avatar->moverCount != 0)) {
             useTimer = UseWait;
             return;
         }

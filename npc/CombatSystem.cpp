@@ -344,11 +344,11 @@ void CombatSystem::requestCombat(int npc, int argument)
     Combatant* c = getCombatant(npc);
     if (!c || c->engaged)
         return;
-    // The combat hold: the activity system would start the combat activity, which engages.
+    // The combat hold: once the NPC's running activity has wound down, the activity manager starts
+    // the combat activity, which engages with the argument as its rally flag.
     NPCRecord& record = npcTable[npc];
     record.pendingActivityType = CombatHold;
     record.pendingActivityArg = static_cast<std::int16_t>(argument);
-    c->engage(true);
 }
 
 void CombatSystem::notifyAllCombatantDied(Combatant* combatant)

@@ -197,6 +197,9 @@ public:
     // Line of sight: this body swept from its chest to the other's meets the other's body first.
     // A body that is not solid sees everything; an untargetable NPC is never seen.
     virtual bool canSee(int npc) const;
+    // The item of the first foe within sight range that the combat system collects for this
+    // combatant (its candidates rescanned); null when there is none.
+    Item* firstCollectedTarget();
     // Nothing but NPC bodies and the items of the null-terminated ignore list lies on a..b.
     virtual bool isPathClear(const Vector3& a, const Vector3& b, const Item* const* ignore) const;
     // The body on the current map within 32 units of the sphere's height band, and horizontally

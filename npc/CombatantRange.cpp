@@ -52,6 +52,12 @@ bool Combatant::canAct()
     return inActiveRange != 0;
 }
 
+Item* Combatant::firstCollectedTarget()
+{
+    Item* first = nullptr;
+    return combatSystem && combatSystem->collectTargets(npcIndex, &first, 1) > 0 ? first : nullptr;
+}
+
 bool Combatant::isVisibleFromView() const
 {
     WorldView* view = combatantrange::currentView();

@@ -417,10 +417,9 @@ bool HumanoidCombatant::isArmed() const
     return fistsUp != 0 || weaponInHand() != nullptr;
 }
 
-void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int amount, std::uint32_t types,
+void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int amount, std::uint32_t /*types*/,
                                    int bloodied, int sound)
 {
-    Combatant::onHitDealt(contact, victim, amount, types, bloodied, sound);
     if (bloodied) {
         WeaponClassInfo info{};
         Item* weapon = weaponInHand();
@@ -436,9 +435,12 @@ void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int
         }
         startBloodTrail();
     }
-    const int kind = amount > 0 ? humanoidcombatantweapons::HitFleshSound : humanoidcombatantweapons::materialSound(victim ? victim->record().surfaceMaterial : -1);
+    // The weapon's own hit sound stands in for the struck body's, and the spark grows smoothly.
+    const int material = victim ? victim->record().surfaceMaterial : -1;
+    const int kind = amount > 0 ? humanoidcombatantweapons::HitFleshSound : humanoidcombatantweapons::materialSound(material);
     if (sound)
         playSwingSound(kind);
+    spawnSpark(contact.centre, 2.0f + static_cast<float>(amount) * 0.033333335f, material);
 }
 
 bool HumanoidCombatant::playAttackShout()

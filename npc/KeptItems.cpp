@@ -1,5 +1,6 @@
 #include "npc/KeptItems.h"
 
+#include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
@@ -61,9 +62,9 @@ Item* backpackItemOf(Item* receiver)
 
 } // namespace
 
-void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host)
+void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host, LayDownItem layDown)
 {
-    if (!Item::isLive(holder) || !Item::isLive(receiver))
+    if (!Item::isLive(holder) || !Item::isLive(receiver) || !layDown)
         return;
     WorldPoint drop = receiver->getWorldPosition();
     drop.z = DropHeight;
@@ -106,8 +107,10 @@ void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host)
         offerAll(toolbelt, {Bag}, false, host);
     }
 
+    Vector3 point;
+    point = drop;
     for (List* list : {&backpack, &toolbelt})
         for (ItemHandle& item : *list)
-            if (Item::isLive(item.get()))
-                findDropSpot(item, drop, host);
+            if (Item* left = item.get(); Item::isLive(left))
+                layDown(left, point);
 }

@@ -5,6 +5,11 @@
 
 class Item;
 class ItemDragHost;
+struct Vector3;
 
-// The inventory is the host's: its backpack, its tool belt and the bags of its avatar item.
-void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host);
+// Lays a loose item down near a point (random heading, pushed out to a free spot).
+using LayDownItem = void (*)(Item* item, const Vector3& point);
+
+// The inventory is the host's: its backpack, its tool belt and the bags of its avatar item; what
+// none of them takes is laid down at the receiver's position.
+void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host, LayDownItem layDown);

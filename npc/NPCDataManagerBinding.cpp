@@ -122,30 +122,52 @@ Item* NPCDataManager::inventoryTemplate(int npc)
     return Item::isLive(item) ? item : nullptr;
 }
 
+namespace {
+
+// Containers nest no deeper than this.
+constexpr int MaxContentDepth = 64;
+
+// The offsets of the possessions store's items inside the container, in content order.
+std::vector<std::uint32_t> contentOffsets(MapItemStore& possessions, const Item* container)
+{
+    std::vector<std::uint32_t> offsets;
+    std::uint32_t steps = possessions.full().walkLimit();
+    for (auto offset = static_cast<std::uint32_t>(possessions.getProperty(container, ItemProperty::firstContent));
+         offset && steps--;) {
+        const Item* content = possessions.full().itemAt(offset);
+        if (!Item::isLive(content))
+            break;
+        offsets.push_back(offset);
+        offset = content->next();
+    }
+    return offsets;
+}
+
+// Copies what the template container holds into the current store's container, each item with
+// its own contents.
+void cloneContents(MapItemStore& possessions, const Item* model, Item* container, const WorldPoint& at, int depth)
+{
+    if (depth >= MaxContentDepth)
+        return;
+    for (std::uint32_t offset : contentOffsets(possessions, model)) {
+        const Item* content = possessions.full().itemAt(offset);
+        if (!content)
+            continue;
+        Item* copy = currentItemStore->copyItemFrom(content, at, possessions);
+        if (Item* inside = copy ? currentItemStore->addToContainer(container, copy, nullptr, false) : nullptr)
+            cloneContents(possessions, possessions.full().itemAt(offset), inside, at, depth + 1);
+    }
+}
+
+} // namespace
+
 void NPCDataManager::cloneInventory(int source, Item* body)
 {
     Item* model = inventoryTemplate(source);
     MapItemStore* possessions = MapItemStore::possessionsStore();
     if (!model || !possessions || !currentItemStore || !currentItemStore->ownsRecord(body))
         return;
-    std::vector<std::uint32_t> offsets;
-    std::uint32_t steps = possessions->full().walkLimit();
-    for (auto offset = static_cast<std::uint32_t>(possessions->getProperty(model, ItemProperty::firstContent));
-         offset && steps--;) {
-        const Item* content = possessions->full().itemAt(offset);
-        if (!Item::isLive(content))
-            break;
-        offsets.push_back(offset);
-        offset = content->next();
-    }
-    const WorldPoint at = body->getWorldPosition();
-    for (std::uint32_t offset : offsets) {
-        Item* content = possessions->full().itemAt(offset);
-        if (!content)
-            continue;
-        if (Item* copy = currentItemStore->copyItemFrom(content, at, *possessions))
-            currentItemStore->addToContainer(body, copy, nullptr, false);
-    }
+    cloneContents(*possessions, model, body, body->getWorldPosition(), 0);
 }
 
 bool NPCDataManager::bindCommon(Item* item, int& npc)

@@ -23,6 +23,7 @@
 #include "ui/JournalBook.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/ShrineCleansing.h"
+#include "usecode/Treasure.h"
 #include "usecode/SpecialTreasureProcess.h"
 #include "usecode/TriggerEffects.h"
 #include "usecode/UsecodeWorld.h"
@@ -124,7 +125,7 @@ void returnBelongings()
         b->setSoundsEnabled(false);
     }
     if (avatar && companion && view)
-        returnKeptItems(companion, avatar, view->world());
+        returnKeptItems(companion, avatar, view->world(), placeDroppedItem);
     if (b) {
         b->setFlashEnabled(true);
         b->setSoundsEnabled(true);

@@ -3,6 +3,7 @@
 #include "core/Quaternion.h"
 #include "core/RegistryManager.h"
 #include "core/SaveFields.h"
+#include "npc/ActivityQuery.h"
 #include "npc/ActivityWorldQueries.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
@@ -22,6 +23,9 @@ constexpr float degrees = pi / 180.0f;
 const Vector3 lidAxis(1.0f, 0.0f, 0.0f);
 constexpr int eyeExclusions[] = {1033, 4252, 1298, 2131, 3441, 0};
 constexpr int otherEyeExclusions[] = {1033, 4252, 1298, 2131, 3441, 4878, 4329, 4879, 0};
+// A tagged target is sought this far around the eye and within this height of it.
+constexpr int tagSearchRadius = 1408;
+constexpr int tagSearchBand = 512;
 
 float normalised(float a)
 {
@@ -62,7 +66,8 @@ void set(Item* item, std::uint32_t bit, bool on)
 Item* nearestTagged(Item* eye, int tag)
 {
     UsecodeWorld* world = usecodeWorld();
-    return world ? world->findNearestCreature(eye, tag, true, 0) : nullptr;
+    return world ? world->findNearestTagged(eye, tag, tagSearchRadius, tagSearchBand, ActivityQuery::dropDormant)
+                 : nullptr;
 }
 
 } // namespace magiceyeprocess

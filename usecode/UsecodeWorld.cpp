@@ -74,6 +74,11 @@ Item* UsecodeWorld::findNearestCreature(Item* around, int key, bool byTag, int m
                  : findNearestItem(around, key, creatureRadius, creatureFilter, mode, around);
 }
 
+Item* UsecodeWorld::findNearestTagged(Item* around, int tag, int radius, int heightBand, int flags)
+{
+    return findNearestTaggedItem(around, tag, radius, heightBand, flags, around);
+}
+
 void UsecodeWorld::makeHostile(Item* npc, Item* foe)
 {
     if (combatSystem)

@@ -218,6 +218,10 @@ public:
     // The nearest creature around the item within 1000 units for the key: an item of that base type,
     // or with byTag an item carrying that tag; null when none. The game's own body.
     virtual Item* findNearestCreature(Item* around, int key, bool byTag, int mode);
+    // The nearest item carrying the tag within radius units of the item and heightBand of its
+    // height, the item itself left out, filtered by the activity queries' flags (ActivityQuery);
+    // null when none. The game's own body.
+    virtual Item* findNearestTagged(Item* around, int tag, int radius, int heightBand, int flags);
     // The NPC becomes hostile toward the foe through the combat system; the game's own body.
     virtual void makeHostile(Item* npc, Item* foe);
     // Starts the NPC's turn toward the target when its heading differs by more than 0.05 rad; the

@@ -87,7 +87,7 @@ void GargoyleQueenCombatant::run(std::int32_t chosen)
         animDone = 0;
         break;
     case Boulder:
-        if (Item* foe = targetItem()) {
+        if (Item* foe = firstCollectedTarget()) {
             NPCRecord& self = record();
             self.mana = self.maxMana;
             if (RoamingCombatant::castSpell)

@@ -228,7 +228,7 @@ void WingedGargoyleCombatant::onAnimContact(int animation, int /*marker*/)
 {
     if (animation != FlyingStrike)
         return;
-    Item* foe = targetItem();
+    Item* foe = firstCollectedTarget();
     Item* self = bodyItem();
     if (!foe || !self)
         return;

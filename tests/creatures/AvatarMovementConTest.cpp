@@ -11,6 +11,7 @@
 #include "core/RegistryManager.h"
 #include "core/Random.h"
 #include "motion/animation/ElementAnimation.h"
+#include "motion/physics/ItemPhysicsBody.h"
 #include "scene/Element.h"
 #include "tests/motion/animation/TestSkeleton.h"
 #include "tests/motion/movement/MovementFixture.h"
@@ -290,22 +291,26 @@ TEST_F(AvatarMovementConTest, FallsHurtFromMinus320UnitsASecondUpTo30Points)
                          Case{-3136.0f, 30}, Case{-9000.0f, 30}})
         EXPECT_EQ(AvatarMovementCon::fallDamage(c.speed), c.damage) << c.speed;
 
-    // The end of a fall: start speed - time x gravity; none into water or on map 14.
+    // The end of a fall: start speed - time x the world's current gravity; none into water or on map 14.
     struct Landing {
         int map;
         std::int16_t into;
-        std::size_t hurts;
+        float gravity;
+        int hurts;
     };
-    for (const Landing l : {Landing{3, QOMovementCon::WALK, 1}, Landing{3, QOMovementCon::SWIM, 0},
-                            Landing{3, QOMovementCon::TREADWATER, 0}, Landing{14, QOMovementCon::WALK, 0}}) {
+    for (const Landing l : {Landing{3, QOMovementCon::WALK, 627.2f, 30}, Landing{3, QOMovementCon::WALK, 102.4f, 3},
+                            Landing{3, QOMovementCon::SWIM, 627.2f, 0}, Landing{3, QOMovementCon::TREADWATER, 627.2f, 0},
+                            Landing{14, QOMovementCon::WALK, 627.2f, 0}}) {
         world.map = l.map;
         world.damage.clear();
+        ItemPhysicsBody::gravity = l.gravity;
         Avatar con;
         ASSERT_TRUE(con.setItem(&body));
         con.endFall(-160.0f, 5.0f, l.into);
-        ASSERT_EQ(world.damage.size(), l.hurts) << l.map << " " << l.into;
+        ItemPhysicsBody::gravity = 627.2f;
+        ASSERT_EQ(world.damage.size(), l.hurts ? 1u : 0u) << l.map << " " << l.into << " " << l.gravity;
         if (l.hurts) {
-            EXPECT_EQ(world.damage[0], std::make_pair(30, 256u));
+            EXPECT_EQ(world.damage[0], std::make_pair(l.hurts, 256u)) << l.gravity;
         }
         deleteAnimController(model);
     }

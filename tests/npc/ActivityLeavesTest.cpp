@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CrashBox.h"
+#include "core/Random.h"
 #include "motion/supports/SteerableVehicle.h"
 #include "npc/ActivityQuery.h"
 #include "npc/ActivityFurniture.h"
@@ -84,6 +85,21 @@ TEST_F(ActivityLeavesTest, WanderTurnsAsideAndTurnsBackAfterABlockedWalk)
         }
         EXPECT_GE(distance, 126.0f);
         EXPECT_LT(distance, 385.0f);
+    }
+}
+
+TEST_F(ActivityLeavesTest, WandersTurnIsNegatedUnlessItsSideDrawIsOne)
+{
+    auto* wander = new ActivityWander(Smith);
+    for (std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+        seedRandom(seed);
+        const int spread = randomBelow(45);
+        const bool positive = randomBelow(2) == 1;
+        seedRandom(seed);
+        wander->pickNext();
+        const float turn = headingTo(Smith, wander->goalX(), wander->goalY()) / degree;
+        EXPECT_NEAR(std::fabs(turn), 90.0f + static_cast<float>(spread), 1.0f) << seed;
+        EXPECT_EQ(turn > 0.0f, positive) << seed;
     }
 }
 

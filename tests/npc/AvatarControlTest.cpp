@@ -460,7 +460,7 @@ TEST_F(AvatarControlTest, TheVehicleTakesTravelSteeringAndFireWhileItHasTheContr
     EXPECT_EQ(vessel->commands.size(), 2u);
 }
 
-TEST_F(AvatarControlTest, AUseWaitsUntilTheControllerStandsStill)
+TEST_F(AvatarControlTest, AUseWaitsUntilTheControllerStandsStillAndNoTravelMovesTheAvatar)
 {
     Item* lever = makeItem(833, 1100, 1000);
     con->moveForward(-1, 0);
@@ -473,6 +473,10 @@ TEST_F(AvatarControlTest, AUseWaitsUntilTheControllerStandsStill)
     con->resetCommands(false);
     runFrames(*con, 40);
     ASSERT_TRUE(con->isIdle());
+    npcTable[0].moverCount = 1;
+    control.update(150);
+    EXPECT_EQ(control.useTimer, 200) << "a travel process still moves the avatar";
+    npcTable[0].moverCount = 0;
     control.update(150);
     EXPECT_TRUE(used.empty());
     control.update(60);

@@ -255,6 +255,7 @@ TEST_F(CombatSystemTest, RequestsToEveryCombatantAndTheCandidateQuery)
     EXPECT_EQ(npcTable[30].pendingActivityType, 0xffff);
     EXPECT_EQ(npcTable[31].pendingActivityType, 0xffff);
     EXPECT_EQ(npcTable[32].pendingActivityType, 0) << "already engaged";
+    EXPECT_FALSE(hunter.engaged) << "the combat activity engages once it starts, not the request";
 
     withdrawAll(combat);
     for (const Combatant* c = combat.activeHead(); c; c = c->nextActive) {

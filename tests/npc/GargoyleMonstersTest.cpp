@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "tests/npc/MonsterFixture.h"
 #include "tests/npc/RandomRolls.h"
 #include "world/Item.h"
+#include "world/WorldSoundSink.h"
 
 namespace gargoylemonsters {
 
@@ -46,10 +48,19 @@ TEST_F(GargoyleMonstersTest, TheQueensDrawsGiveBoulderThrowSlamAndRoarByHalves)
     EXPECT_EQ(queen->decide(), GargoyleQueenCombatant::Dead);
 }
 
-TEST_F(GargoyleMonstersTest, TheQueensBoulderCastFillsHerManaAndWaitsThreeSeconds)
+TEST_F(GargoyleMonstersTest, TheQueensBoulderGoesAtAFoeInSightFillsHerManaAndWaitsThreeSeconds)
 {
     Queen* queen = adopt<Queen>(11);
     EXPECT_EQ(npcTable[Monster].maxMana, 1000);
+    // Her boulder goes only at a foe the combat system finds within her sight range.
+    queen->distance = 1001.0f;
+    nextRollIs(0, 1, 1);
+    ASSERT_TRUE(queen->combatStep(16));
+    EXPECT_EQ(queen->action, GargoyleQueenCombatant::Boulder);
+    EXPECT_TRUE(casts.empty()) << "the foe is beyond her sight range of 1000";
+    tick += 3001;
+    queen->combatStep(16);
+    queen->distance = 1000.0f;
     nextRollIs(0, 1, 1);
     ASSERT_TRUE(queen->combatStep(16));
     EXPECT_EQ(queen->action, GargoyleQueenCombatant::Boulder);
@@ -222,6 +233,30 @@ TEST_F(GargoyleMonstersTest, TheWingedGargoyleStrikesFrom500FlyingAnd100WhenItSt
     EXPECT_EQ(grounded->decide(), WingedGargoyleCombatant::CloseIn);
     grounded->distance = 99.0f;
     EXPECT_EQ(grounded->decide(), WingedGargoyleCombatant::Strike);
+}
+
+// The fire bolt of the flying strike goes only at a foe the combat system finds within its sight.
+TEST_F(GargoyleMonstersTest, TheWingedGargoylesBoltGoesOnlyAtAFoeInSight)
+{
+    static int bolts = 0;
+    WorldSoundSink::Hooks hooks;
+    hooks.playItemSoundForType = [](Item*, const char* category, int, bool) {
+        bolts += std::string(category) == "Reserved 0";
+        return true;
+    };
+    WorldSoundSink::install(hooks);
+    Winged* gargoyle = adopt<Winged>(10);
+    struct Case {
+        float distance;
+        int bolts;
+    };
+    for (const Case c : {Case{1001.0f, 0}, Case{1000.0f, 1}}) {
+        bolts = 0;
+        gargoyle->distance = c.distance;
+        gargoyle->onAnimContact(WingedGargoyleCombatant::FlyingStrike, 1);
+        EXPECT_EQ(bolts, c.bolts) << c.distance << " units off, sight range 1000";
+    }
+    WorldSoundSink::uninstall();
 }
 
 TEST_F(GargoyleMonstersTest, ALoadedWingAnimatorIsUsedOnlyWhenItAnimatesTheGargoylesOwnBody)

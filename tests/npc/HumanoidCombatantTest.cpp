@@ -25,6 +25,7 @@
 #include "npc/WeaponTable.h"
 #include "tests/npc/NpcWorld.h"
 #include "world/ItemHandle.h"
+#include "world/WorldSoundSink.h"
 
 namespace {
 
@@ -334,6 +335,27 @@ TEST_F(HumanoidCombatantTest, ABloodiedBladeIsSwappedInHandAndPutAwayClean)
     fighter->onAnimContact(232, 255);
     EXPECT_EQ(equippedType(Fighter, 2), Sword);
     EXPECT_EQ(equippedType(Fighter, 1), -1);
+}
+
+// A landed blow sounds once: the weapon's hit sound, not the struck body's material besides.
+TEST_F(HumanoidCombatantTest, ALandedBlowSoundsOnceThroughTheWeapon)
+{
+    static std::vector<std::string> sounds;
+    sounds.clear();
+    drawn(*fighter, Sword);
+    WorldSoundSink::Hooks hooks;
+    hooks.playItemSound = [](Item*, const char* category, const char*, bool) {
+        sounds.emplace_back(category);
+        return true;
+    };
+    hooks.playItemSoundForType = [](Item*, const char* category, int, bool) {
+        sounds.emplace_back(category);
+        return true;
+    };
+    WorldSoundSink::install(hooks);
+    fighter->onHitDealt(Sphere{foe->position(), 20.0f}, foe, 12, 0x2, 0, 1);
+    WorldSoundSink::uninstall();
+    EXPECT_EQ(sounds, std::vector<std::string>{"Weapon - Hit Flesh"});
 }
 
 // A death fades the corpse out after its delay and leaves the splats, pools and stain around it.

@@ -3,6 +3,8 @@
 
 #include "npc/KeptItems.h"
 
+#include "core/Vector3.h"
+
 #include "tests/npc/NpcWorld.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -21,6 +23,17 @@
 namespace {
 
 constexpr int BagType = 2342;
+
+// What was laid down on the ground, and where.
+struct LaidDown {
+    int type;
+    Vector3 point;
+};
+std::vector<LaidDown> laidDown;
+void layDown(Item* item, const Vector3& point)
+{
+    laidDown.push_back({item->type(), point});
+}
 
 // An inventory whose backpack and tool belt take a set number of items into the avatar item.
 class Inventory : public NullItemDragHost {
@@ -57,6 +70,7 @@ protected:
         holderHandle = ItemHandle(holder);
         receiverHandle = ItemHandle(receiver);
         inventory.avatar = receiver;
+        laidDown.clear();
     }
     void TearDown() override
     {
@@ -81,7 +95,7 @@ protected:
     }
     void run()
     {
-        returnKeptItems(holderHandle.get(), receiverHandle.get(), inventory);
+        returnKeptItems(holderHandle.get(), receiverHandle.get(), inventory, layDown);
     }
 
     Item* holder = nullptr;
@@ -134,6 +148,15 @@ TEST_F(KeptItemsTest, WhatNothingTakesLiesBesideTheReceiverUnmarked)
         EXPECT_FALSE(item->get()->isContained());
         EXPECT_EQ(item->getProperty(10), 0);
     }
+    // Both are laid down (random heading, pushed out) from above the receiver, in list order.
+    ASSERT_EQ(laidDown.size(), 2u);
+    Vector3 above;
+    above = receiverHandle.get()->getWorldPosition();
+    above.z = 30000.0f;
+    EXPECT_EQ(laidDown[0].type, 1500);
+    EXPECT_EQ(laidDown[1].type, 574);
+    for (const LaidDown& l : laidDown)
+        EXPECT_EQ(l.point, above) << l.type;
 }
 
 TEST_F(KeptItemsTest, ANewBagDisplacesABackpackItemAndTakesWhatIsLeft)

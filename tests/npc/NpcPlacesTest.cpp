@@ -738,3 +738,33 @@ TEST_F(NpcSettlingTest, ABoundBodyIsSettledAtItsItemUnlessTheLatchHoldsTheRiders
 }
 
 } // namespace
+
+// A template's copy gets the template's inventory, each bag with what is inside it.
+TEST_F(NpcPlacesTest, ARuntimeCopyGetsTheTemplatesInventoryWithTheContentsOfItsBags)
+{
+    MapItemStore& possessions = *maps->findMap(0)->itemStore();
+    Item* inventory = make(possessions, 1400, 300, 100);
+    ASSERT_NE(inventory, nullptr);
+    inventory->setTag(Generic);
+    Item* bag = possessions.addToContainer(inventory, make(possessions, 2342, 300, 100), nullptr, false);
+    ASSERT_NE(bag, nullptr);
+    Item* pouch = possessions.addToContainer(bag, make(possessions, 2343, 300, 100), nullptr, false);
+    ASSERT_NE(pouch, nullptr);
+    ASSERT_NE(possessions.addToContainer(pouch, make(possessions, 1500, 300, 100), nullptr, false), nullptr);
+
+    Item* item = make(*map->itemStore(), Generic, 2000, 3000);
+    ASSERT_NE(item, nullptr);
+    npcs->bindBody(item);
+    ASSERT_GE(item->type(), 352) << "bound to a runtime copy";
+    const Item* copiedBag = item->getFirstContent();
+    ASSERT_NE(copiedBag, nullptr);
+    EXPECT_EQ(copiedBag->type(), 2342);
+    EXPECT_EQ(copiedBag->getNextSibling(), nullptr);
+    const Item* copiedPouch = copiedBag->getFirstContent();
+    ASSERT_NE(copiedPouch, nullptr) << "the bag is copied with its contents";
+    EXPECT_EQ(copiedPouch->type(), 2343);
+    const Item* coin = copiedPouch->getFirstContent();
+    ASSERT_NE(coin, nullptr) << "and so is a bag inside it";
+    EXPECT_EQ(coin->type(), 1500);
+    EXPECT_EQ(map->itemStore()->ownsRecord(coin), true);
+}

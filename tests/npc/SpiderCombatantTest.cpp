@@ -183,6 +183,20 @@ TEST_F(SpiderCombatantTest, AnEnemyStandingStillDoesNotFreezeTheSpiderButAMoveOf
     ASSERT_TRUE(spider->has(GiantSpiderCombatant::Frozen));
     EXPECT_GE(spider->actionTime, tick + 2000);
     EXPECT_LE(spider->actionTime, tick + 5000);
+    // Freezing does not end the step: a spider beyond its leash still turns home.
+    spider->drop(GiantSpiderCombatant::Frozen);
+    spider->setState(GiantSpiderCombatant::Wander);
+    const Vector3 home = spider->homePosition;
+    const float leash = spider->homeLeash;
+    spider->homeLeash = 50.0f;
+    spider->homePosition = spider->position() + Vector3(200.0f, 0.0f, 0.0f);
+    spider->scanThrottled = 1;
+    moveFoe(2000, 3280);
+    spider->perceive();
+    spider->wanderState();
+    EXPECT_EQ(spider->state, GiantSpiderCombatant::GoHome);
+    spider->homePosition = home;
+    spider->homeLeash = leash;
     // Entering the attack range asks for a choice at once: ATTACK.
     moveFoe(2000, 3400);
     spider->perceive();

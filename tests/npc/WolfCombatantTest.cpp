@@ -273,6 +273,8 @@ TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
 TEST_F(WolfCombatantTest, TheFireballWolfBitesUnder15AndCastsFartherOnceWithItsFlag)
 {
     using FireballWolf = Scripted<FireballWolfCombatant>;
+    npcTable[Wolf].sightRange = 500;
+    npcs->liveItem(Foe)->setTag(7); // a tagged body is no friend of the wolf
     FireballWolf* wolf = adopt<FireballWolf>();
     EXPECT_EQ(wolf->attackRange, 768);
     EXPECT_EQ(wolf->attackAnimation, 955);
@@ -280,6 +282,10 @@ TEST_F(WolfCombatantTest, TheFireballWolfBitesUnder15AndCastsFartherOnceWithItsF
     wolf->attack();
     EXPECT_EQ(casts, 0);
     EXPECT_EQ(wolf->attackRange, 768);
+    // Its spell goes only at a foe the combat system finds within its sight.
+    wolf->distance = 600.0f;
+    wolf->attack();
+    EXPECT_EQ(casts, 0) << "beyond its sight range of 500";
     wolf->distance = 300.0f;
     wolf->attack();
     EXPECT_EQ(casts, 1);
@@ -298,7 +304,13 @@ TEST_F(WolfCombatantTest, TheFireballWolfBitesUnder15AndCastsFartherOnceWithItsF
 TEST_F(WolfCombatantTest, TheFreezeWolfCastsAtMostOncePer200000Ms)
 {
     using FreezeWolf = Scripted<FreezeWolfCombatant>;
+    npcTable[Wolf].sightRange = 500;
+    npcs->liveItem(Foe)->setTag(7); // a tagged body is no friend of the wolf
     FreezeWolf* wolf = adopt<FreezeWolf>();
+    wolf->distance = 600.0f;
+    wolf->attack();
+    EXPECT_EQ(casts, 0) << "beyond its sight range of 500";
+    EXPECT_EQ(wolf->cooldownLeft, 0) << "no cast, no cooldown";
     wolf->distance = 300.0f;
     wolf->attack();
     EXPECT_EQ(casts, 1);

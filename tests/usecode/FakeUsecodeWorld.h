@@ -347,6 +347,14 @@ public:
                 return const_cast<Item*>(item);
         return nullptr;
     }
+    // Tag searches are noted as "tag <tag> <radius> <band> <flags>"; the first item carrying the tag answers.
+    std::vector<std::string> tagSearches;
+    Item* findNearestTagged(Item* around, int tag, int radius, int heightBand, int flags) override
+    {
+        tagSearches.push_back("tag " + std::to_string(tag) + " " + std::to_string(radius) + " " +
+                              std::to_string(heightBand) + " " + std::to_string(flags));
+        return findNearestCreature(around, tag, true, 0);
+    }
     void makeHostile(Item* npc, Item* foe) override
     {
         npcCalls.push_back("hostile " + std::to_string(npc->type()) + " " + std::to_string(foe->type()));

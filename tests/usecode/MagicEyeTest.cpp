@@ -111,6 +111,18 @@ TEST_F(MagicEyeTest, AStopDuringAnOpeningClosesAtOnceAndCommandsOpenAnIdleEye)
     EXPECT_FALSE(watcher->flags() & MagicEyeProcess::flagGlowing);
 }
 
+TEST_F(MagicEyeTest, ATaggedTargetIsSoughtWithin1408UnitsAndAHeightOf512LeavingDormantItemsOut)
+{
+    Item* watcher = eye(0);
+    Item* tagged = world.add(3000, {0, -300, 0});
+    tagged->setTag(42);
+    send(watcher, usecodeEvent::Trigger, nullptr, 0x2000 | 42, 0);
+    MagicEyeProcess* watching = process(watcher);
+    ASSERT_NE(watching, nullptr);
+    EXPECT_EQ(world.tagSearches, std::vector<std::string>{"tag 42 1408 512 1"});
+    EXPECT_EQ(watching->target().get(), tagged);
+}
+
 TEST_F(MagicEyeTest, ASavedEyeWatchesOnAfterLoading)
 {
     world.step = 100;
