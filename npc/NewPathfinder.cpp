@@ -114,6 +114,8 @@ NewPathfinder::NewPathfinder(const PathRequest& request) : NewPathfinder()
     const bool hasTarget = request.targetNpc >= 0 && request.targetNpc < NPCRecord::tableSize;
     if (!hasTarget && walksOnGround())
         startSearch(startPosition_, requestGoal_);
+    else if (!hasTarget)
+        searchOnGround_ = true;
 
     approachRadius_ = nearRadius_;
     watchTarget();
@@ -302,6 +304,23 @@ void NewPathfinder::checkChasePath()
     }
 }
 
+// A walker that slides back down a bank, or is held where it stands, as often as it climbs
+// would otherwise walk for ever, holding whoever waits for its end.
+void NewPathfinder::checkHeadway()
+{
+    constexpr std::int32_t stallFrames = 600;
+    const float d = modelDistance(currentGoal_);
+    if (framesWithoutHeadway_ < 0 || !samePoint(currentGoal_, headwayGoal_) || d < closestToGoal_ - 1.0f) {
+        headwayGoal_ = currentGoal_;
+        closestToGoal_ = d;
+        framesWithoutHeadway_ = 0;
+    } else if (++framesWithoutHeadway_ >= stallFrames) {
+        if (NPCRecord* record = getNpcRecord(request_.npc))
+            record->flags |= NPCFlag::PathBlocked;
+        state_ = Failed;
+    }
+}
+
 int NewPathfinder::onCollision()
 {
     if ((request_.flags & PathFlag::ApproachAtAngle) || !walker_ || !walker_->touchesWatched()) {
@@ -484,6 +503,13 @@ void NewPathfinder::run()
         if (targetLive && state_ != Chasing && state_ != SteeringWhileSearching && state_ != CompletingSearch &&
             state_ != FollowingWaypoints)
             state_ = Chasing;
+        if (state_ == Steering && searchOnGround_ && walksOnGround()) {
+            searchOnGround_ = false;
+            if (const QOMovementCon* con = controller())
+                startSearch(con->getPositionRef(), finalGoal_);
+            if (search_)
+                state_ = SteeringWhileSearching;
+        }
         switch (state_) {
         case Steering:
         case SteeringWhileSearching:
@@ -518,6 +544,8 @@ void NewPathfinder::run()
             break;
         }
     }
+    if (!targetLive && state_ != Failed && state_ != Arrived)
+        checkHeadway();
     if (state_ == Arrived) {
         if (samePoint(currentGoal_, finalGoal_)) {
             finish();

@@ -107,6 +107,8 @@ private:
     bool chaseTarget(Vector3& goal) const;
     // Sends a chaser on waypoints back to the chase (see the source).
     void checkChasePath();
+    // Fails a walk to a point that has come no nearer its current goal for stallFrames frames.
+    void checkHeadway();
     void startSearch(const Vector3& from, const Vector3& to);
     bool walksOnGround() const;
     void endUnsuccessful();
@@ -141,11 +143,19 @@ private:
     std::int32_t watchedWaypoint_ = -1;
     float closestToWaypoint_ = 0.0f;
     std::int32_t stalledFrames_ = 0;
+    // A walk to a point's headway: the goal it heads for, the nearest it came to it and the frames
+    // since it last came nearer. Not saved.
+    Vector3 headwayGoal_;
+    float closestToGoal_ = 0.0f;
+    std::int32_t framesWithoutHeadway_ = -1;
     std::unique_ptr<PathSearch> search_;
     std::uint32_t constructed_ = 0;
     // The walk raised moverCount and has not lowered it yet.
     bool busy_ = false;
     bool ended_ = false;
+    // The walk started off the ground (afloat, falling, sliding) without a target: it lays its
+    // search once the walker stands on the ground. Not saved.
+    bool searchOnGround_ = false;
 };
 
 // A request with goal height 0, search batch 3 and budget 20, walked by a new NewPathfinder.

@@ -163,12 +163,20 @@ void ShrineCleansing::animationEvent(std::int32_t animation, std::int32_t kind, 
                 self->pendingArgument_ = RepeatArgument;
             }
         } else if (argument != IgnoreArgument) {
-            self->stage_ = argument;
+            self->callbackStage(argument);
         }
         return;
     }
     if (animation == Gesture && (kind == 1 || kind == 2))
-        self->stage_ = kind == 1 ? 12 : 13;
+        self->callbackStage(kind == 1 ? 12 : 13);
+}
+
+void ShrineCleansing::callbackStage(std::int32_t stage)
+{
+    if ((stage_ == -1 || stage_ == 4) && queuedStages_.empty())
+        stage_ = stage;
+    else
+        queuedStages_.push_back(stage);
 }
 
 void ShrineCleansing::logStage()
@@ -423,6 +431,10 @@ void ShrineCleansing::run()
     }
     stepFade();
     waitForRefusedAnimation();
+    if ((stage_ == -1 || stage_ == 4) && !queuedStages_.empty()) {
+        stage_ = queuedStages_.front();
+        queuedStages_.erase(queuedStages_.begin());
+    }
     logStage();
     Item* avatar = avatarItem();
     const int parameters[4] = {virtue_, -1, -1, -1};

@@ -17,6 +17,7 @@
 #include "world/ItemProcess.h"
 
 #include <cstdint>
+#include <vector>
 
 class Item;
 
@@ -56,6 +57,8 @@ public:
 
 private:
     void logStage();
+    // A callback's stage: taken now while the sequence waits (-1 or 4), else queued.
+    void callbackStage(std::int32_t stage);
     bool avatarReady() const;
     // Requests the animation with callback 19 (argument g); idle -1 keeps the idle animation.
     void play(std::int32_t animation, std::int32_t argument, std::int32_t idle = -1, float speed = 1.0f);
@@ -72,6 +75,9 @@ private:
     void stepFade();
 
     std::int32_t stage_ = 0;
+    // Stages that callbacks set while an earlier one had not run yet (one long frame passing the
+    // gesture's markers and end), taken in order once the sequence waits again.
+    std::vector<std::int32_t> queuedStages_;
     ItemHandle shrine_;
     ItemHandle rune_;
     ItemHandle secondPiece_;

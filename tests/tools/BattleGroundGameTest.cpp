@@ -42,8 +42,9 @@ void stageFacingSlot(const testsupport::TempDir& game, const testsupport::TempDi
     ASSERT_EQ(testsupport::makeStartSlot(game.path(), slot, BattleGround, FacingMarker, output), 0) << output;
 }
 
-TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
+void archerFightsAndSkeletonRises(const char* frameMs)
 {
+    const testsupport::LongFrames frames(frameMs);
     testsupport::TempDir game, lockFolder;
     ASSERT_NO_FATAL_FAILURE(stageFacingSlot(game, lockFolder, 4));
 
@@ -75,6 +76,17 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
     ASSERT_EQ(buried.height, 480);
     EXPECT_LT(notGrass(buried, 220, 400, 20, 130), 100);
     EXPECT_GT(notGrass(risen, 220, 400, 20, 130), 1000);
+}
+
+TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
+{
+    archerFightsAndSkeletonRises(nullptr);
+}
+
+// The same with frames of 400 ms: the rise's clip passes in few frames and still ends risen.
+TEST(BattleGroundGame, TheBuriedSkeletonRisesWithLongFrames)
+{
+    archerFightsAndSkeletonRises("400");
 }
 
 // From the marker that faces it, the archer (NPC 297) takes up the fight: it walks away from the

@@ -162,8 +162,9 @@ TEST(CapitalGame, DarasChoiceListShowsEveryOptionWholeInsideTheScreen)
 // to him for her lines and he turns to her for his replies; each line's speaker plays a talk idle
 // (581 or 316), which the paid tab's talk shows for both. His turn starts when his first choices
 // show and takes game time; the choice waits until he faces her, as a player reading them would.
-TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
+void daraAndTheAvatarTalk(const char* frameMs)
 {
+    const testsupport::LongFrames frames(frameMs);
     testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
@@ -196,6 +197,17 @@ TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
         EXPECT_TRUE(std::regex_search(log, std::regex(std::string("talk: gesture (581|316) by NPC ") + npc + "\n")))
             << log;
     }
+}
+
+TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
+{
+    daraAndTheAvatarTalk(nullptr);
+}
+
+// The same with frames of 400 ms: turns and talk idles passed in few frames still come in order.
+TEST(CapitalGame, DaraAndTheAvatarTurnAndGestureWithLongFrames)
+{
+    daraAndTheAvatarTalk("400");
 }
 
 // With a ruby in the pack his choices are the cutting and farewell (choose 1: the cutting); his

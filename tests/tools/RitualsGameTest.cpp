@@ -198,7 +198,8 @@ TEST(RitualsGame, TheValorShrineIsCleansedFromItsTalkToItsAdvancement)
 // The valor shrine's rune and second piece, carried and dropped on its solid plate as a drag out of
 // the pack lets go of them: each comes to rest on the plate, which feels it touch, and with both
 // laid its trigger starts the cleansing, which in time shows the shrine's restored base and piece.
-TEST(RitualsGame, TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
+// frameMs, when given, makes every frame that long (Q7_FRAME_MS).
+void cleanseFromTheDroppedRuneAndPiece(const char* frameMs)
 {
     testsupport::TempDir game;
     std::string error;
@@ -206,6 +207,7 @@ TEST(RitualsGame, TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
     testsupport::writeStartHere(game, 14, 5000, 12300, 2100, 1200);
 
     std::string log;
+    const testsupport::LongFrames frames(frameMs);
     ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
                                        "0 give 4890\n0 give 5288\n0 drop 4890 5020 12410\n0 drop 5288 4985 12410\n"
                                        "0 wait ritual: shrine stage 0\n0 wait ritual: shrine stage 5\n"
@@ -226,6 +228,19 @@ TEST(RitualsGame, TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
         EXPECT_GT(shown, restored) << part;
         EXPECT_LT(shown, log.find("ritual: shrine stage 14")) << part;
     }
+}
+
+TEST(RitualsGame, TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
+{
+    cleanseFromTheDroppedRuneAndPiece(nullptr);
+}
+
+// Frames of 400 ms: the avatar, slid into the pond below the shrine, cannot climb its bank to the
+// marker; its walk gives up and the cleansing goes on where it kneels. The gesture's markers, passed
+// in few frames, still restore the shrine before its closing talk.
+TEST(RitualsGame, TheCleansingFromTheDroppedRuneAndPieceRunsItsCourseWithLongFrames)
+{
+    cleanseFromTheDroppedRuneAndPiece("400");
 }
 
 // With the altars open (flag 280), a shrine stone carried and dropped on a free virtue altar, as a

@@ -121,6 +121,33 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     return exitCode;
 }
 
+// While it lives, the games this process starts make every frame frameMs long (Q7_FRAME_MS; null
+// leaves the frames as they are); the value from outside, if any, comes back after it.
+class LongFrames {
+public:
+    explicit LongFrames(const char* frameMs) : set_(frameMs != nullptr)
+    {
+        if (!set_)
+            return;
+        if (const char* outer = std::getenv("Q7_FRAME_MS"))
+            outer_ = outer;
+        setenv("Q7_FRAME_MS", frameMs, 1);
+    }
+    ~LongFrames()
+    {
+        if (set_ && outer_.empty())
+            unsetenv("Q7_FRAME_MS");
+        else if (set_)
+            setenv("Q7_FRAME_MS", outer_.c_str(), 1);
+    }
+    LongFrames(const LongFrames&) = delete;
+    LongFrames& operator=(const LongFrames&) = delete;
+
+private:
+    bool set_;
+    std::string outer_;
+};
+
 // Script lines that press and release the key (virtual-key code, scan code).
 inline std::string keyPress(int key, int scanCode)
 {

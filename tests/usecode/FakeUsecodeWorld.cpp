@@ -213,6 +213,15 @@ bool FakeUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaterni
 bool FakeUsecodeWorld::slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float, bool,
                                WorldPoint* reached)
 {
+    if (slide) {
+        WorldPoint left = state(item).position;
+        const bool whole = slide(point, left);
+        state(item).position = left;
+        state(item).orientation = orientation;
+        if (reached)
+            *reached = left;
+        return whole;
+    }
     if (isBlocked(point))
         return false;
     state(item).position = point;

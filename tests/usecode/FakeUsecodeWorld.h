@@ -62,6 +62,9 @@ public:
     std::function<bool(const Item* item, const Quaternion& orientation)> fits;
     // Called after an item was placed (as the destination's triggers would run).
     std::function<void(Item* item, const WorldPoint& point)> onPlace;
+    // When set, answers slideTo in place of the blocked points: it sets where the slide left the
+    // item (reached starts at the item's position) and answers whether it got all the way.
+    std::function<bool(const WorldPoint& point, WorldPoint& reached)> slide;
 
     // UsecodeWorld
     int gameMode() const override { return mode; }

@@ -70,6 +70,35 @@ TEST_F(MoverTest, StraightMoverEndsOnTheExactTargetWithItsCallback)
     EXPECT_EQ(countProcesses(-1), 0);
 }
 
+// A solid item whose slide is stopped part of the way creeps on, a unit at a time, as far again as
+// the slide took it, up to the first point where it does not fit; without creep it stays where the
+// slide left it.
+TEST_F(MoverTest, ABlockedSlideCreepsOnUnitByUnitUntilTheItemDoesNotFit)
+{
+    const struct {
+        std::uint32_t mode;
+        WorldPoint end;
+    } cases[] = {{NewItemMover::creep, {6, 0, 0}}, {0, {4, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        finished.clear();
+        Item* crate = world.add(itemType, {0, 0, 0}, Item::flagShown | Item::flagSolid);
+        world.slide = [](const WorldPoint&, WorldPoint& reached) {
+            reached = WorldPoint(4, 0, 0);
+            return false;
+        };
+        world.blocked = {WorldPoint(7, 0, 0)};
+        NewItemMover* mover = startItemMover(crate, {300, 0, 0}, 0.375f, c.mode);
+        mover->setCallback(finishIndex, 0, 0);
+        world.step = 16;
+        EXPECT_EQ(runUntilFinished(10), 1);
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0].status, 1);
+        EXPECT_EQ(world.position(crate), c.end);
+    }
+    world.slide = nullptr;
+}
+
 TEST_F(MoverTest, EndlessMoverKeepsItsDirectionForTenThousandUnits)
 {
     Item* ball = world.add(itemType, {0, 0, 0});

@@ -247,6 +247,36 @@ TEST_F(NewPathfinderTest, AWalkerGoesRoundAWallThroughWaypoints)
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
+// A walk that starts off the ground (afloat at a shore, say) searches once the walker stands on
+// it: without the search it would steer into the wall for ever.
+TEST_F(NewPathfinderTest, AWalkStartedOffTheGroundSearchesOnceTheWalkerStandsOnIt)
+{
+    addWall();
+    con->setTravelType(QOMovementCon::FLY, false);
+    NewPathfinder* walk = startPathfind(npc, 0, walkTo(0, 300));
+    EXPECT_EQ(walk->state(), NewPathfinder::Steering);
+    EXPECT_EQ(walk->search(), nullptr);
+    con->setTravelType(QOMovementCon::WALK, false);
+    ASSERT_LT(untilIdle(), 3000);
+    EXPECT_NEAR(where().y, 300.0f, 20.0f);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
+}
+
+// A walker put back where it started after every frame (as a bank it slides down again puts it)
+// comes no nearer its goal: it gives the walk up instead of walking for ever.
+TEST_F(NewPathfinderTest, AWalkThatMakesNoHeadwayFails)
+{
+    startPathfind(npc, 0, walkTo(0, 300));
+    int frames = 0;
+    for (; record().moverCount != 0 && frames < 3000; ++frames) {
+        frame();
+        con->cacheIn(Vector3(), 0.0f, false);
+    }
+    ASSERT_LT(frames, 3000);
+    EXPECT_TRUE(record().flags & NPCFlag::PathBlocked);
+    EXPECT_TRUE(logged("path: NPC 7 failed"));
+}
+
 TEST_F(NewPathfinderTest, AGoalInsideABoxEndsAtTheNearestReachableCellOrFails)
 {
     addBox();

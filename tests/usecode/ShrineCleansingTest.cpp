@@ -200,6 +200,36 @@ TEST_F(ShrineCleansingTest, AcceptanceRunsItsStagesInOrderAndRestoresTheShrine)
     EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 4, 11, -1, 12, -1, 13, -1, 14, 15}));
 }
 
+// A long frame passes both markers of the gesture and its end before the sequence runs again: each
+// still takes its stage, in order.
+TEST_F(ShrineCleansingTest, TheGesturesMarkersAndEndInOneFrameEachTakeTheirStage)
+{
+    answers[ShrineCleansing::FirstEntry] = ShrineCleansing::MantraAccepted;
+    ShrineCleansing* sequence = startAndKneel();
+    animationEnds(465, 5);
+    frames(2);
+    for (std::uint32_t answer : {ShrineCleansing::MantraAccepted, ShrineCleansing::TurnOver,
+                                 ShrineCleansing::MantraAccepted}) {
+        shrine->setFlagWord(shrine->flags() | answer);
+        frames(1);
+    }
+    animationEnds(466, 11);
+    frames(1);
+    ASSERT_EQ(sequence->stage(), -1);
+    log.clear();
+    ShrineCleansing::animationEvent(423, 1, pid, 0);
+    ShrineCleansing::animationEvent(423, 2, pid, 0);
+    animationEnds(423, 14);
+    frames(6);
+    EXPECT_TRUE(world.state(corrupt).destroyed);
+    EXPECT_EQ(entries, (std::vector<int>{100, 101}));
+    std::vector<int> stages;
+    for (const std::string& line : log)
+        if (line.rfind("ritual: shrine stage ", 0) == 0)
+            stages.push_back(std::stoi(line.substr(21)));
+    EXPECT_EQ(stages, (std::vector<int>{12, -1, 13, -1, 14, 15}));
+}
+
 TEST_F(ShrineCleansingTest, ARefusalRaisesTheAvatarAndGivesPlayBack)
 {
     struct Case {
