@@ -535,6 +535,13 @@ void PoofEmitter::stop(bool silent, bool immediately)
             child->stop(silent, immediately);
         child = nullptr;
     }
+    // A record is reused by the next start: a parent must not keep pointing at it once it ends alone.
+    if (parent) {
+        for (PoofEmitter*& sibling : parent->attached)
+            if (sibling == this)
+                sibling = nullptr;
+        parent = nullptr;
+    }
     if (light) {
         world.removeLight(light);
         light = nullptr;
