@@ -605,9 +605,9 @@ void PoofEmitter::reattachToBone()
     if (!s || !hangsOnBone())
         return;
     PoofWorld& world = PoofWorld::get();
-    if (shown(s->attachItem)) {
-        if (world.hungNodeExists(s->attachItem.get(), attachNode))
-            world.unhangModel(s->attachItem.get(), attachNode);
+    // Only a node that survived the change is hung again; one the change took ends the particle.
+    if (shown(s->attachItem) && world.hungNodeExists(s->attachItem.get(), attachNode)) {
+        world.unhangModel(s->attachItem.get(), attachNode);
         if (hangModel(false))
             return;
     }
