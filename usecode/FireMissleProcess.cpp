@@ -259,14 +259,12 @@ void FireMissleProcess::land()
         applyAreaDamage(70, randomBelow(15) + 5, at, 0xB, missile1_, 3);
     if (explode_)
         new ExplosionProcess(first);
-    const bool here = world->currentMap() == map_;
+    // Each goes through the store that holds it: the map it was made in, after a map change too.
     first->stopSound();
-    if (here)
-        world->destroyItem(first);
+    world->destroyItem(first);
     if (Item* second = missile2_.get(); Item::isLive(second)) {
         second->stopSound();
-        if (here)
-            world->destroyItem(second);
+        world->destroyItem(second);
     }
     fail();
 }

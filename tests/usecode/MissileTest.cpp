@@ -141,6 +141,31 @@ TEST_F(MissileTest, ALandedShotLeavesAnExplosionForElevenHundredMilliseconds)
     EXPECT_TRUE(world.state(made[1]).destroyed) << "1200 ms";
 }
 
+// The player left the map while the shot flew: its items and the explosion's go from the map they
+// were made in all the same.
+TEST_F(MissileTest, AShotAndAnExplosionOutlivingAMapChangeAreRemovedFromTheirMap)
+{
+    world.step = 1000;
+    Item* launcher = world.add(launcherType, {0, 0, 0});
+    fireMissile(0x1, launcher, 0, 0, 0);
+    runProcesses();
+    FireMissleProcess* shot = onlyShot();
+    ASSERT_NE(shot, nullptr);
+    const Item* first = shot->missile1().get();
+    const Item* second = shot->missile2().get();
+    Item* spot = world.add(launcherType, {50, 60, 70});
+    new ExplosionProcess(spot);
+    const std::vector<Item*> blasts = world.ofType(ExplosionProcess::explosionType);
+    ASSERT_EQ(blasts.size(), 1u);
+    world.map = 6;
+    for (int n = 0; onlyShot() && n < 100; ++n)
+        runProcesses();
+    ASSERT_EQ(onlyShot(), nullptr);
+    EXPECT_TRUE(world.state(first).destroyed);
+    EXPECT_TRUE(world.state(second).destroyed);
+    EXPECT_TRUE(world.state(blasts[0]).destroyed);
+}
+
 TEST_F(MissileTest, ASavedFlightLandsAndExplodesAfterLoading)
 {
     world.step = 1000;
