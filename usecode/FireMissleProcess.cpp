@@ -3,6 +3,7 @@
 #include "core/ProcessSaveRecord.h"
 #include "core/Random.h"
 #include "core/SaveFields.h"
+#include "scene/Element.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ExplosionProcess.h"
 #include "usecode/ItemMotion.h"
@@ -174,7 +175,8 @@ void FireMissleProcess::fire()
         }
         target = Vector3::fromPosition(world->position(aim));
         if (firemissleprocess::isCharacter(aim) && world->isShown(aim))
-            target.z = std::trunc(world->boundsCentre(aim).z);
+            if (const Element* model = world->element(aim))
+                target.z += std::trunc(model->cylinderHeight / 2);
         delta = target - from;
     } else {
         delta = Vector3(static_cast<float>(firemissleprocess::stepOf(fireWord_ & 7)), static_cast<float>(firemissleprocess::stepOf((fireWord_ >> 3) & 7)),

@@ -8,6 +8,7 @@
 
 #include "usecode/ExplosionProcess.h"
 #include "usecode/FireMissleProcess.h"
+#include "scene/Element.h"
 #include "usecode/NewItemMover.h"
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
@@ -43,17 +44,24 @@ TEST_F(MissileTest, ShotsFlyOnFarPastTheirAim)
         int fireWord;
         WorldPoint target; // of an aimed shot, relative to the launcher
         WorldPoint goal;   // relative to the launcher
+        int aimType = targetType;
     };
+    // A shown character is aimed at half its model's height (100) above its feet.
+    constexpr int character = 40;
+    Element model;
+    model.cylinderHeight = 101.0f;
     const Case cases[] = {
         {"free (1, 0, 0)", 0x1, {}, {10001, 0, 0}},
         {"free (-1, 2, 0)", 0x4 | 2 << 3, {}, {-5001, 10002, 0}},
         {"aimed at a tagged item", 0x200, {100, 50, 0}, {10100, 5050, 0}},
+        {"aimed at a character", 0x200, {100, 50, 0}, {10100, 5050, 5050}, character},
     };
     for (const Case& c : cases) {
         killAllProcesses();
         Item* launcher = world.add(launcherType, {1000, 1000, 100}, 0x10, 12);
-        Item* aim = world.add(targetType, {1000 + c.target.x, 1000 + c.target.y, 100}, 0x10, 12);
-        fireMissile(c.fireWord, launcher, 0, targetType, 5);
+        Item* aim = world.add(c.aimType, {1000 + c.target.x, 1000 + c.target.y, 100}, 0x10, 12);
+        world.elements[aim] = &model;
+        fireMissile(c.fireWord, launcher, 0, c.aimType, 5);
         runProcesses();
         FireMissleProcess* shot = onlyShot();
         ASSERT_NE(shot, nullptr) << c.what;
@@ -66,6 +74,7 @@ TEST_F(MissileTest, ShotsFlyOnFarPastTheirAim)
         EXPECT_EQ(visible->tag(), 5);
         EXPECT_EQ(goalOf(first), WorldPoint(1000 + c.goal.x, 1000 + c.goal.y, static_cast<std::int16_t>(100 + c.goal.z)))
             << c.what;
+        world.elements.erase(aim);
         world.destroy(aim);
     }
 }
