@@ -195,6 +195,27 @@ TEST_F(TimeTeleportSummonTest, TeleportPlaysItsThreeEffectsAndFlag752RefusesTheC
     EXPECT_EQ(world.messages.size(), 1u) << "text 252 over the caster";
 }
 
+// The body that must fit at the landing point is the caster's model cylinder, not its bounds.
+TEST_F(TimeTeleportSummonTest, TheLandingSearchProbesWithTheCastersModelRadiusAndHeight)
+{
+    Element body;
+    body.radius = 300.0f;
+    body.cylinderRadius = 40.0f;
+    body.cylinderHeight = 100.0f;
+    body.maximum = Vector3(0, 0, 220);
+    world.elements[avatar] = &body;
+    static std::vector<std::pair<float, float>> probed;
+    probed.clear();
+    SpellTeleport::setSpotProbe([](const Vector3&, float radius, float height) {
+        probed.emplace_back(radius, height);
+        return true;
+    });
+    ASSERT_NE(magic.castSpell(avatar, SpellTeleport::SpellNumber, marker(400, 0), 0, -1, 16), nullptr);
+    frames(1, 16);
+    EXPECT_EQ(probed, (std::vector<std::pair<float, float>>{{40.0f, 100.0f}}));
+    world.elements.erase(avatar);
+}
+
 // The cone of the landing search opens from the camera's focus: a landing point pulled back past the
 // focus, toward the eye, is out of it and the avatar stays where it is.
 TEST_F(TimeTeleportSummonTest, TheLandingSearchStopsWherePullingBackPassesTheCamerasFocus)
@@ -212,7 +233,7 @@ TEST_F(TimeTeleportSummonTest, TheLandingSearchStopsWherePullingBackPassesTheCam
     const Vector3 ahead = worldView.forward();
     ASSERT_GT(ahead.length(), 0.5f);
     Element body;
-    body.radius = 100.0f; // steps of 50
+    body.cylinderRadius = 100.0f; // steps of 50
     world.elements[avatar] = &body;
     // The body fits only between the eye and the focus.
     static Vector3 forward;
