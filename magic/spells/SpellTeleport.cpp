@@ -29,7 +29,7 @@ bool viewCamera(Vector3& direction, Vector3& reference)
     if (!view)
         return false;
     direction = view->forward();
-    reference = view->target();
+    reference = view->eye();
     return true;
 }
 

@@ -21,7 +21,6 @@
 #include "world/UsecodeArgs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -214,39 +213,6 @@ TEST_F(TimeTeleportSummonTest, TheLandingSearchProbesWithTheCastersModelRadiusAn
     frames(1, 16);
     EXPECT_EQ(probed, (std::vector<std::pair<float, float>>{{40.0f, 100.0f}}));
     world.elements.erase(avatar);
-}
-
-// The cone of the landing search opens from the camera's focus: a landing point pulled back past the
-// focus, toward the eye, is out of it and the avatar stays where it is.
-TEST_F(TimeTeleportSummonTest, TheLandingSearchStopsWherePullingBackPassesTheCamerasFocus)
-{
-    static WorldView* view = nullptr;
-    WorldView worldView;
-    view = &worldView;
-    worldView.setCameraMode(2);
-    worldView.setCameraDistance(400);
-    worldView.setPitch(0.0f);
-    worldView.setYaw(0.0f);
-    worldView.setCameraTarget(Vector3(0, 0, 0));
-    worldView.rebuildCamera();
-    Spell::setViewSource([] { return view; });
-    const Vector3 ahead = worldView.forward();
-    ASSERT_GT(ahead.length(), 0.5f);
-    Element body;
-    body.cylinderRadius = 100.0f; // steps of 50
-    world.elements[avatar] = &body;
-    // The body fits only between the eye and the focus.
-    static Vector3 forward;
-    forward = ahead;
-    SpellTeleport::setSpotProbe([](const Vector3& p, float, float) { return p.dot(forward) < 0.0f; });
-    const Vector3 spot = ahead * 125.0f;
-    Spell* spell = magic.castSpell(avatar, SpellTeleport::SpellNumber,
-                                   marker(static_cast<int>(std::lround(spot.x)), static_cast<int>(std::lround(spot.y))), 0, -1, 16);
-    ASSERT_NE(spell, nullptr);
-    frames(2, 16);
-    EXPECT_TRUE(effects.empty()) << "no departure: the search gave up";
-    world.elements.erase(avatar);
-    Spell::setViewSource(nullptr);
 }
 
 // A flag plate selecting by the toucher (property 64 = 1) at 400: the probe placed on it touches it.
