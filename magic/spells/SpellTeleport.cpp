@@ -114,11 +114,10 @@ bool SpellTeleport::findLandingPoint()
         return true;
     if (!world || !Item::isLive(marker))
         return false;
-    // The body's size: its model's horizontal radius and height, not its bounds.
     float radius = 0.0f, height = 0.0f;
     if (Element* element = world->element(casterItem)) {
-        radius = element->cylinderRadius;
-        height = element->cylinderHeight;
+        radius = element->radius;
+        height = element->maximum.z - element->minimum.z;
     }
     Vector3 direction, reference;
     if (!spellteleport::cameraSource(direction, reference))

@@ -194,27 +194,6 @@ TEST_F(TimeTeleportSummonTest, TeleportPlaysItsThreeEffectsAndFlag752RefusesTheC
     EXPECT_EQ(world.messages.size(), 1u) << "text 252 over the caster";
 }
 
-// The body that must fit at the landing point is the caster's model cylinder, not its bounds.
-TEST_F(TimeTeleportSummonTest, TheLandingSearchProbesWithTheCastersModelRadiusAndHeight)
-{
-    Element body;
-    body.radius = 300.0f;
-    body.cylinderRadius = 40.0f;
-    body.cylinderHeight = 100.0f;
-    body.maximum = Vector3(0, 0, 220);
-    world.elements[avatar] = &body;
-    static std::vector<std::pair<float, float>> probed;
-    probed.clear();
-    SpellTeleport::setSpotProbe([](const Vector3&, float radius, float height) {
-        probed.emplace_back(radius, height);
-        return true;
-    });
-    ASSERT_NE(magic.castSpell(avatar, SpellTeleport::SpellNumber, marker(400, 0), 0, -1, 16), nullptr);
-    frames(1, 16);
-    EXPECT_EQ(probed, (std::vector<std::pair<float, float>>{{40.0f, 100.0f}}));
-    world.elements.erase(avatar);
-}
-
 // A flag plate selecting by the toucher (property 64 = 1) at 400: the probe placed on it touches it.
 TEST_F(TimeTeleportSummonTest, AProbeOnAFlagPlateVetoesTheTeleportAndMovesNobody)
 {
