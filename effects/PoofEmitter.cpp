@@ -535,6 +535,13 @@ void PoofEmitter::stop(bool silent, bool immediately)
             child->stop(silent, immediately);
         child = nullptr;
     }
+    // A record is reused by the next start: a parent must not keep pointing at it once it ends alone.
+    if (parent) {
+        for (PoofEmitter*& sibling : parent->attached)
+            if (sibling == this)
+                sibling = nullptr;
+        parent = nullptr;
+    }
     if (light) {
         world.removeLight(light);
         light = nullptr;
@@ -598,9 +605,9 @@ void PoofEmitter::reattachToBone()
     if (!s || !hangsOnBone())
         return;
     PoofWorld& world = PoofWorld::get();
-    if (shown(s->attachItem)) {
-        if (world.hungNodeExists(s->attachItem.get(), attachNode))
-            world.unhangModel(s->attachItem.get(), attachNode);
+    // Only a node that survived the change is hung again; one the change took ends the particle.
+    if (shown(s->attachItem) && world.hungNodeExists(s->attachItem.get(), attachNode)) {
+        world.unhangModel(s->attachItem.get(), attachNode);
         if (hangModel(false))
             return;
     }

@@ -48,6 +48,7 @@
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameActivityWorld.h"
 #include "shell/GameTalkWorld.h"
+#include "talk/ConversationEntryState.h"
 #include "talk/ConversationProcess.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameMonsterWorld.h"
@@ -676,9 +677,10 @@ void GameApp::registerCommands()
         new AvatarControl;
     setAvatarControlWorld(&GameAvatarControlWorld::instance());
     avatarControl->init();
-    // A use of an item by the avatar waits until its controller stands still.
+    // A use of an item by the avatar waits until its controller stands still; one made while a
+    // conversation is starting happens at once, inside the talk.
     ItemServices::get().approachAndUse = [](Item* item, Item*) {
-        return avatarControl ? avatarControl->approachAndUse(item) : -1;
+        return avatarControl && conversationEntryState == 0 ? avatarControl->approachAndUse(item) : -1;
     };
     // While the camera is under scripted control with a controller, every item counts as shown.
     ItemServices::get().cameraScripted = [] {

@@ -20,6 +20,7 @@
 #include "shell/WorldClock.h"
 #include "ui/ContainerGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/ItemAnchoredGump.h"
 #include "ui/JournalBook.h"
 #include "ui/SpeechTextGump.h"
 #include "world/GameMap.h"
@@ -107,6 +108,11 @@ void GameUsecodeWorld::refreshContainerGumps()
 {
     if (GameViewGump* view = gameViewGump())
         view->refreshContainerGumps();
+}
+
+void GameUsecodeWorld::closeItemGumps(Item* item)
+{
+    ::closeItemGumps(ItemAnchoredGump::topRoot(), item);
 }
 
 Item* GameUsecodeWorld::findContentDeep(Item* container, int baseType, int tag)

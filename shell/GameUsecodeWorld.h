@@ -98,6 +98,7 @@ public:
     // A speech gump over the item under the top root.
     Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) override;
     void refreshContainerGumps() override;
+    void closeItemGumps(Item* item) override;
     Item* findContentDeep(Item* container, int baseType, int tag) override;
     Item* findInAvatarInventory(int type, int tag) override;
     void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,

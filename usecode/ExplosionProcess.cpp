@@ -35,8 +35,8 @@ void ExplosionProcess::run()
     elapsed_ += static_cast<std::int32_t>(world->frameStep());
     if (elapsed_ < lifetimeMs)
         return;
-    if (world->currentMap() == map_)
-        world->destroyItem(shown);
+    // Through the store that holds it: the map it was made in, after a map change too.
+    world->destroyItem(shown);
     fail();
 }
 

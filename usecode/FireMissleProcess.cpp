@@ -3,6 +3,7 @@
 #include "core/ProcessSaveRecord.h"
 #include "core/Random.h"
 #include "core/SaveFields.h"
+#include "scene/Element.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ExplosionProcess.h"
 #include "usecode/ItemMotion.h"
@@ -174,7 +175,8 @@ void FireMissleProcess::fire()
         }
         target = Vector3::fromPosition(world->position(aim));
         if (firemissleprocess::isCharacter(aim) && world->isShown(aim))
-            target.z = std::trunc(world->boundsCentre(aim).z);
+            if (const Element* model = world->element(aim))
+                target.z += std::trunc(model->cylinderHeight / 2);
         delta = target - from;
     } else {
         delta = Vector3(static_cast<float>(firemissleprocess::stepOf(fireWord_ & 7)), static_cast<float>(firemissleprocess::stepOf((fireWord_ >> 3) & 7)),
@@ -259,14 +261,12 @@ void FireMissleProcess::land()
         applyAreaDamage(70, randomBelow(15) + 5, at, 0xB, missile1_, 3);
     if (explode_)
         new ExplosionProcess(first);
-    const bool here = world->currentMap() == map_;
+    // Each goes through the store that holds it: the map it was made in, after a map change too.
     first->stopSound();
-    if (here)
-        world->destroyItem(first);
+    world->destroyItem(first);
     if (Item* second = missile2_.get(); Item::isLive(second)) {
         second->stopSound();
-        if (here)
-            world->destroyItem(second);
+        world->destroyItem(second);
     }
     fail();
 }

@@ -388,11 +388,12 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         }
         return;
     case 48:
-        // Talk to a shown target, starting in the operand's state; its gumps are not built yet.
-        if (op != 0 && world->isShown(target)) {
-            startTalkWithEntryState(op, [&] {
-                triggeractions::nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0); });
-            });
+        // A shown target's text gumps close; with an operand the avatar talks to it, starting in
+        // the operand's state.
+        if (world->isShown(target)) {
+            world->closeItemGumps(target);
+            if (op != 0)
+                startTalkWithEntryState(op, [&] { triggeractions::nested(system, [&] { target->use(world->avatar()); }); });
         }
         return;
     case 9:

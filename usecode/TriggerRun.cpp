@@ -359,8 +359,12 @@ void TriggerRun::changeSkill(int op)
 void TriggerRun::narrate(int state)
 {
     Item* item = system_.registers().triggerItem.get();
-    if (!item || !world_.isShown(item) || state == 0)
+    if (!item || !world_.isShown(item))
         return;
+    if (state == 0) {
+        world_.closeItemGumps(item);
+        return;
+    }
     // The item speaks as the narrator NPC for the talk: it takes the narrator's type and place.
     startTalkWithEntryState(state, [&] {
         system_.busy = true;
@@ -368,7 +372,7 @@ void TriggerRun::narrate(int state)
         item->setType(narratorNpc);
         if (npcData)
             npcData->setLiveItem(narratorNpc, item);
-        sendUsecodeEvent(item, usecodeEvent::Use, world_.avatar(), 0, 0);
+        item->use(world_.avatar());
         if (Item* again = system_.registers().triggerItem.get()) {
             again->setType(ownType);
             world_.setProperty(again, 89, 1);

@@ -142,6 +142,8 @@ public:
     virtual Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) = 0;
     // The open container windows show their contents again.
     virtual void refreshContainerGumps() = 0;
+    // Closes the text gumps bound to the item.
+    virtual void closeItemGumps(Item* item) = 0;
     // Depth first among the container's contents at every depth: the first item whose type's base
     // type is baseType and whose tag is tag, or null.
     virtual Item* findContentDeep(Item* container, int baseType, int tag) = 0;

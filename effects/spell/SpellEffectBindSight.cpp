@@ -240,7 +240,7 @@ PoofEmitter* etherealSight(int variant, SpellEffectParameters& b, SpellEffectCon
 {
     switch (variant) {
     case 2: {
-        PoofParticleDesc* carrier = particle(b.source);
+        PoofParticleDesc* carrier = particle();
         carrier->lifetime = 20;
         carrier->origin = b.sourcePoint;
         carrier->setType(Carrier);

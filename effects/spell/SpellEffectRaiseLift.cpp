@@ -265,8 +265,8 @@ PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c)
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* tintRamp = use(force(ItemColorRamp));
 
-    auto drop = [&](int lifetime, int jitter) {
-        PoofParticleDesc* p = carrier(ItemHandle(), lifetime);
+    auto drop = [&](const ItemHandle& source, int lifetime, int jitter) {
+        PoofParticleDesc* p = carrier(source, lifetime);
         p->lifetimeJitter = jitter;
         p->setScale(4);
         p->scaleJitter = 0.3f;
@@ -278,7 +278,7 @@ PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c)
         p->setType(4269);
         return p;
     };
-    PoofParticleDesc* litDrop = drop(110, 15);
+    PoofParticleDesc* litDrop = drop(ItemHandle(), 110, 15);
     setLight(*litDrop, 181, 235, 255, 100);
     setSound(*litDrop, "Spell 5W Full Heal", "Spell FX 2");
     PoofParticleDesc* dropSource = carrier(b.source, 80, at + Vector3(0, 0, 50));
@@ -288,7 +288,7 @@ PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c)
     PoofEmitterDesc* dropSourceNode =
         node(dropSource, nullptr, node(litDrop, nullptr, nullptr, nullptr, {}, Forces{rise, swirl}));
 
-    PoofParticleDesc* plainDrop = drop(90, 10);
+    PoofParticleDesc* plainDrop = drop(b.source, 90, 10);
     PoofParticleDesc* swirler = carrier(ItemHandle(), 80);
     swirler->trailBurst = 1;
     swirler->trailOnTicks = 1;

@@ -37,6 +37,13 @@ Vector3 positionOf(UsecodeWorld& world, const Item* item)
     return Vector3::fromPosition(world.position(item));
 }
 
+// A target's height is its model height; a burnable's, its bounding box's.
+float bodyHeightOf(UsecodeWorld& world, const Item* item)
+{
+    const Element* element = world.element(item);
+    return element ? element->cylinderHeight : 0.0f;
+}
+
 float heightOf(UsecodeWorld& world, const Item* item)
 {
     const Element* element = world.element(item);
@@ -156,7 +163,7 @@ void FireRingWatcher::burnTargets(float radius)
         if (!Item::isLive(t))
             break;
         const Vector3 at = fireringwatcher::positionOf(world, t);
-        const float height = fireringwatcher::heightOf(world, t);
+        const float height = fireringwatcher::bodyHeightOf(world, t);
         if (!inBand(at.z, height) || !withinRadius(at, radius))
             continue;
         SpellEffectStarter::itemToPoint(spellId, fireringwatcher::HitVariant, casterItem, at + Vector3(0, 0, 0.6f * height), fireringwatcher::noWords);

@@ -101,7 +101,7 @@ void SpellFireball::explode()
         std::vector<Item*> near;
         world->collectInSquare(fireballPosition, FlingHalfSide, near, spellfireball::MostFlung);
         for (Item* item : near) {
-            if (!Item::isLive(item))
+            if (!Item::isLive(item) || item->isCompact())
                 continue;
             const float y = static_cast<float>(randomBelow(400) - 200);
             const float x = static_cast<float>(randomBelow(400) - 200);

@@ -2,9 +2,7 @@
 
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/PlainSpellRecord.h"
-#include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
-#include "world/UsecodeArgs.h"
 
 namespace spelltelekinesis {
 
@@ -35,9 +33,8 @@ void SpellTelekinesis::run()
         upkeepMs = 0;
         SpellEffectStarter::itemToItem(SpellNumber, 3, caster.get(), target.get(), spelltelekinesis::noWords);
     } else if (stage == 3) {
-        // The use event goes straight to the item: a use through the avatar would walk it over first.
         if (Item* item = target.get(); Item::isLive(item) && item->type() >= spelltelekinesis::FirstItemType)
-            sendUsecodeEvent(item, usecodeEvent::Use, caster.get(), 0, 0);
+            item->use(caster.get());
         fireEndCallback();
         fail();
     }

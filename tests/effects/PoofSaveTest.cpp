@@ -139,6 +139,36 @@ TEST_F(PoofSaveTest, ALoadedParticleStartsItsAnimationAgain)
     EXPECT_EQ(world().animations, (std::vector<int>{17, 17})) << "the request is not saved: it is made again";
 }
 
+// An attached child that ends alone leaves its record to the next start; the parent forgets it.
+TEST_F(PoofSaveTest, AnAttachedChildThatEndedAloneIsNotTheParentsAnyMore)
+{
+    PoofParticleDesc* parentParticle = PoofParticleDesc::create();
+    parentParticle->lifetime = 50;
+    PoofParticleDesc* childParticle = PoofParticleDesc::create();
+    PoofEmitter* parent = Poof::startEffect(
+        PoofEmitterDesc::create(parentParticle, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                                {PoofEmitterDesc::create(childParticle)}));
+    ASSERT_NE(parent, nullptr);
+    PoofEmitter* child = parent->attached[0];
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(Poof::stopEffect(childParticle->effectId, false));
+
+    PoofParticleDesc* otherParticle = PoofParticleDesc::create();
+    otherParticle->lifetime = 50;
+    PoofEmitter* other = Poof::startEffect(PoofEmitterDesc::create(otherParticle));
+    ASSERT_EQ(other, child) << "the ended child's record is reused";
+    EXPECT_EQ(parent->attached[0], nullptr);
+
+    int result = 0;
+    const Bytes bytes = save(&result);
+    ASSERT_EQ(result, 1);
+    Poof::stopEffect(parentParticle->effectId, false);
+    EXPECT_TRUE(other->active) << "stopping the parent leaves the unrelated particle running";
+
+    ASSERT_EQ(load(bytes), 1) << "the save of both particles loads";
+    EXPECT_EQ(Poof::activeCount(), 2);
+}
+
 TEST_F(PoofSaveTest, OlderVersionsLoadAndUnknownOnesAreRefused)
 {
     PoofParticleDesc* p = PoofParticleDesc::create();

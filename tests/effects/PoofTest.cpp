@@ -257,6 +257,23 @@ TEST(Poof, BoneHungParticlesFollowTheirNodeAndAreHungAgainAfterAMapChange)
     EXPECT_EQ(e->attachNode, -1);
     world.tick();
     EXPECT_FALSE(e->active);
+
+    // A node the map change took with it ends its particle; none is hung in its place.
+    avatar->setFlags(Item::flagShown);
+    PoofParticleDesc* q = PoofParticleDesc::create();
+    q->lifetime = 100;
+    q->attachItem = ItemHandle(avatar);
+    q->attachMesh = 1206;
+    q->attachBone = 77;
+    PoofEmitter* lost = Poof::startEffect(PoofEmitterDesc::create(q));
+    ASSERT_TRUE(lost->hangsOnBone());
+    world.unhangModel(avatar, lost->attachNode);
+    const std::size_t hung = world.hung.size();
+    Poof::reattachAll();
+    EXPECT_EQ(lost->attachNode, -1);
+    EXPECT_EQ(world.hung.size(), hung);
+    world.tick();
+    EXPECT_FALSE(lost->active);
 }
 
 TEST(Poof, StartsOfABirthLoopAreBounded)

@@ -1,4 +1,4 @@
-// The graphs of spell effects 1 to 4, 39, 46 and 47.
+// The graphs of spell effects 1 to 4, 39, 46 and 47, and the source items of 18 and 24.
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/PoofEmitterDesc.h"
@@ -227,6 +227,43 @@ TEST_F(SpellEffectCasesTest, ManaRecoveryTintsTheItemUnderAnAuraOnItsTorso)
         const std::vector<int> hung = handsHung();
         EXPECT_EQ(std::count(hung.begin(), hung.end(), LeftHand) + std::count(hung.begin(), hung.end(), RightHand), 0)
             << "no flourish";
+    }
+}
+
+// Which descriptions carry the caster as their source item, and so end with it.
+TEST_F(SpellEffectCasesTest, ParticlesCarryTheCasterAsSourceOnlyWhereTheirEffectSaysSo)
+{
+    using Step = const PoofEmitterDesc* (*)(const PoofEmitterDesc*);
+    const auto walk = [](const PoofEmitterDesc* n, std::initializer_list<Step> steps) {
+        for (Step step : steps)
+            n = n ? step(n) : nullptr;
+        return n;
+    };
+    const Step birth = [](const PoofEmitterDesc* n) -> const PoofEmitterDesc* { return n->birthChild; };
+    const Step trail = [](const PoofEmitterDesc* n) -> const PoofEmitterDesc* { return n->trailChild; };
+    const Step death = [](const PoofEmitterDesc* n) -> const PoofEmitterDesc* { return n->deathChild; };
+    const struct {
+        const char* what;
+        int effect;
+        int variant;
+        std::initializer_list<Step> path;
+        bool fromCaster;
+    } cases[] = {
+        {"ethereal sight's casting sound", 18, 2, {}, false},
+        {"full heal's holder", 24, 2, {}, true},
+        {"full heal's drops", 24, 2, {birth, death, birth, birth, trail}, true},
+        {"full heal's lit drops", 24, 2, {birth, death, birth, birth, birth, trail}, false},
+    };
+    Item* target = world.makeItem(1782, Vector3(1200, 1000, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Poof::freeAll();
+        Poof::initStatics();
+        PoofEmitter* made = createSpellEffectItemToItem(c.effect, c.variant, caster, target, noWords);
+        ASSERT_NE(made, nullptr);
+        const PoofEmitterDesc* n = walk(made->spec, c.path);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->particle->sourceItem.get(), c.fromCaster ? caster : nullptr);
     }
 }
 

@@ -123,6 +123,8 @@ TEST_F(MeteorFireballTest, FireballExplodesWhereTheBallEnded)
         Item* near = itemBasedOn(3757, {x + 80, 0, 0});     // 40 from the ball
         Item* shocked = itemBasedOn(3757, {x + 140, 100, 0}); // within 200, outside the square's reach
         Item* outside = world.add(3000, {x + 40, 190, 0});
+        Item* scenery = world.add(3000, {x + 60, 0, 0});
+        scenery->setFlags(scenery->flags() | Item::flagCompact);
         runProcesses();
         EXPECT_EQ(getProcess(pid), nullptr);
         std::vector<std::string> hit = damage;
@@ -133,6 +135,7 @@ TEST_F(MeteorFireballTest, FireballExplodesWhereTheBallEnded)
         EXPECT_EQ(world.state(near).launches, 1);
         EXPECT_EQ(world.state(shocked).launches, 1) << "100 off in y is inside the square";
         EXPECT_EQ(world.state(outside).launches, 0);
+        EXPECT_EQ(world.state(scenery).launches, 0) << "only full items are flung";
         EXPECT_EQ(world.state(avatar).launches, 0);
     }
 }

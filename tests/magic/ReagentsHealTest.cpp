@@ -12,7 +12,9 @@
 #include "magic/spells/SpellTelekinesis.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
+#include "world/ItemServices.h"
 #include "world/Type.h"
 #include "world/UsecodeArgs.h"
 
@@ -179,19 +181,29 @@ TEST_F(ReagentsHealTest, TelekinesisUsesAnItemOnTheRunAfterAndLeavesAnNpcAlone)
     Type::get(lever)->usecodeHandlers = useHandlers;
     Type::get(lever)->usecodeEvents = 1u << usecodeEvent::Use;
     useHandlers[usecodeEvent::Use] = recordUse;
+    // The item operations as the game installs them: the use event and the "Auto-use" sound.
+    static std::vector<int> autoUseSounds;
+    ItemServices& services = ItemServices::get();
+    services.dispatchEvent = [](Item* item, int event, Item* other, int value) {
+        sendUsecodeEvent(item, event, other, value, 0);
+        return 0;
+    };
+    services.playAutoUseSound = [](Item* item) { autoUseSounds.push_back(item->type()); };
     const struct {
         const char* name;
         Item* target;
         bool goneFirst;
         std::vector<std::string> used;
+        std::vector<int> sounds;
     } cases[] = {
-        {"a lever", world.add(lever, {200, 0, 0}), false, {"3100 by 0"}},
-        {"an NPC", creature, false, {}},
-        {"a lever gone before the use", world.add(lever, {300, 0, 0}), true, {}},
+        {"a lever", world.add(lever, {200, 0, 0}), false, {"3100 by 0"}, {lever}},
+        {"an NPC", creature, false, {}, {}},
+        {"a lever gone before the use", world.add(lever, {300, 0, 0}), true, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         uses.clear();
+        autoUseSounds.clear();
         effects.clear();
         callbacks.clear();
         Spell* spell = magic.castSpell(avatar, SpellTelekinesis::SpellNumber, c.target, 0, -1, 16);
@@ -206,12 +218,15 @@ TEST_F(ReagentsHealTest, TelekinesisUsesAnItemOnTheRunAfterAndLeavesAnNpcAlone)
             world.destroy(c.target);
         runProcesses();
         EXPECT_EQ(uses, c.used);
+        EXPECT_EQ(autoUseSounds, c.sounds) << "the item is used as any use does, with its sound";
         EXPECT_EQ(callbacks, std::vector<std::string>{"6 0 0"});
         runProcesses();
         EXPECT_EQ(getProcess(pid), nullptr);
     }
     Type::get(lever)->usecodeHandlers = nullptr;
     Type::get(lever)->usecodeEvents = 0;
+    services.dispatchEvent = nullptr;
+    services.playAutoUseSound = nullptr;
 }
 
 TEST_F(ReagentsHealTest, LightHealHealsTheCasterWhateverWasAimedAt)

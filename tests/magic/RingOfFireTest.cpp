@@ -48,6 +48,7 @@ protected:
         auto element = std::make_unique<Element>();
         element->minimum = Vector3();
         element->maximum = Vector3(10, 10, height);
+        element->cylinderHeight = height;
         world.elements[item] = element.get();
         owned.push_back(std::move(element));
         return item;
@@ -151,6 +152,33 @@ TEST_F(RingOfFireTest, TheWatcherBurnsEachTargetAndBurnableOnceByHeightBandAndRa
     runProcesses();
     EXPECT_EQ(getProcess(pid), nullptr);
     EXPECT_EQ(getProcess(loadedPid), nullptr);
+}
+
+// A character's height is its body's (the model height), not its bounding box's.
+TEST_F(RingOfFireTest, ATargetReachesIntoTheBandByItsBodyHeight)
+{
+    const struct {
+        const char* name;
+        float body, box;
+        bool burnt;
+    } cases[] = {
+        {"a short body under tall bounds", 30, 50, false},
+        {"a tall body under short bounds", 50, 30, true},
+    };
+    int type = 40;
+    for (const auto& c : cases) {
+        // 80 below the ring: the band starts 45 below it.
+        Item* t = standing(world.add(type, {1050, 1000, 20}), c.box);
+        world.elements[t]->cylinderHeight = c.body;
+        npcTable[type].hitPoints = 50;
+        collected.push_back(t);
+        ++type;
+    }
+    new FireRingWatcher(ring, avatar, SpellRingOfFire::SpellNumber);
+    for (int i = 0; i < 3; ++i)
+        runProcesses();
+    for (std::size_t i = 0; i < collected.size(); ++i)
+        EXPECT_EQ(npcTable[collected[i]->type()].blows(), cases[i].burnt ? 1 : 0) << cases[i].name;
 }
 
 TEST_F(RingOfFireTest, RecordsRoundTripAndRefuseAnotherVersion)

@@ -184,6 +184,9 @@ public:
     Item* takePickedItem() override { return std::exchange(pickedItem, nullptr); }
     int containerRefreshes = 0;
     void refreshContainerGumps() override { ++containerRefreshes; }
+    // Types of the items whose text gumps were closed, in order.
+    std::vector<int> gumpsClosed;
+    void closeItemGumps(Item* item) override { gumpsClosed.push_back(item->type()); }
 
     // Items made through createItem, in order.
     std::vector<Item*> created;

@@ -8,6 +8,7 @@
 
 #include "usecode/ExplosionProcess.h"
 #include "usecode/FireMissleProcess.h"
+#include "scene/Element.h"
 #include "usecode/NewItemMover.h"
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
@@ -43,17 +44,24 @@ TEST_F(MissileTest, ShotsFlyOnFarPastTheirAim)
         int fireWord;
         WorldPoint target; // of an aimed shot, relative to the launcher
         WorldPoint goal;   // relative to the launcher
+        int aimType = targetType;
     };
+    // A shown character is aimed at half its model's height (100) above its feet.
+    constexpr int character = 40;
+    Element model;
+    model.cylinderHeight = 101.0f;
     const Case cases[] = {
         {"free (1, 0, 0)", 0x1, {}, {10001, 0, 0}},
         {"free (-1, 2, 0)", 0x4 | 2 << 3, {}, {-5001, 10002, 0}},
         {"aimed at a tagged item", 0x200, {100, 50, 0}, {10100, 5050, 0}},
+        {"aimed at a character", 0x200, {100, 50, 0}, {10100, 5050, 5050}, character},
     };
     for (const Case& c : cases) {
         killAllProcesses();
         Item* launcher = world.add(launcherType, {1000, 1000, 100}, 0x10, 12);
-        Item* aim = world.add(targetType, {1000 + c.target.x, 1000 + c.target.y, 100}, 0x10, 12);
-        fireMissile(c.fireWord, launcher, 0, targetType, 5);
+        Item* aim = world.add(c.aimType, {1000 + c.target.x, 1000 + c.target.y, 100}, 0x10, 12);
+        world.elements[aim] = &model;
+        fireMissile(c.fireWord, launcher, 0, c.aimType, 5);
         runProcesses();
         FireMissleProcess* shot = onlyShot();
         ASSERT_NE(shot, nullptr) << c.what;
@@ -66,6 +74,7 @@ TEST_F(MissileTest, ShotsFlyOnFarPastTheirAim)
         EXPECT_EQ(visible->tag(), 5);
         EXPECT_EQ(goalOf(first), WorldPoint(1000 + c.goal.x, 1000 + c.goal.y, static_cast<std::int16_t>(100 + c.goal.z)))
             << c.what;
+        world.elements.erase(aim);
         world.destroy(aim);
     }
 }
@@ -139,6 +148,31 @@ TEST_F(MissileTest, ALandedShotLeavesAnExplosionForElevenHundredMilliseconds)
     EXPECT_FALSE(world.state(made[1]).destroyed) << "1100 ms";
     frames(1);
     EXPECT_TRUE(world.state(made[1]).destroyed) << "1200 ms";
+}
+
+// The player left the map while the shot flew: its items and the explosion's go from the map they
+// were made in all the same.
+TEST_F(MissileTest, AShotAndAnExplosionOutlivingAMapChangeAreRemovedFromTheirMap)
+{
+    world.step = 1000;
+    Item* launcher = world.add(launcherType, {0, 0, 0});
+    fireMissile(0x1, launcher, 0, 0, 0);
+    runProcesses();
+    FireMissleProcess* shot = onlyShot();
+    ASSERT_NE(shot, nullptr);
+    const Item* first = shot->missile1().get();
+    const Item* second = shot->missile2().get();
+    Item* spot = world.add(launcherType, {50, 60, 70});
+    new ExplosionProcess(spot);
+    const std::vector<Item*> blasts = world.ofType(ExplosionProcess::explosionType);
+    ASSERT_EQ(blasts.size(), 1u);
+    world.map = 6;
+    for (int n = 0; onlyShot() && n < 100; ++n)
+        runProcesses();
+    ASSERT_EQ(onlyShot(), nullptr);
+    EXPECT_TRUE(world.state(first).destroyed);
+    EXPECT_TRUE(world.state(second).destroyed);
+    EXPECT_TRUE(world.state(blasts[0]).destroyed);
 }
 
 TEST_F(MissileTest, ASavedFlightLandsAndExplodesAfterLoading)

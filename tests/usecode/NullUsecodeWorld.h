@@ -69,6 +69,7 @@ public:
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override { return a - b; }
     Gump* showItemMessage(Item*, const char*, int, bool) override { return nullptr; }
     void refreshContainerGumps() override {}
+    void closeItemGumps(Item*) override {}
     Item* findContentDeep(Item*, int, int) override { return nullptr; }
     void castSpell(Item*, int, Item*, std::uint32_t, int, int) override {}
     int spellForScrollType(int) const override { return 48; } // no spell

@@ -8,7 +8,9 @@
 #include "talk/GlobalFlags.h"
 #include "usecode/TriggerArchiveWriter.h"
 #include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
+#include "world/ItemServices.h"
 
 #include <algorithm>
 
@@ -44,6 +46,14 @@ TriggerFixture::TriggerFixture(const std::vector<int>& baseTypes) : world(baseTy
     GlobalFlags::clear();
     resetNpcTable();
     setLogSink([this](const char* text) { log.emplace_back(text); });
+    // Item uses as the game makes them: the use event and the "Auto-use" sound, recorded.
+    autoUseSounds.clear();
+    ItemServices& services = ItemServices::get();
+    services.dispatchEvent = [](Item* item, int event, Item* other, int value) {
+        sendUsecodeEvent(item, event, other, value, 0);
+        return 0;
+    };
+    services.playAutoUseSound = [](Item* item) { autoUseSounds.push_back(item->type()); };
 }
 
 TriggerFixture::~TriggerFixture()
@@ -52,6 +62,8 @@ TriggerFixture::~TriggerFixture()
     initProcessTable();
     delete system;
     setLogSink(nullptr);
+    ItemServices::get().dispatchEvent = nullptr;
+    ItemServices::get().playAutoUseSound = nullptr;
     GlobalFlags::clear();
     resetNpcTable();
 }

@@ -62,6 +62,9 @@ protected:
     Item* itemWithScript(int type, std::uint16_t tag, int which, int id, WorldPoint at = {100, 100, 0});
     int logged(const std::string& text) const;
 
+    // Types of the items whose "Auto-use" sound played, in order.
+    static inline std::vector<int> autoUseSounds;
+
     FakeUsecodeWorld world;
     testsupport::TempDir dir;
     TriggerSystem* system = nullptr;

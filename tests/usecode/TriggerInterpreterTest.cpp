@@ -538,7 +538,8 @@ TEST_F(TriggerInterpreterTest, NarratorAndTalkCommandsUseTheItemInTheirState)
     const std::span<const UsecodeHandlerRow> tables[] = {rows};
     const std::vector<UsecodeHandler> shared = buildUsecodeTablesFrom(tables);
     talks.clear();
-    startSystem({{1, {cmd(48, 0, 215, 7), cmd(48, 0, otherType, 3), cmd(48, 0, otherType, 0)}}, {2, {setFlag(1, 1)}}});
+    startSystem({{1, {cmd(48, 0, 215, 7), cmd(48, 0, otherType, 3), cmd(48, 0, otherType, 0), cmd(48, 0, 215, 0)}},
+                 {2, {setFlag(1, 1)}}});
     Item* speaker = itemWithScript(itemType, 1, 0, 1);
     world.setProperty(speaker, 62, 1 | 2 << 16);
     itemWithScript(otherType, 1, 1, 2);
@@ -556,6 +557,10 @@ TEST_F(TriggerInterpreterTest, NarratorAndTalkCommandsUseTheItemInTheirState)
     EXPECT_EQ(world.getProperty(speaker, 89), 1);
     EXPECT_EQ(conversationEntryState, 0);
     EXPECT_FALSE(system->busy);
+    // A talk is a use of the item, with its sound; a talk command closes the target's text first,
+    // and with operand 0 does nothing else.
+    EXPECT_EQ(autoUseSounds, (std::vector<int>{215, otherType}));
+    EXPECT_EQ(world.gumpsClosed, (std::vector<int>{otherType, otherType, itemType}));
 }
 
 // The game's objects that commands 92, 94, 96 and 49 reach: the camera controller's two switches
