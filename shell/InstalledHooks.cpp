@@ -599,6 +599,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setSolid),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), releaseMotion),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), refreshShape),
+        HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setPairDiscovery),
         ASKED(Type::usecodeTableBuilder, Type::hasUsecodeTableBuilder()),
         ASKED(UsecodeEventSink::handler_, UsecodeEventSink::handler()),
         ASKED(UsecodeEventSink::contactHandler_, UsecodeEventSink::contactHandler()),

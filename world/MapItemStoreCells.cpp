@@ -36,6 +36,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
 {
     std::vector<std::int32_t> entered;
     EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed();
+    PhysicsBodySink::setPairDiscovery(false);
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
         if (!item)
@@ -64,6 +65,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
         if (Item::isLive(item) && (item->flags() & Item::flagShown))
             announceEntered(item);
     }
+    PhysicsBodySink::setPairDiscovery(true);
     if (gameMode() == 1 && !savedGameLoading())
         respawnFromTemplates(column, row);
     WorldSoundSink::update();

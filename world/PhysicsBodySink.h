@@ -41,6 +41,8 @@ public:
         void (*releaseMotion)(void* body) = nullptr;
         // The body's shape is built again from the element's current meshes (the body is kept).
         void (*refreshShape)(void* body, Element* element) = nullptr;
+        // Pair discovery of the broadphase on or off (on from start-up).
+        void (*setPairDiscovery)(bool on) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -99,6 +101,12 @@ public:
         forgetPlaced();
         if (body && hooks_.releaseMotion)
             hooks_.releaseMotion(body);
+    }
+    // Off while a cell's items enter the fast area and are announced.
+    static void setPairDiscovery(bool on)
+    {
+        if (hooks_.setPairDiscovery)
+            hooks_.setPairDiscovery(on);
     }
     static void setMap(GameMap* map)
     {

@@ -320,6 +320,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.setSolid = setSolidHook;
     hooks.releaseMotion = releaseMotionHook;
     hooks.refreshShape = refreshShapeHook;
+    hooks.setPairDiscovery = [](bool on) { CollisionWorld::pairDiscovery = on; };
     PhysicsBodySink::install(hooks);
     ItemBodyOps& ops = ItemBodyOps::get();
     ops.sweep = sweepBodyHook;
