@@ -273,6 +273,9 @@ private:
     // The moving support an item rides: base type x 65536 + tag.
     static constexpr int propertyRideLink = 79;
     static constexpr int propertyRespawnTemplate = 84;
+    // A story NPC's minutes of presence: first in the low 16 bits, last in the high 16 bits.
+    static constexpr int propertyPresenceWindow = 86;
+    static constexpr int storyNpcTypeCount = 352;
     // Dormant items of these types still get usecode event 5.
     static bool getsDormantEvents(int type)
     {
@@ -309,6 +312,8 @@ private:
     std::int32_t mapSizeY() const;
     int gameMode() const;
     bool boundToFastArea() const;
+    // During play, a story NPC item whose presence window does not hold the present minute.
+    bool absentAtThisHour(const Item* item) const;
     // The cell's items of both pools, compact first, as signed links (records may move).
     std::vector<std::int32_t> cellLinks(std::int32_t column, std::int32_t row);
     // Builds at once, in one wait on loader B, the Elements that the cell's items about to be

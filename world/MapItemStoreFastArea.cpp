@@ -17,6 +17,7 @@
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/NpcPresenceSink.h"
+#include "world/NpcRecords.h"
 #include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -129,7 +130,8 @@ bool MapItemStore::enterFastArea(Item* item)
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
         return false;
     }
-    // Story NPCs outside their presence window stay out once NPC records exist.
+    if (absentAtThisHour(item))
+        return false;
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry)
         entry = takeEntry(item);
@@ -140,6 +142,24 @@ bool MapItemStore::enterFastArea(Item* item)
     if (isTriggerBox(item->type()))
         entry->getElement(*this, item);
     return true;
+}
+
+bool MapItemStore::absentAtThisHour(const Item* item) const
+{
+    if (gameMode() != 1 || item->type() >= storyNpcTypeCount ||
+        !(NpcRecords::flags(item->type()) & NpcRecords::flagBelongsToMap))
+        return false;
+    const auto window = static_cast<std::uint32_t>(getProperty(item, propertyPresenceWindow));
+    if (window == 0)
+        return false;
+    const auto timeOfDay = map.context().timeOfDay;
+    const std::uint32_t minute = (timeOfDay ? timeOfDay() : 0) / 9000;
+    const std::uint32_t first = window & 0xFFFF;
+    const std::uint32_t last = window >> 16;
+    if (last > first)
+        return minute < first || minute > last;
+    // A window over midnight: absent only strictly between its end and its start.
+    return last < minute && minute < first;
 }
 
 void MapItemStore::announceEntered(Item* item)
