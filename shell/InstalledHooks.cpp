@@ -88,6 +88,7 @@
 #include "usecode/Torch.h"
 #include "usecode/TriggerEffects.h"
 #include "world/AreaTable.h"
+#include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
 #include "world/ItemCreation.h"
@@ -146,6 +147,7 @@ bool listed(const std::string& name, std::span<const DefaultedHook> defaulted)
 std::span<const InstalledHook> installedHooks()
 {
     static const InstalledHook hooks[] = {
+        ASKED(GameMapContext::timeOfDay, gameMapTable && gameMapTable->context().timeOfDay),
         ASKED(GumpDispatcher::clock, gumpDispatcher && gumpDispatcher->clock),
         ASKED(GumpDispatcher::focusHandler_, gumpDispatcher && gumpDispatcher->hasFocusHandler()),
         ASKED(gumps::bitmapSource, gumps::hasBitmapSource()),
