@@ -602,6 +602,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), releaseMotion),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), refreshShape),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setPairDiscovery),
+        HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), createBoxBody),
         ASKED(Type::usecodeTableBuilder, Type::hasUsecodeTableBuilder()),
         ASKED(UsecodeEventSink::handler_, UsecodeEventSink::handler()),
         ASKED(UsecodeEventSink::contactHandler_, UsecodeEventSink::contactHandler()),

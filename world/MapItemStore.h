@@ -312,6 +312,15 @@ private:
     std::int32_t mapSizeY() const;
     int gameMode() const;
     bool boundToFastArea() const;
+    // Half width, half depth and height of a trigger box's property-64 box (world units).
+    struct TriggerBoxSize {
+        std::int32_t halfX = 1;
+        std::int32_t halfY = 1;
+        std::int32_t height = 1;
+    };
+    TriggerBoxSize triggerBoxSize(const Item* item) const;
+    // A dormant trigger box's body: the box its property 64 gives, standing on its position.
+    void* createTriggerBoxBody(Item* item);
     // During play, a story NPC item whose presence window does not hold the present minute.
     bool absentAtThisHour(const Item* item) const;
     // The cell's items of both pools, compact first, as signed links (records may move).

@@ -124,8 +124,13 @@ bool MapItemStore::enterFastArea(Item* item)
     const bool typeFlag = type && (type->flags & Type::flagFastAreaItemFlag);
     item->setFlags(typeFlag ? item->flags() | Item::flagTypeFlag8 : item->flags() & ~Item::flagTypeFlag8);
     if (isDormant(item)) {
-        if (isTriggerBox(item->type()) && !getFastAreaEntry(item))
-            takeEntry(item);
+        if (isTriggerBox(item->type())) {
+            FastAreaEntry* entry = getFastAreaEntry(item);
+            if (!entry)
+                entry = takeEntry(item);
+            if (entry && !entry->body)
+                entry->body = createTriggerBoxBody(item);
+        }
         if (getsDormantEvents(item->type()) && !savedGameLoading())
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
         return false;
@@ -142,6 +147,17 @@ bool MapItemStore::enterFastArea(Item* item)
     if (isTriggerBox(item->type()))
         entry->getElement(*this, item);
     return true;
+}
+
+void* MapItemStore::createTriggerBoxBody(Item* item)
+{
+    const TriggerBoxSize size = triggerBoxSize(item);
+    const WorldPoint at = item->getWorldPosition();
+    const Vector3 low(static_cast<float>(at.x - size.halfX), static_cast<float>(at.y - size.halfY),
+                      static_cast<float>(at.z));
+    const Vector3 high(static_cast<float>(at.x + size.halfX), static_cast<float>(at.y + size.halfY),
+                       static_cast<float>(at.z + size.height));
+    return PhysicsBodySink::createBoxBody(item, low, high);
 }
 
 bool MapItemStore::absentAtThisHour(const Item* item) const
@@ -258,8 +274,11 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
     if (isDormant(item)) {
         if (getsDormantEvents(item->type()))
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
-        if (isTriggerBox(item->type()))
+        if (isTriggerBox(item->type())) {
+            if (FastAreaEntry* entry = getFastAreaEntry(item))
+                entry->dropLooseBody();
             releaseEntry(item);
+        }
         return;
     }
     // An item that never entered has nothing to leave.
@@ -450,6 +469,7 @@ void MapItemStore::dropFastAreaState(Item* item)
     FastAreaEntry dropped;
     if (!detachEntry(item, dropped))
         return;
+    dropped.dropLooseBody();
     if (dropped.element && view)
         view->removeFromDrawList(dropped.element);
     delete dropped.element;
