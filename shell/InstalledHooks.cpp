@@ -88,6 +88,7 @@
 #include "usecode/Torch.h"
 #include "usecode/TriggerEffects.h"
 #include "world/AreaTable.h"
+#include "world/HintSink.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
@@ -190,6 +191,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(HumanoidHooks, HumanoidHooks::get(), playCategorySound),
         HOOK(HumanoidHooks, HumanoidHooks::get(), startTremor),
         HOOK(HumanoidHooks, HumanoidHooks::get(), rebuildBounds),
+        STATIC_HOOK(HintSink::addItem),
         STATIC_HOOK(RoamingCombatant::tickCount),
         STATIC_HOOK(RoamingCombatant::areaDamage),
         STATIC_HOOK(RoamingCombatant::worldTime),

@@ -272,6 +272,7 @@ private:
     static constexpr int propertyFootprint = 76;
     // The moving support an item rides: base type x 65536 + tag.
     static constexpr int propertyRideLink = 79;
+    static constexpr int propertyHint = 83;
     static constexpr int propertyRespawnTemplate = 84;
     // A story NPC's minutes of presence: first in the low 16 bits, last in the high 16 bits.
     static constexpr int propertyPresenceWindow = 86;

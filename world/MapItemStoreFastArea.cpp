@@ -9,6 +9,7 @@
 #include "world/EnclosedSpaceLink.h"
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
+#include "world/HintSink.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
 #include "world/ItemHandle.h"
@@ -131,8 +132,13 @@ bool MapItemStore::enterFastArea(Item* item)
             if (entry && !entry->body)
                 entry->body = createTriggerBoxBody(item);
         }
+        const std::int32_t link = linkOf(item);
         if (getsDormantEvents(item->type()) && !savedGameLoading())
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+        // The handler may have destroyed or moved the item.
+        item = recordAtLink(link);
+        if (Item::isLive(item) && getProperty(item, propertyHint) != 0)
+            HintSink::add(item);
         return false;
     }
     if (absentAtThisHour(item))
@@ -196,6 +202,8 @@ void MapItemStore::announceEntered(Item* item)
     if (const std::int32_t ride = getProperty(item, propertyRideLink); ride != 0 && !savedGameLoading())
         if (const ItemBodyOps& ops = ItemBodyOps::get(); ops.queueRiderLink)
             ops.queueRiderLink(static_cast<int>(static_cast<std::uint32_t>(ride) >> 16), ride & 0xFFFF, item);
+    if (getProperty(item, propertyHint) != 0 && !savedGameLoading())
+        HintSink::add(item);
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
     WorldSoundSink::itemEntered(item);

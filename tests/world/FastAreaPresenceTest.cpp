@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "tests/world/FastAreaTestFixture.h"
+#include "world/HintSink.h"
 #include "world/NpcRecords.h"
 
 namespace {
@@ -71,6 +73,45 @@ TEST_F(FastAreaPresenceTest, StoryNpcsEnterOnlyInsideTheirWindow)
         EXPECT_EQ(count(DayNpc, 5, 1), c.day ? 1 : 0) << "minute " << c.minute;
         EXPECT_EQ(count(NightNpc, 5, 1), c.night ? 1 : 0) << "minute " << c.minute;
     }
+}
+
+// Items with a hint (property 83) are handed to the hint service as they enter, dormant ones too;
+// while a saved game is read only dormant ones are.
+TEST_F(FastAreaPresenceTest, ItemsWithAHintAreHandedToTheHintService)
+{
+    static std::map<int, int> hinted;
+    HintSink::addItem = [](Item* item) { ++hinted[item->type()]; };
+    const std::uint32_t dormant = Item::flagDormant;
+    struct Kind {
+        std::uint16_t type;
+        std::uint32_t flags;
+        std::int32_t hint;
+    };
+    const Kind kinds[] = {{PlainA, 0, 1}, {PlainB, 0, 0}, {DormantChest, dormant, 1}, {DormantWithEvents, dormant, 1}};
+    std::int32_t x = 8600;
+    for (const Kind& k : kinds) {
+        MapItemStore& items = store(FirstMap);
+        ASSERT_NE(items.createItem(k.type, 7, x, 8704, 0, k.flags), nullptr);
+        Item* item = items.placeItem(x, 8704, 0, nullptr);
+        ASSERT_NE(item, nullptr);
+        items.setProperty(item, 83, k.hint);
+        x += 40;
+    }
+    struct Case {
+        bool loading;
+        std::map<int, int> expected;
+    };
+    const Case cases[] = {{false, {{PlainA, 1}, {DormantChest, 1}, {DormantWithEvents, 1}}},
+                          {true, {{DormantChest, 1}, {DormantWithEvents, 1}}}};
+    for (const Case& c : cases) {
+        area->update(nullptr, nullptr, 0, 1);
+        hinted.clear();
+        loadingSavedGame = c.loading;
+        lookAt(8704, 8704, true);
+        EXPECT_EQ(hinted, c.expected) << "loading " << c.loading;
+    }
+    loadingSavedGame = false;
+    HintSink::addItem = nullptr;
 }
 
 } // namespace
