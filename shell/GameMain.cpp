@@ -210,7 +210,8 @@ bool initRuntime()
     deleteItemPoolFiles();
     TrigTables::build();
     (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1, &SaveGameManager::loading,
-                                      gameSettings.tintProblemChunkCrossingItems.value != 0, &smoothedFrameRate}))
+                                      gameSettings.tintProblemChunkCrossingItems.value != 0, &smoothedFrameRate,
+                                      [] { return worldClock ? worldClock->clock.timeOfDay : 0u; }}))
         ->init();
     GameSetup::notifyObserver("map table", true);
     return true;

@@ -88,6 +88,8 @@
 #include "usecode/Torch.h"
 #include "usecode/TriggerEffects.h"
 #include "world/AreaTable.h"
+#include "world/HintSink.h"
+#include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
 #include "world/ItemCreation.h"
@@ -146,6 +148,7 @@ bool listed(const std::string& name, std::span<const DefaultedHook> defaulted)
 std::span<const InstalledHook> installedHooks()
 {
     static const InstalledHook hooks[] = {
+        ASKED(GameMapContext::timeOfDay, gameMapTable && gameMapTable->context().timeOfDay),
         ASKED(GumpDispatcher::clock, gumpDispatcher && gumpDispatcher->clock),
         ASKED(GumpDispatcher::focusHandler_, gumpDispatcher && gumpDispatcher->hasFocusHandler()),
         ASKED(gumps::bitmapSource, gumps::hasBitmapSource()),
@@ -188,6 +191,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(HumanoidHooks, HumanoidHooks::get(), playCategorySound),
         HOOK(HumanoidHooks, HumanoidHooks::get(), startTremor),
         HOOK(HumanoidHooks, HumanoidHooks::get(), rebuildBounds),
+        STATIC_HOOK(HintSink::addItem),
         STATIC_HOOK(RoamingCombatant::tickCount),
         STATIC_HOOK(RoamingCombatant::areaDamage),
         STATIC_HOOK(RoamingCombatant::worldTime),
@@ -599,6 +603,8 @@ std::span<const InstalledHook> installedHooks()
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setSolid),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), releaseMotion),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), refreshShape),
+        HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setPairDiscovery),
+        HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), createBoxBody),
         ASKED(Type::usecodeTableBuilder, Type::hasUsecodeTableBuilder()),
         ASKED(UsecodeEventSink::handler_, UsecodeEventSink::handler()),
         ASKED(UsecodeEventSink::contactHandler_, UsecodeEventSink::contactHandler()),

@@ -15,6 +15,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/HintSink.h"
 #include "world/ItemServices.h"
 #include "world/UsecodeEventSink.h"
 
@@ -34,14 +35,9 @@ int typeNumber(const Type* type)
     return n < Type::typeCount() ? static_cast<int>(n) : -1;
 }
 
-// An item entering the fast area with a hint (property 83) is also handed to the hint manager.
 void fromWorld(Item* item, int event, int value)
 {
     sendUsecodeEvent(item, event, nullptr, value, 0);
-    constexpr int hintProperty = 83;
-    if (event == UsecodeEventSink::eventFastArea && value == 1 && hintManager && Item::isLive(item))
-        if (const UsecodeWorld* world = usecodeWorld(); world && world->getProperty(item, hintProperty) != 0)
-            hintManager->addItem(item);
 }
 
 // A contact the collision world announces as it ends: event 4 to the first item's type with the
@@ -117,6 +113,10 @@ void installUsecode()
     bindGlobalFlags(nullptr);
     Type::setUsecodeTableBuilder(buildUsecodeTables);
     UsecodeEventSink::setHandler(fromWorld);
+    HintSink::addItem = [](Item* item) {
+        if (hintManager)
+            hintManager->addItem(item);
+    };
     CollisionWorld::setContactEventHandler(fromCollision);
     UsecodeEventSink::setContactHandler(fromItemContact);
     ItemServices::get().dispatchEvent = fromItemOperation;
@@ -138,6 +138,7 @@ void uninstallUsecode()
     UsecodeEventSink::setContactHandler(nullptr);
     ItemServices::get().dispatchEvent = nullptr;
     UsecodeEventSink::setHandler(nullptr);
+    HintSink::addItem = nullptr;
     Type::setUsecodeTableBuilder(nullptr);
     activityFastAreaCell = nullptr;
     activityAttachPoint = nullptr;

@@ -19,4 +19,6 @@ struct GameMapContext {
     bool tintChunkCrossingItems = false;
     // The game's smoothed frame rate, frames a second in 16.16 fixed point; null reads as 30.
     const std::uint32_t* frameRate = nullptr;
+    // The world clock's time of day in clock units (9000 a minute); null reads as 0.
+    std::uint32_t (*timeOfDay)() = nullptr;
 };

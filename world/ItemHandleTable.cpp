@@ -5,6 +5,7 @@
 #include "core/detail/LittleEndian.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
+#include "world/NpcRecords.h"
 
 #include <cstdlib>
 #include <new>
@@ -18,6 +19,9 @@ namespace {
 
 ItemHandleTable::StoreLookup storeLookup;
 ItemHandleStore* currentStore = nullptr;
+
+// Item types below this are NPC bodies.
+constexpr int npcBodyTypeCount = 512;
 
 using detail::appendU32;
 using detail::loadU32;
@@ -70,6 +74,9 @@ std::uint32_t ItemHandleTable::acquire(Item* item)
     ItemHandleStore* store = currentStore;
     if (item->isContained() && item->containerInNpcPossessions())
         store = storeOf(0, false);
+    else if (!store && item->type() < npcBodyTypeCount && NpcRecords::bodyItemOffset(item->type()) != 0)
+        // Between maps an NPC's body is found in the store of its record's map, when that is loaded.
+        store = storeOf(NpcRecords::mapNumber(item->type()), false);
     return acquireInStore(item, store);
 }
 

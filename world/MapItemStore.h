@@ -272,7 +272,11 @@ private:
     static constexpr int propertyFootprint = 76;
     // The moving support an item rides: base type x 65536 + tag.
     static constexpr int propertyRideLink = 79;
+    static constexpr int propertyHint = 83;
     static constexpr int propertyRespawnTemplate = 84;
+    // A story NPC's minutes of presence: first in the low 16 bits, last in the high 16 bits.
+    static constexpr int propertyPresenceWindow = 86;
+    static constexpr int storyNpcTypeCount = 352;
     // Dormant items of these types still get usecode event 5.
     static bool getsDormantEvents(int type)
     {
@@ -309,6 +313,17 @@ private:
     std::int32_t mapSizeY() const;
     int gameMode() const;
     bool boundToFastArea() const;
+    // Half width, half depth and height of a trigger box's property-64 box (world units).
+    struct TriggerBoxSize {
+        std::int32_t halfX = 1;
+        std::int32_t halfY = 1;
+        std::int32_t height = 1;
+    };
+    TriggerBoxSize triggerBoxSize(const Item* item) const;
+    // A dormant trigger box's body: the box its property 64 gives, standing on its position.
+    void* createTriggerBoxBody(Item* item);
+    // During play, a story NPC item whose presence window does not hold the present minute.
+    bool absentAtThisHour(const Item* item) const;
     // The cell's items of both pools, compact first, as signed links (records may move).
     std::vector<std::int32_t> cellLinks(std::int32_t column, std::int32_t row);
     // Builds at once, in one wait on loader B, the Elements that the cell's items about to be

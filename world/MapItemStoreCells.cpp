@@ -36,6 +36,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
 {
     std::vector<std::int32_t> entered;
     EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed();
+    PhysicsBodySink::setPairDiscovery(false);
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
         if (!item)
@@ -64,6 +65,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
         if (Item::isLive(item) && (item->flags() & Item::flagShown))
             announceEntered(item);
     }
+    PhysicsBodySink::setPairDiscovery(true);
     if (gameMode() == 1 && !savedGameLoading())
         respawnFromTemplates(column, row);
     WorldSoundSink::update();
@@ -197,10 +199,9 @@ void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
             continue;
         }
         // A trigger box's footprint is its property-64 box.
-        const auto box = static_cast<std::uint32_t>(getProperty(item, propertyTriggerBox));
-        const std::int32_t scale = static_cast<std::int32_t>((box >> 2) & 0x3F);
-        const std::int32_t halfX = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 8) & 0xFF) * scale) / 2;
-        const std::int32_t halfY = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 16) & 0xFF) * scale) / 2;
+        const TriggerBoxSize size = triggerBoxSize(item);
+        const std::int32_t halfX = size.halfX;
+        const std::int32_t halfY = size.halfY;
         const std::int32_t x = worldX(item);
         const std::int32_t y = worldY(item);
         const auto cellOf = [](std::int32_t v) { return v >> subCellShift; };
@@ -208,6 +209,18 @@ void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
             cellOf(x - halfX) != cellOf(x) || cellOf(y - halfY) != cellOf(y))
             registerSpanningItem(item, x - halfX, y - halfY, x + halfX, y + halfY);
     }
+}
+
+MapItemStore::TriggerBoxSize MapItemStore::triggerBoxSize(const Item* item) const
+{
+    // Property 64: scale in bits 2..7, width, depth and height in the next three bytes.
+    const auto box = static_cast<std::uint32_t>(getProperty(item, propertyTriggerBox));
+    const std::int32_t scale = static_cast<std::int32_t>((box >> 2) & 0x3F);
+    TriggerBoxSize size;
+    size.halfX = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 8) & 0xFF) * scale) / 2;
+    size.halfY = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 16) & 0xFF) * scale) / 2;
+    size.height = std::max<std::int32_t>(1, static_cast<std::int32_t>(box >> 24) * scale);
+    return size;
 }
 
 bool MapItemStore::getScaleFactors(const Item* item, Vector3& scale) const

@@ -9,6 +9,7 @@
 #include "world/EnclosedSpaceLink.h"
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
+#include "world/HintSink.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
 #include "world/ItemHandle.h"
@@ -17,6 +18,7 @@
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/NpcPresenceSink.h"
+#include "world/NpcRecords.h"
 #include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -123,13 +125,24 @@ bool MapItemStore::enterFastArea(Item* item)
     const bool typeFlag = type && (type->flags & Type::flagFastAreaItemFlag);
     item->setFlags(typeFlag ? item->flags() | Item::flagTypeFlag8 : item->flags() & ~Item::flagTypeFlag8);
     if (isDormant(item)) {
-        if (isTriggerBox(item->type()) && !getFastAreaEntry(item))
-            takeEntry(item);
+        if (isTriggerBox(item->type())) {
+            FastAreaEntry* entry = getFastAreaEntry(item);
+            if (!entry)
+                entry = takeEntry(item);
+            if (entry && !entry->body)
+                entry->body = createTriggerBoxBody(item);
+        }
+        const std::int32_t link = linkOf(item);
         if (getsDormantEvents(item->type()) && !savedGameLoading())
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+        // The handler may have destroyed or moved the item.
+        item = recordAtLink(link);
+        if (Item::isLive(item) && getProperty(item, propertyHint) != 0)
+            HintSink::add(item);
         return false;
     }
-    // Story NPCs outside their presence window stay out once NPC records exist.
+    if (absentAtThisHour(item))
+        return false;
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry)
         entry = takeEntry(item);
@@ -140,6 +153,35 @@ bool MapItemStore::enterFastArea(Item* item)
     if (isTriggerBox(item->type()))
         entry->getElement(*this, item);
     return true;
+}
+
+void* MapItemStore::createTriggerBoxBody(Item* item)
+{
+    const TriggerBoxSize size = triggerBoxSize(item);
+    const WorldPoint at = item->getWorldPosition();
+    const Vector3 low(static_cast<float>(at.x - size.halfX), static_cast<float>(at.y - size.halfY),
+                      static_cast<float>(at.z));
+    const Vector3 high(static_cast<float>(at.x + size.halfX), static_cast<float>(at.y + size.halfY),
+                       static_cast<float>(at.z + size.height));
+    return PhysicsBodySink::createBoxBody(item, low, high);
+}
+
+bool MapItemStore::absentAtThisHour(const Item* item) const
+{
+    if (gameMode() != 1 || item->type() >= storyNpcTypeCount ||
+        !(NpcRecords::flags(item->type()) & NpcRecords::flagBelongsToMap))
+        return false;
+    const auto window = static_cast<std::uint32_t>(getProperty(item, propertyPresenceWindow));
+    if (window == 0)
+        return false;
+    const auto timeOfDay = map.context().timeOfDay;
+    const std::uint32_t minute = (timeOfDay ? timeOfDay() : 0) / 9000;
+    const std::uint32_t first = window & 0xFFFF;
+    const std::uint32_t last = window >> 16;
+    if (last > first)
+        return minute < first || minute > last;
+    // A window over midnight: absent only strictly between its end and its start.
+    return last < minute && minute < first;
 }
 
 void MapItemStore::announceEntered(Item* item)
@@ -160,6 +202,8 @@ void MapItemStore::announceEntered(Item* item)
     if (const std::int32_t ride = getProperty(item, propertyRideLink); ride != 0 && !savedGameLoading())
         if (const ItemBodyOps& ops = ItemBodyOps::get(); ops.queueRiderLink)
             ops.queueRiderLink(static_cast<int>(static_cast<std::uint32_t>(ride) >> 16), ride & 0xFFFF, item);
+    if (getProperty(item, propertyHint) != 0 && !savedGameLoading())
+        HintSink::add(item);
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
     WorldSoundSink::itemEntered(item);
@@ -238,8 +282,11 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
     if (isDormant(item)) {
         if (getsDormantEvents(item->type()))
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
-        if (isTriggerBox(item->type()))
+        if (isTriggerBox(item->type())) {
+            if (FastAreaEntry* entry = getFastAreaEntry(item))
+                entry->dropLooseBody();
             releaseEntry(item);
+        }
         return;
     }
     // An item that never entered has nothing to leave.
@@ -430,6 +477,7 @@ void MapItemStore::dropFastAreaState(Item* item)
     FastAreaEntry dropped;
     if (!detachEntry(item, dropped))
         return;
+    dropped.dropLooseBody();
     if (dropped.element && view)
         view->removeFromDrawList(dropped.element);
     delete dropped.element;

@@ -41,6 +41,11 @@ public:
         void (*releaseMotion)(void* body) = nullptr;
         // The body's shape is built again from the element's current meshes (the body is kept).
         void (*refreshShape)(void* body, Element* element) = nullptr;
+        // A box-shaped body between the two corners (world units), bound to the item and placed,
+        // its pairs found again at the next rebuild: a dormant trigger box's.
+        void* (*createBoxBody)(Item* item, const Vector3& corner1, const Vector3& corner2) = nullptr;
+        // Pair discovery of the broadphase on or off (on from start-up).
+        void (*setPairDiscovery)(bool on) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -99,6 +104,24 @@ public:
         forgetPlaced();
         if (body && hooks_.releaseMotion)
             hooks_.releaseMotion(body);
+    }
+    static void* createBoxBody(Item* item, const Vector3& corner1, const Vector3& corner2)
+    {
+        forgetPlaced();
+        return hooks_.createBoxBody ? hooks_.createBoxBody(item, corner1, corner2) : nullptr;
+    }
+    // Removes a body that no Element carries, without contact events.
+    static void removeLooseBody(void* body)
+    {
+        forgetPlaced();
+        if (body && hooks_.removeBody)
+            hooks_.removeBody(body, false);
+    }
+    // Off while a cell's items enter the fast area and are announced.
+    static void setPairDiscovery(bool on)
+    {
+        if (hooks_.setPairDiscovery)
+            hooks_.setPairDiscovery(on);
     }
     static void setMap(GameMap* map)
     {

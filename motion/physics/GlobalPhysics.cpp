@@ -70,6 +70,15 @@ void* createTerrainBody(Element* element)
     return object;
 }
 
+void* createBoxBody(Item* item, const Vector3& corner1, const Vector3& corner2)
+{
+    if (!globalPhysics)
+        return nullptr;
+    CollisionObject* object = worldOfGlobal().addBox(item, corner1, corner2);
+    object->flags |= CollisionObject::FlagRebuildPairs;
+    return object;
+}
+
 void bodyMoved(void* body)
 {
     static_cast<CollisionObject*>(body)->updatePosition();
@@ -320,6 +329,8 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.setSolid = setSolidHook;
     hooks.releaseMotion = releaseMotionHook;
     hooks.refreshShape = refreshShapeHook;
+    hooks.setPairDiscovery = [](bool on) { CollisionWorld::pairDiscovery = on; };
+    hooks.createBoxBody = createBoxBody;
     PhysicsBodySink::install(hooks);
     ItemBodyOps& ops = ItemBodyOps::get();
     ops.sweep = sweepBodyHook;

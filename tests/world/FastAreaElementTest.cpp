@@ -339,4 +339,43 @@ TEST_F(FastAreaElementTest, AFitTestedMovePlacesAPosedBodyOnce)
     store().getFastAreaEntry(item)->body = nullptr;
 }
 
+// A dormant trigger box entering with its cell gets the box of its property 64 as its body, and
+// loses it silently with its entry when the cell is released.
+TEST_F(FastAreaElementTest, ADormantTriggerBoxGetsItsBoxAsItsBody)
+{
+    static std::vector<std::vector<float>> boxes;
+    static std::vector<std::pair<void*, bool>> removed;
+    static int token = 0;
+    boxes.clear();
+    removed.clear();
+    PhysicsBodySink::Hooks hooks;
+    hooks.createBoxBody = [](Item*, const Vector3& low, const Vector3& high) -> void* {
+        boxes.push_back({low.x, low.y, low.z, high.x, high.y, high.z});
+        return &token;
+    };
+    hooks.removeBody = [](void* body, bool notify) { removed.emplace_back(body, notify); };
+    PhysicsBodySink::install(hooks);
+    // Scale 2 (bits 2..7), 10 wide, 20 deep, 5 high.
+    const std::int32_t box = (2 << 2) | (10 << 8) | (20 << 16) | (5 << 24);
+    Item* item = store().createItem(1111, SmallAppearance, 8704, 8704, 30, Item::flagDormant);
+    ASSERT_NE(item, nullptr);
+    store().setProperty(item, 64, box);
+    item = store().placeItem(8704, 8704, 30, nullptr);
+    ASSERT_NE(item, nullptr);
+    const std::int32_t link = store().linkOf(item);
+    lookAt(8704, 8704);
+    item = store().recordAtLink(link);
+    const std::vector<std::vector<float>> expected = {{8694, 8684, 30, 8714, 8724, 40}};
+    EXPECT_EQ(boxes, expected);
+    ASSERT_NE(store().getFastAreaEntry(item), nullptr);
+    EXPECT_EQ(store().getFastAreaEntry(item)->body, &token);
+    EXPECT_EQ(elementOf(item), nullptr);
+    lookAt(8704 + 16 * 1024, 8704);
+    PhysicsBodySink::uninstall();
+    item = store().recordAtLink(link);
+    EXPECT_EQ(store().getFastAreaEntry(item), nullptr);
+    const std::vector<std::pair<void*, bool>> gone = {{&token, false}};
+    EXPECT_EQ(removed, gone);
+}
+
 } // namespace fastareaelementtest

@@ -25,6 +25,7 @@
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/TerrainCell.h"
@@ -218,6 +219,27 @@ TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
     EXPECT_EQ(entry->element->item, far);
     lookAt(12800, 8704);
     EXPECT_EQ(count(PlainB, 5, 1), 1);
+}
+
+// The broadphase finds no pairs while a cell's items enter and hear of it; it does again after.
+TEST_F(FastAreaLoadTest, PairDiscoveryIsOffWhileACellsItemsEnter)
+{
+    static bool discovering = true;
+    static std::vector<bool> seen;
+    discovering = true;
+    seen.clear();
+    PhysicsBodySink::Hooks hooks;
+    hooks.setPairDiscovery = [](bool on) { discovering = on; };
+    PhysicsBodySink::install(hooks);
+    events.hook = [](Item*, int event, int value) {
+        if (event == 5 && value == 1)
+            seen.push_back(discovering);
+    };
+    place(PlainA, 8704, 8704);
+    lookAt(8704, 8704, true);
+    PhysicsBodySink::uninstall();
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_TRUE(discovering);
 }
 
 TEST_F(FastAreaLoadTest, KeepingTheCellOfAnItemFinishesItsPendingLoadNow)

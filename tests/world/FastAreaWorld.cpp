@@ -24,7 +24,8 @@ void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTi
     testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
     ASSERT_TRUE(Type::init(typesPath));
     for (int number : mapNumbers) {
-        maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false, &loadingSavedGame});
+        maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false, &loadingSavedGame, false, nullptr,
+                                                                        [] { return clockTime; }});
         ASSERT_TRUE(maps[number]->load());
     }
     ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
@@ -35,6 +36,7 @@ void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTi
 
 void FastAreaWorld::tearDownWorld()
 {
+    clockTime = 0;
     maps.clear();
     ItemHandleTable::setStoreLookup({});
     ItemHandleTable::destroy();

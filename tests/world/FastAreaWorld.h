@@ -32,5 +32,6 @@ protected:
     testsupport::TempDir folder;
     int mode = 1;  // the game mode the maps' context reads
     bool loadingSavedGame = false;  // whether the maps' context says a saved game is being read
+    static inline std::uint32_t clockTime = 0;  // the time of day the maps' context reads
     std::map<int, std::unique_ptr<GameMap>> maps;
 };

@@ -5,6 +5,7 @@
 #include "world/ItemHandleStore.h"
 #include "world/ItemPagePool.h"
 #include "world/ItemProperty.h"
+#include "world/NpcRecords.h"
 
 #include "tests/support/PoolFileWriter.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace itemhandletabletest {
 
@@ -205,6 +207,32 @@ TEST_F(ItemHandleTableTest, ContainedItemsOfTheNpcStoreUseThatStore)
     ItemHandle handle(carried);
     EXPECT_EQ(ItemHandleTable::getRow(handle.getIndex())->mapNumber, 0);
     EXPECT_EQ(ItemProperty::get(stores[0]->fullPool(), carried, 4), static_cast<std::int32_t>(handle.getIndex()));
+}
+
+// With no current store, an NPC body whose record names a stored body is found in the store of the
+// record's map, when that map is loaded.
+TEST_F(ItemHandleTableTest, BetweenMapsAnNpcBodyUsesTheStoreOfItsRecordsMap)
+{
+    static std::vector<std::uint8_t> records;
+    records.assign(std::size_t(NpcRecords::recordSize) * NpcRecords::count, 0);
+    NpcRecords::setSources([](int n) { return records.data() + std::size_t(n) * NpcRecords::recordSize; }, nullptr);
+    constexpr int npc = 40;
+    Item* body = store().addFull(npc, 10, 10, 0);
+    ItemHandleTable::setCurrentStore(nullptr);
+    struct Case {
+        std::uint32_t bodyOffset;
+        std::int32_t map;
+        std::int32_t rowMap; // -1: no handle
+    };
+    for (const Case& c : {Case{96, 3, 3}, Case{0, 3, -1}, Case{96, 5, -1}}) {
+        NpcRecords::setBodyItemOffset(npc, c.bodyOffset);
+        std::memcpy(records.data() + std::size_t(npc) * NpcRecords::recordSize + 88, &c.map, 4); // the map number field
+        ASSERT_EQ(NpcRecords::mapNumber(npc), c.map);
+        ItemHandle handle(body);
+        const ItemHandleRow* row = handle.getIndex() ? ItemHandleTable::getRow(handle.getIndex()) : nullptr;
+        EXPECT_EQ(row ? row->mapNumber : -1, c.rowMap) << "body " << c.bodyOffset << ", map " << c.map;
+    }
+    NpcRecords::setSources(nullptr, nullptr);
 }
 
 TEST_F(ItemHandleTableTest, SaveAndLoadKeepRowNumbers)

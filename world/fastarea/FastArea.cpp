@@ -295,6 +295,7 @@ void FastArea::releaseEntryTable(int index)
                 view_->removeFromDrawList(entry.element);
             item->setFlags((item->flags() & ~(Item::flagShown | Item::flagInDrawList)) | 0xFFC00000u);
         }
+        entry.dropLooseBody();
         delete entry.element;
         entry = FastAreaEntry{};
     }

@@ -97,6 +97,14 @@ void FastAreaEntry::rebuildBody(MapItemStore& store, bool keepBody)
     PhysicsBodySink::elementMoved(element);
 }
 
+void FastAreaEntry::dropLooseBody()
+{
+    if (body && (!element || element->collisionBody != body)) {
+        PhysicsBodySink::removeLooseBody(body);
+        body = nullptr;
+    }
+}
+
 void* FastAreaEntry::getPhysicsBody(Item* item, bool report)
 {
     if (!body && element && element->item == item)

@@ -30,7 +30,10 @@ public:
     // Element and placed. Nothing without a body.
     void rebuildBody(MapItemStore& store, bool keepBody);
 
-    // The item's collision body: its Element's, made for solid items with the Element (see
+    // Removes a body the entry holds without an Element (a dormant trigger box's box), silently.
+    void dropLooseBody();
+
+    // The item's collision body: its Element's, or for a dormant trigger box a box of its own, made for solid items with the Element (see
     // PhysicsBodySink); null for none.
     void* body = nullptr;
     // Owned by the entry; its item is the record it shows.
