@@ -70,10 +70,9 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         delete rasterizer;
     }
     auto* rasterizer = prepareDirectX(new D3D6Rasterizer(::mainWindow, direct3D7Settings));
-    if (!rasterizer->init(width, height, depth)) {
-        logMessage("The Direct3D 6 back end could not start; nothing is drawn\n");
-        delete rasterizer;
-        return nullptr;
-    }
+    // A failed start reported itself and left the back end asleep: it stays, and draws once the
+    // game window gets the focus back and wakes it.
+    if (!rasterizer->init(width, height, depth))
+        logMessage("The Direct3D 6 back end could not start; it draws once woken\n");
     return startDrawing(rasterizer);
 }

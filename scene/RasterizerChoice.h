@@ -8,6 +8,7 @@ class Rasterizer;
 // The settings the DirectX back ends are made with; the defaults until the game sets them.
 void setSceneRasterizerSettings(const D3D7Settings& settings);
 
-// A started rasterizer of the type, owned by the caller, made for the framework's main window; null
-// when the type has no back end here or its back end cannot start (reported and logged).
+// A rasterizer of the type, owned by the caller, made for the framework's main window; null when the
+// type has no back end here or the Glide back end cannot start (logged). A Direct3D 6 back end that
+// cannot start (reported) is returned asleep: it draws once woken.
 Rasterizer* createSceneRasterizer(int type, int width, int height, int depth);

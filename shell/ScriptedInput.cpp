@@ -31,6 +31,7 @@ constexpr MessageName messageNames[] = {
     {"WM_CHAR", win::WM_CHAR},               {"WM_MOUSEMOVE", win::WM_MOUSEMOVE},
     {"WM_LBUTTONDOWN", win::WM_LBUTTONDOWN}, {"WM_LBUTTONUP", win::WM_LBUTTONUP},
     {"WM_RBUTTONDOWN", win::WM_RBUTTONDOWN}, {"WM_RBUTTONUP", win::WM_RBUTTONUP},
+    {"WM_SETFOCUS", win::WM_SETFOCUS},       {"WM_KILLFOCUS", win::WM_KILLFOCUS},
 };
 
 // Messages a dialog action may send.

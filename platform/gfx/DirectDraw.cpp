@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,8 @@ FailureInjection fromEnvironment()
             injection.failDirectDrawCreate = true;
         else if (name == "DirectDrawCreateEx")
             injection.failDirectDrawCreateEx = true;
+        else if (name.starts_with("DirectDrawCreate:"))
+            injection.failDirectDrawCreates = std::atoi(name.c_str() + std::strlen("DirectDrawCreate:"));
     }
     return injection;
 }
@@ -61,7 +64,8 @@ Result directDrawCreateEx(const Guid* guid, DirectDraw** out)
     *out = nullptr;
     if (guid && !guid->isNull())
         return kInvalidDirectDrawGuid;
-    if (failureInjection().failDirectDrawCreate || failureInjection().failDirectDrawCreateEx)
+    if (failureInjection().failDirectDrawCreate || failureInjection().failDirectDrawCreateEx ||
+        failureInjection().countedCreateFailure())
         return kNoDirectDrawHardware;
     std::shared_ptr<detail::GlCore> core = detail::GlCore::create();
     if (!core)

@@ -13,7 +13,7 @@ Result directDrawCreate(const Guid* guid, DirectDraw** out)
     *out = nullptr;
     if (guid && !guid->isNull())
         return kInvalidDirectDrawGuid;
-    if (failureInjection().failDirectDrawCreate)
+    if (failureInjection().failDirectDrawCreate || failureInjection().countedCreateFailure())
         return kNoDirectDrawHardware;
     std::shared_ptr<detail::GlCore> core = detail::GlCore::create();
     if (!core)

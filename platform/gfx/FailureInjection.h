@@ -13,6 +13,7 @@ class Surface;
 struct FailureInjection {
     bool failDirectDrawCreate = false;    // directDrawCreate and directDrawCreateEx answer kNoDirectDrawHardware
     bool failDirectDrawCreateEx = false;  // only directDrawCreateEx does (a runtime of the older generation)
+    int failDirectDrawCreates = 0;        // next creations through either function that fail
     bool failQueryDirect3D = false;
     bool failCooperativeLevel = false;
     bool failDisplayMode = false;
@@ -39,10 +40,18 @@ struct FailureInjection {
     int failViewport = 0;                 // next viewport object creations that fail
 
     void reset() { *this = FailureInjection{}; }
+    // True, and one fewer left, while counted creation failures remain.
+    bool countedCreateFailure()
+    {
+        if (failDirectDrawCreates <= 0)
+            return false;
+        --failDirectDrawCreates;
+        return true;
+    }
 };
 
 // The first call also reads Q7_GFX_FAIL, a comma-separated list of failures a whole-program test
-// asks for: "DirectDrawCreate", "DirectDrawCreateEx".
+// asks for: "DirectDrawCreate", "DirectDrawCreateEx", "DirectDrawCreate:<n>" (the next n creations).
 FailureInjection& failureInjection();
 
 // Marks a surface (its whole chain) lost: its texels are gone until restore and reload.

@@ -1,6 +1,6 @@
 // The world view's rasterizer by the setting: Direct3D 7 on the main window, Direct3D 6 for setting 4
-// and in place of a Direct3D 7 back end that cannot start, and a clean view without a rasterizer
-// when neither can.
+// and in place of a Direct3D 7 back end that cannot start (kept asleep when it cannot start either),
+// and a clean view without a rasterizer for a number that names no back end.
 
 #include "core/window/Framework.h"
 #include "platform/gfx/FailureInjection.h"
@@ -58,12 +58,17 @@ TEST(RasterizerChoiceTest, SettingsTwoAndFourAndTheFallBack)
         EXPECT_TRUE(d3d6->ready());
         gfx::failureInjection().reset();
     }
-    {
+    for (const int type : {2, 4}) {
+        // Neither back end can start: the Direct3D 6 one stays asleep and draws once woken.
         gfx::failureInjection().failDirectDrawCreate = true;
         WorldView view;
-        EXPECT_FALSE(view.create(2, 0, 0, 640, 480, nullptr, 320, 240, 0, 32));
-        EXPECT_EQ(view.rasterizer(), nullptr);
+        view.create(type, 0, 0, 640, 480, nullptr, 320, 240, 0, 32);
+        auto* d3d6 = dynamic_cast<D3D6Rasterizer*>(view.rasterizer());
+        ASSERT_NE(d3d6, nullptr) << type;
+        EXPECT_TRUE(d3d6->asleep());
         gfx::failureInjection().reset();
+        d3d6->Wake();
+        EXPECT_TRUE(d3d6->ready()) << type;
     }
     // Outside 2 to 4: no rasterizer, and the frame steps draw nothing.
     for (const int type : {0, 1, 5, 7, -3}) {
