@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/ScalarMath.h"
 #include "scene/CameraWorld.h"
@@ -68,7 +69,22 @@ ScriptedCameraBase* CameraController::setScriptedCamera(ScriptedCameraBase* came
 {
     ScriptedCameraBase* previous = scriptedCamera_;
     scriptedCamera_ = camera;
+    if (!camera)
+        releaseSavedView();
+    else if (!previous) {
+        camera->returnAngles(savedView_.yaw, savedView_.pitch);
+        hasSavedView_ = true;
+        logMessage("camera: view saved at yaw %.3f pitch %.3f", savedView_.yaw, savedView_.pitch);
+    }
     return previous;
+}
+
+void CameraController::releaseSavedView()
+{
+    if (!hasSavedView_)
+        return;
+    hasSavedView_ = false;
+    logMessage("camera: saved view released");
 }
 
 void CameraController::deleteScriptedCamera(bool restore)

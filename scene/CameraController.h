@@ -78,8 +78,21 @@ public:
     // The scripted camera in the slot (owned), null when none runs.
     bool hasScriptedCamera() const { return scriptedCamera_ != nullptr; }
     ScriptedCameraBase* scriptedCamera() const { return scriptedCamera_; }
-    // Puts the camera into the slot and answers the one it held, which the caller takes.
+    // Puts the camera into the slot and answers the one it held, which the caller takes. A camera
+    // put into the empty slot starts a saved view with the angles it returns to; emptying the slot
+    // drops the saved view.
     ScriptedCameraBase* setScriptedCamera(ScriptedCameraBase* camera);
+
+    // The player's view angles (radians) kept while a scripted camera holds the view: present from
+    // the moment a camera enters the empty slot until that chain gives the view back (its state is
+    // restored or the slot empties). Null when none is held.
+    struct SavedView {
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+    };
+    const SavedView* savedView() const { return hasSavedView_ ? &savedView_ : nullptr; }
+    // The chain gives the view back: the saved view is dropped.
+    void releaseSavedView();
     // Clears and deletes the camera in the slot; with restore it first gives back what it took.
     void deleteScriptedCamera(bool restore = false);
     // Builds a scripted camera on the view from its record (null: refused); the usecode subsystem
@@ -234,6 +247,8 @@ private:
     WorldView* view_;
     CameraWorld* world_ = nullptr;
     ScriptedCameraBase* scriptedCamera_ = nullptr;
+    SavedView savedView_;
+    bool hasSavedView_ = false;
     ViewState* viewState_ = nullptr;
     int settleIndex_ = 0;
     Vector3 settlePoint_;

@@ -149,7 +149,7 @@ bool CameraController::load(std::FILE* file)
         viewState_->setPickedPoint(probeEnd);
     }
     deleteScriptedCamera();
-    scriptedCamera_ = loaded.release();
+    setScriptedCamera(loaded.release());
     copyFields(saved, *this);
     pickRadius = 1.6f;
     targetVelocity = Vector3();

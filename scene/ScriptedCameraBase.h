@@ -14,6 +14,8 @@ public:
     virtual void clear() = 0;
     // Gives back the input, listener, camera switch and interface it took (not the pose).
     virtual void restoreState() = 0;
+    // The yaw and pitch (radians) of the pose the chain gives back at its end.
+    virtual void returnAngles(float& yaw, float& pitch) const = 0;
     // Its record, written after the controller's present flag.
     virtual bool save(std::FILE* file) const = 0;
 };

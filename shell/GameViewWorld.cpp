@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/CrashBox.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
@@ -191,6 +192,28 @@ void GameViewWorld::stopAvatar()
 CameraController* GameViewWorld::camera()
 {
     return gameApp ? gameApp->camera : nullptr;
+}
+
+bool GameViewWorld::savedCameraView()
+{
+    const CameraController* held = camera();
+    return held && held->savedView();
+}
+
+void GameViewWorld::restoreSavedView()
+{
+    CameraController* held = camera();
+    const CameraController::SavedView* saved = held ? held->savedView() : nullptr;
+    if (!saved)
+        return;
+    if (avatarControl) {
+        avatarControl->setYaw(saved->yaw, true);
+        avatarControl->setPitch(saved->pitch);
+    } else {
+        held->yaw = saved->yaw;
+        held->pitch = saved->pitch;
+    }
+    logMessage("camera: avatar control takes the saved view, yaw %.3f pitch %.3f", saved->yaw, saved->pitch);
 }
 
 bool GameViewWorld::hasScriptedController()

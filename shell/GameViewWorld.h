@@ -34,8 +34,8 @@ public:
     virtual bool avatarHasCombatant();
     // The avatar's own movement controller is player controlled (false without its combatant).
     virtual bool avatarPlayerControlled();
-    // The camera controller holds a saved view record; nothing in the game makes one, so never.
-    virtual bool savedCameraView() { return false; }
+    // The camera controller holds a saved view record (a scripted camera holds the view).
+    virtual bool savedCameraView();
     // The avatar control's lock field.
     bool controlLocked() override;
     // True while the avatar is at a helm or oars, the lying and sitting places of the bed and
@@ -73,9 +73,9 @@ public:
     // The choice of a target ends without one: a scripted controller hears of the cancel and the
     // selection (the followed item) is dropped.
     virtual void cancelTargetChoice();
-    // The avatar control takes its yaw and pitch from the camera's saved view record, if any; as
-    // nothing makes one, nothing to do.
-    virtual void restoreSavedView() {}
+    // The avatar control takes its yaw and pitch from the camera's saved view record, if any
+    // (directly: a vessel the avatar steers is not turned by it).
+    virtual void restoreSavedView();
 
     virtual bool inCombat();
     virtual bool combatTargetInFastArea();

@@ -302,6 +302,8 @@ void ScriptedCamera::finish()
 
 void ScriptedCamera::restoreState()
 {
+    if (CameraController* camera = gameCamera(); camera && camera->scriptedCamera() == this)
+        camera->releaseSavedView();
     if (hooks().setCutsceneListener)
         hooks().setCutsceneListener(false);
     ViewState::pointerModeFlag = savedCameraMode_ != 0;

@@ -62,8 +62,14 @@ public:
     // Restores the pose and state from before the chain and empties the slot; the caller then
     // clears and deletes the camera.
     void finish();
-    // Gives back listener, camera mode, input and interface (not the pose), keeping the slot.
+    // Gives back listener, camera mode, input and interface (not the pose), keeping the slot; the
+    // camera controller's saved view is released when this camera is the one in the slot.
     void restoreState() override;
+    void returnAngles(float& yaw, float& pitch) const override
+    {
+        yaw = return_.yaw;
+        pitch = return_.pitch;
+    }
     void clear() override;
     void queueNextMove(int x, int y, int z, float yaw, float pitch, float distance, std::int32_t time);
     void attachEyeEffect();

@@ -10,6 +10,7 @@
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
+#include "scene/ScriptedCameraBase.h"
 #include "scene/MeshBuffer.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
@@ -72,6 +73,21 @@ struct Rig {
     TestWorld world;
     ViewState state;
     CameraController camera{&view};
+};
+
+// A scripted camera that returns to the given angles.
+struct AnglesCamera : ScriptedCameraBase {
+    AnglesCamera(float y, float p) : yaw(y), pitch(p) {}
+    void update() override {}
+    void clear() override {}
+    void restoreState() override {}
+    void returnAngles(float& y, float& p) const override
+    {
+        y = yaw;
+        p = pitch;
+    }
+    bool save(std::FILE*) const override { return true; }
+    float yaw, pitch;
 };
 
 int keepStrength()
@@ -450,6 +466,31 @@ TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint
     rig.camera.updateReticleColour();
     EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[1].colour[1], 154);
     ViewState::pointerModeFlag = true;
+}
+
+// The saved view is taken from the camera that enters the empty slot, kept while later cameras of
+// the chain replace it, and dropped when the chain gives the view back or the slot empties.
+TEST(CameraControllerTest, SavedViewLastsFromTheFirstCameraOfAChainToItsEnd)
+{
+    Rig rig;
+    CameraController& camera = rig.camera;
+    EXPECT_EQ(camera.savedView(), nullptr);
+    camera.setScriptedCamera(new AnglesCamera(0.5f, -0.25f));
+    ASSERT_NE(camera.savedView(), nullptr);
+    delete camera.setScriptedCamera(new AnglesCamera(2.0f, 1.0f));
+    ASSERT_NE(camera.savedView(), nullptr);
+    EXPECT_EQ(camera.savedView()->yaw, 0.5f);
+    EXPECT_EQ(camera.savedView()->pitch, -0.25f);
+    camera.releaseSavedView();
+    EXPECT_EQ(camera.savedView(), nullptr);
+    EXPECT_TRUE(camera.hasScriptedCamera());
+
+    camera.deleteScriptedCamera();
+    camera.setScriptedCamera(new AnglesCamera(1.5f, 0.0f));
+    ASSERT_NE(camera.savedView(), nullptr);
+    EXPECT_EQ(camera.savedView()->yaw, 1.5f);
+    camera.deleteScriptedCamera();
+    EXPECT_EQ(camera.savedView(), nullptr);
 }
 
 TEST(CameraControllerTest, SaveRoundTripsAndRefusesOtherVersions)

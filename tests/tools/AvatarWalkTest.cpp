@@ -190,12 +190,19 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
                 boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
                 if (!boarded)
                     return false;
-                vesselBefore = vehicle->position;
-                forward(true);
                 phase = 5;
             }
             break;
-        case 5:  // the held key makes the vehicle travel
+        case 5:  // the keys wait while the boarding camera holds the view
+            if (!vehicle)
+                return false;
+            if (gameApp->camera && gameApp->camera->savedView())
+                break;
+            vesselBefore = vehicle->position;
+            forward(true);
+            phase = 6;
+            break;
+        case 6:  // the held key makes the vehicle travel
             if (vehicle)
                 vesselAfter = vehicle->position;
             steered = (vesselAfter - vesselBefore).length() > 150.0f;

@@ -36,14 +36,15 @@ constexpr int QuestReceived = 78;
 
 // Flag 79 set, the ruler's talk opens as a return to the undecided avatar (state 16); the pledge
 // is the first option shown and "no instructions" the second, so the map is offered and given
-// (state 58).
+// (state 58). The script goes on once the talk's camera has given the view back.
 std::string pledgeScript()
 {
     return "0 flag 79 1\n0 use 1\n" + skipLine("I have no time for you") + skipLine("Have you changed") +
            "0 choose 1\n" + skipLine("Thank you, Avatar") + skipLine("Go first to the dungeon") +
            skipLine("Do you need detailed") + "0 choose 2\n" + skipLine("Take this map") +
            skipLine("Scornhold holds") + skipLine("Take any supplies") + skipLine("There is money") +
-           skipLine("I will aid") + "0 wait talk: LordHarrowmereConversationProcess ended\n";
+           skipLine("I will aid") + "0 wait talk: LordHarrowmereConversationProcess ended\n" +
+           "0 wait camera: saved view released\n";
 }
 
 TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
@@ -61,6 +62,18 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
                                                  "flag: 78 0 -> 1", "talk: LordHarrowmereConversationProcess ended",
                                                  "map: open"}));
     EXPECT_EQ(testsupport::occurrences(log, "flag: 78 0 -> 1"), 1) << "the script never sets it";
+    // The talk's first camera keeps the player's view; as the talk ends the avatar control takes
+    // its angles back, and the map key works once the returning camera has let the view go.
+    EXPECT_TRUE(testsupport::loggedInOrder(log, {"camera: view saved at yaw ",
+                                                 "camera: avatar control takes the saved view, yaw ",
+                                                 "talk: LordHarrowmereConversationProcess ended",
+                                                 "camera: saved view released", "map: open"}));
+    const auto anglesAfter = [&log](const std::string& start) {
+        const std::size_t at = log.find(start);
+        return at == std::string::npos ? std::string() : log.substr(at + start.size(), log.find('\n', at) - at - start.size());
+    };
+    EXPECT_EQ(anglesAfter("camera: avatar control takes the saved view, yaw "), anglesAfter("camera: view saved at yaw "))
+        << log;
     const std::string diary = testsupport::readWholeFile(game.file("savegame/diary.txt"));
     for (const char* entry : {"I am to go first to Scornhold", "Lord Harrowmere has given me a map",
                               "The castle's supplies and the bedroom upstairs"})

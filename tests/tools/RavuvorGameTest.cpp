@@ -73,10 +73,11 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
     std::string log;
     // The room's door is locked before the rent. Saved under the label "Inn", then loaded from the
     // load page's first button: the key in the pack unlocks the door, and asked for a room again,
-    // the avatar cannot pay. The door's bubble is closed before the save.
+    // the avatar cannot pay. The door's bubble is closed before the save, and the save key waits
+    // until the talk's camera has given the view back.
     ASSERT_TRUE(runInRavuvor(game,
                              "0 use 1096\n" + skipLine("The door is locked.") + "0 wait speech closed\n" +
-                                 rentTheRoom + ctrlS +
+                                 rentTheRoom + "0 wait camera: saved view released\n" + ctrlS +
                                  "0 wait book: section 6 spread 0\n"
                                  "0 WM_CHAR 0x49 0x00170001\n"
                                  "0 WM_CHAR 0x6E 0x00310001\n"

@@ -304,4 +304,25 @@ TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
     EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
 }
 
+// While the crystal ball's camera holds the view the game view takes no keys: "f" (enter_combat)
+// pressed then does nothing; pressed once the camera has given the view back, it draws the weapon.
+TEST(RitualsGame, KeysWaitWhileTheCrystalBallsCameraHoldsTheView)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    const std::string f = testsupport::keyPress(0x46, 0x21);
+    const std::string script = "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n" + f +
+                               "0 wait camera: saved view released\n" + f + "0 wait combat: avatar weapon\n0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    const std::size_t saved = log.find("camera: view saved at ");
+    const std::size_t released = log.find("camera: saved view released");
+    ASSERT_NE(saved, std::string::npos) << log;
+    ASSERT_NE(released, std::string::npos) << log;
+    EXPECT_LT(saved, log.find("crystal ball: ")) << log;
+    EXPECT_EQ(count(log, "combat: avatar weapon"), 1u) << log;
+    EXPECT_GT(log.find("combat: avatar weapon"), released) << log;
+}
+
 } // namespace

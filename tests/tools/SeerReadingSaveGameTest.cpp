@@ -66,7 +66,8 @@ Levels avatarLevels()
 // prepares, readies and answers the seven questions, so Humility wins the reading, flag 480 becomes 7,
 // creation is done (flag 69) and the levels become 0. The game is then saved from the journal's save
 // page (Ctrl+s, a typed label, Enter; the save key waits for a frame drawn after the journal is given,
-// which puts it on the interface bar), the virtue spoiled and the save loaded from the load page
+// which puts it on the interface bar, and the keys wait until the talk's camera has given the view
+// back), the virtue spoiled and the save loaded from the load page
 // (Ctrl+l, the save's load button): the script's next change of flag 480 starts from Humility again.
 // The played folder, its save named by start.dat, then starts the game in this process: it holds
 // Humility, levels 0 (30 hit points, 10 mana), not the levels the game started with, and the value
@@ -87,7 +88,7 @@ TEST_F(SeerReadingSave, TheReadingsVirtueAndLevelZeroOutliveTheJournalsAndAQuick
     const std::string clickLoad = "0 WM_MOUSEMOVE 0 0x010C0118\n0 WM_LBUTTONDOWN 1 0x010C0118\n0 WM_LBUTTONUP 0 0x010C0118\n";
     const std::string script =
         testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") +
-        "0 give 946\n0 screenshot\n0 wait Screenshot\n" + testsupport::ctrlKeyPress(0x53, 0x1F) +
+        "0 wait camera: saved view released\n0 give 946\n0 screenshot\n0 wait Screenshot\n" + testsupport::ctrlKeyPress(0x53, 0x1F) +
         "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") + "0 wait book: closed\n0 flag 480 2\n" +
         testsupport::ctrlKeyPress(0x4C, 0x26) + "0 wait book: section 6 spread 2\n" + clickLoad +
         "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
