@@ -63,6 +63,7 @@
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
 #include "usecode/ItemLights.h"
+#include "usecode/ItemTranslucency.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenPicker.h"
 #include "scene/ViewState.h"
@@ -311,7 +312,7 @@ GameApp::GameApp()
         if (!element.item)
             return false;
         property = element.item->getProperty(32);
-        typeTranslucency = 0; // no per-type default translucency yet
+        typeTranslucency = defaultTypeTranslucency(element.item->type());
         return true;
     });
     worldView->setModelVisibility(
