@@ -359,6 +359,10 @@ GameApp::GameApp()
         if (currentBook)
             currentBook->renderPages();
     });
+    worldView->setStillSceneLitByWorld([this] {
+        const std::int32_t time = weatherSystem.timeOfDay;
+        return time < 27001 || time > 59399 || weatherSystem.sunColourOverride != 0;
+    });
     worldView->setDebugDrawing([this](Rasterizer& rasterizer) {
         // The kept strike spheres, under the view's strike-zone switch.
         if (worldView->debugStrikeZones)
