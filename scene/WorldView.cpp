@@ -501,6 +501,15 @@ void WorldView::enterStillScene()
     }
     savedLights_ = ::lightManager;
     const int flat = savedLights_ ? savedLights_->flatOverride : 0;
+    // By day the book is lit warm; by night it takes the world's light where the player stands.
+    float colour[3] = {200.0f, 175.0f, 130.0f};
+    if (savedLights_ && stillSceneLitByWorld_ && stillSceneLitByWorld_()) {
+        Vector3 point = eye_;
+        if (avatarPosition_ && avatarPosition_(point))
+            point.z += 100.0f;
+        float highlight[3];
+        savedLights_->computeLightAt(point, 30.0f, colour, highlight);
+    }
     stillLights_ = new LightManager; // becomes the current manager
     stillLights_->resetOptions();
     stillLights_->waterShading = 0;
@@ -510,9 +519,10 @@ void WorldView::enterStillScene()
     for (std::int32_t& c : stillLights_->ambientColour)
         c = 74;
     LightSource::Params params;
-    params.red = 200;
-    params.green = 175;
-    params.blue = 130;
+    params.red = static_cast<int>(colour[0]);
+    params.green = static_cast<int>(colour[1]);
+    params.blue = static_cast<int>(colour[2]);
+    logMessage("view: still scene lit %d %d %d\n", params.red, params.green, params.blue);
     params.position = Vector3(-500.0f, 0.0f, 500.0f);
     params.falloff = 3.0f;
     params.radius = 3000.0f;

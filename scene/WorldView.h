@@ -182,6 +182,9 @@ public:
     // its pages into their textures there).
     void setBeforeStillScene(std::function<void()> hook) { beforeStill_ = std::move(hook); }
     bool hasBeforeStillScene() const { return beforeStill_ != nullptr; }
+    // True while the still scene's light takes the world's light colour at the avatar (or the eye)
+    // instead of its daylight colour: at night or while the weather overrides the sun's colour.
+    void setStillSceneLitByWorld(std::function<bool()> hook) { stillSceneLitByWorld_ = std::move(hook); }
     // What draws the game's debug primitives each frame, after the poly lists and before the
     // screen overlays, through the view's rasterizer; unset: nothing. Not asked in the still scene.
     void setDebugDrawing(std::function<void(Rasterizer&)> hook) { debugDrawing_ = std::move(hook); }
@@ -313,6 +316,7 @@ private:
     std::function<void(Element&, bool)> animationSwitch_;
     std::function<void()> beforeWorld_;
     std::function<void()> beforeStill_;
+    std::function<bool()> stillSceneLitByWorld_;
     std::function<void(Rasterizer&)> debugDrawing_;
     std::function<bool(const Element&)> hasCylinder_;
     void drawDebugShapes(Element& element);

@@ -64,6 +64,7 @@
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
 #include "usecode/ItemLights.h"
+#include "usecode/ItemTranslucency.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenPicker.h"
 #include "scene/ViewState.h"
@@ -312,7 +313,7 @@ GameApp::GameApp()
         if (!element.item)
             return false;
         property = element.item->getProperty(32);
-        typeTranslucency = 0; // no per-type default translucency yet
+        typeTranslucency = defaultTypeTranslucency(element.item->type());
         return true;
     });
     worldView->setModelVisibility(
@@ -358,6 +359,10 @@ GameApp::GameApp()
     worldView->setBeforeStillScene([] {
         if (currentBook)
             currentBook->renderPages();
+    });
+    worldView->setStillSceneLitByWorld([this] {
+        const std::int32_t time = weatherSystem.timeOfDay;
+        return time < 27001 || time > 59399 || weatherSystem.sunColourOverride != 0;
     });
     worldView->setDebugDrawing([this](Rasterizer& rasterizer) {
         // The kept strike spheres, under the view's strike-zone switch.

@@ -16,6 +16,7 @@
 #include "audio/SoundSettings.h"
 #include "audio/archives/SoundDatabase.h"
 #include "scene/CameraController.h"
+#include "scene/Element.h"
 #include "magic/spells/SpellFlameThrower.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
@@ -72,6 +73,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/ItemProcess.h"
+#include "world/MapItemStore.h"
 
 namespace {
 
@@ -308,6 +310,28 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpTheBodiesAndTheAvatarsPoison)
     avatar->poisonAmount = 1;
     EXPECT_TRUE(hooks.poisoned());
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
+}
+
+TEST_F(GameAppTest, AGhostWithoutItsOwnTranslucencyTakesItsTypesDefault)
+{
+    const Vector3 start(300.0f, 400.0f, 0.0f);
+    ASSERT_TRUE(app_->init(0, &start, 0.0f));
+    const struct {
+        std::uint16_t type;
+        int alpha;
+    } cases[] = {{731, 176}, {4107, 86}, {1322, 156}, {1, 75}};
+    MapItemStore* store = app_->currentMap->itemStore();
+    ASSERT_NE(store, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NE(store->createItem(c.type, 0, 300, 400, 0, 0), nullptr);
+        Item* item = store->placeItem(300, 400, 0, nullptr);
+        ASSERT_NE(item, nullptr);
+        Element element;
+        element.item = item;
+        element.flags |= Element::FlagGhost;
+        EXPECT_EQ(app_->worldView->ghostAlpha(element), c.alpha);
+    }
 }
 
 TEST_F(GameAppTest, TheFlameThrowersAimSleepsUntilTheViewsPickOrCancel)

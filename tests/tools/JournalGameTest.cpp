@@ -290,5 +290,37 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
     }
 }
 
+// Opens the journal at the hour (HHMM of StartTimeOfDay); the game's log.
+::testing::AssertionResult openJournalAt(const char* hhmm, std::string& log)
+{
+    testsupport::TempDir game;
+    std::string error;
+    if (!stageBookGame(game, error))
+        return ::testing::AssertionFailure() << error;
+    const std::string options = std::string("[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=") + hhmm + "\r\n";
+    if (testsupport::runStagedQ7(game, options.c_str(),
+                                 "0 give 946\n"
+                                 "0 WM_KEYDOWN 0x4A 0x00240001\n"
+                                 "0 WM_KEYUP 0x4A 0xC0240001\n"
+                                 "0 wait book: open 0 mode 0\n"
+                                 "0 quit\n",
+                                 log) != 0)
+        return ::testing::AssertionFailure() << log;
+    return ::testing::AssertionSuccess();
+}
+
+// The book's light is warm by day and the world's own where the avatar stands by night.
+TEST(JournalGame, TheBookTakesTheWorldsLightByNight)
+{
+    std::string dayLog, nightLog;
+    ASSERT_TRUE(openJournalAt("1200", dayLog));
+    ASSERT_TRUE(openJournalAt("0100", nightLog));
+    const std::string daylight = "view: still scene lit 200 175 130";
+    EXPECT_NE(dayLog.find(daylight), std::string::npos) << dayLog;
+    const std::size_t night = nightLog.find("view: still scene lit ");
+    ASSERT_NE(night, std::string::npos) << nightLog;
+    EXPECT_NE(nightLog.compare(night, daylight.size(), daylight), 0) << nightLog.substr(night, 40);
+}
+
 } // namespace
 
