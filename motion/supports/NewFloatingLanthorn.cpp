@@ -109,5 +109,7 @@ int NewFloatingLanthorn::load(std::FILE* f)
     const bool ok = path.load(f) && SaveStream::readF32(time, f) && SaveStream::readI32(offPath, f) &&
                     savefields::readVector(f, home) && savefields::readVector(f, returnStep) &&
                     SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) && endMode >= 0 && endMode <= 2;
+    if (ok)
+        resumeReturnTarget(path, offPath, 22.0f * std::sin(time * halfPi), returnTarget);
     return ok ? 1 : 0;
 }
