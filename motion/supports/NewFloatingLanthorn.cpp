@@ -39,10 +39,11 @@ NewFloatingLanthorn* NewFloatingLanthorn::start(Item* item)
     process->lantern = item;
     process->addItem(item);
     process->setMapToCurrent();
+    // Home is where it starts, also for one that sets off along its path: a stop floats it there.
+    const WorldPoint at = item->getWorldPosition();
+    process->home = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
     if (item->flags() & PathPlatform::flagBuildAtStart) {
         item->setFlags(item->flags() & ~PathPlatform::flagRunning);
-        const WorldPoint at = item->getWorldPosition();
-        process->home = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
     } else if (process->path.build(*item, PathPlatform::pathTag(*item, 0))) {
         item->setFlags(item->flags() | PathPlatform::flagRunning);
     }
