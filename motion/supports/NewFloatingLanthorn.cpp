@@ -39,10 +39,11 @@ NewFloatingLanthorn* NewFloatingLanthorn::start(Item* item)
     process->lantern = item;
     process->addItem(item);
     process->setMapToCurrent();
+    // Home is where it starts, also for one that sets off along its path: a stop floats it there.
+    const WorldPoint at = item->getWorldPosition();
+    process->home = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
     if (item->flags() & PathPlatform::flagBuildAtStart) {
         item->setFlags(item->flags() & ~PathPlatform::flagRunning);
-        const WorldPoint at = item->getWorldPosition();
-        process->home = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
     } else if (process->path.build(*item, PathPlatform::pathTag(*item, 0))) {
         item->setFlags(item->flags() | PathPlatform::flagRunning);
     }
@@ -109,5 +110,7 @@ int NewFloatingLanthorn::load(std::FILE* f)
     const bool ok = path.load(f) && SaveStream::readF32(time, f) && SaveStream::readI32(offPath, f) &&
                     savefields::readVector(f, home) && savefields::readVector(f, returnStep) &&
                     SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) && endMode >= 0 && endMode <= 2;
+    if (ok)
+        resumeReturnTarget(path, offPath, 22.0f * std::sin(time * halfPi), returnTarget);
     return ok ? 1 : 0;
 }

@@ -127,6 +127,18 @@ bool stepAlongPath(WaypointPath& path, Item& item, std::int32_t endMode, std::in
     return true;
 }
 
+void resumeReturnTarget(WaypointPath& path, std::int32_t& offPath, float heave, Vector3& returnTarget)
+{
+    if (!offPath)
+        return;
+    Quaternion orientation;
+    if (!path.evaluate(returnTarget, orientation)) {
+        offPath = 0;
+        return;
+    }
+    returnTarget.z += heave;
+}
+
 void PathPlatform::update(float frameMilliseconds)
 {
     Item* item = platform_.get();
@@ -174,7 +186,10 @@ bool PathPlatform::save(std::FILE* f)
 
 bool PathPlatform::load(std::FILE* f)
 {
-    return MovingSupport::load(f) && path.load(f) && SaveStream::readI32(offPath, f) && savefields::readVector(f, home) &&
-           savefields::readVector(f, returnStep) && SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) &&
-           endMode >= 0 && endMode <= 2;
+    const bool ok = MovingSupport::load(f) && path.load(f) && SaveStream::readI32(offPath, f) &&
+                    savefields::readVector(f, home) && savefields::readVector(f, returnStep) &&
+                    SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) && endMode >= 0 && endMode <= 2;
+    if (ok)
+        resumeReturnTarget(path, offPath, 0.0f, returnTarget);
+    return ok;
 }

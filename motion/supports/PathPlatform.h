@@ -49,3 +49,7 @@ private:
 bool stepAlongPath(WaypointPath& path, Item& item, std::int32_t endMode, std::int32_t& offPath, Vector3& returnStep,
                    Vector3& returnTarget, float frameMilliseconds, float heave, Vector3& position,
                    Quaternion& orientation, bool& stopped);
+
+// After loading: the return target of a follower that was off its path is not in its record; it is
+// the path's place at the loaded progress (raised by heave), as it was when the follower left it.
+void resumeReturnTarget(WaypointPath& path, std::int32_t& offPath, float heave, Vector3& returnTarget);

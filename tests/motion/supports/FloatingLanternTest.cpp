@@ -61,4 +61,23 @@ TEST_F(FloatingLanternTest, ALanternFollowsItsPathOnCommandAndBobsAtHome)
     std::fclose(file);
 }
 
+TEST_F(FloatingLanternTest, ALanternStoppedOnItsPathFloatsAtItsStartingPlace)
+{
+    marker(1000, 1000, 100, 30);
+    marker(1400, 1000, 100, 31);
+    ItemHandle lantern = lanternAt(1000, 1000, 100, 0, 30);
+    std::unique_ptr<NewFloatingLanthorn> process(NewFloatingLanthorn::start(lantern.get()));
+    ASSERT_TRUE(process->path.hasPath());
+    for (int i = 0; i < 40; ++i)
+        process->step(25.0f);
+    ASSERT_GT(lantern.get()->getWorldPosition().x, 1040);
+
+    lantern.get()->setProperty(PathPlatform::commandProperty, 0);
+    lantern.get()->setFlags(lantern.get()->flags() | PathPlatform::flagCommand);
+    for (int i = 0; i < 200; ++i)
+        process->step(25.0f);
+    EXPECT_NEAR(lantern.get()->getWorldPosition().x, 1000, 1);
+    EXPECT_NEAR(lantern.get()->getWorldPosition().y, 1000, 1);
+}
+
 } // namespace

@@ -138,6 +138,34 @@ TEST_F(PlatformTypesTest, ACommandWordStartsAStoppedPlatformThatStopsAtTheLastMa
     EXPECT_EQ(sounds.back(), "stop") << "stopping at the end stops its sounds";
 }
 
+TEST_F(PlatformTypesTest, APlatformLoadedWhileOffItsPathStillReturnsToThePath)
+{
+    marker(1000, 1000, 0, 10);
+    marker(1300, 1000, 0, 11);
+    ItemHandle platform = platformAt(1000, 1000, 0, PathPlatform::flagBuildAtStart, 10);
+    auto* support = new PathPlatform(platform.get());
+    ASSERT_TRUE(support->path.hasPath());
+    ASSERT_TRUE(platform.place(WorldPoint(1000, 1100, 0), platform.get()->getOrientation(), false));
+    run(25);
+    ASSERT_EQ(support->offPath, 1);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    ASSERT_TRUE(MovingSupport::saveAll());
+    std::rewind(file);
+    ASSERT_TRUE(MovingSupport::loadAll());
+    std::fclose(file);
+    ASSERT_EQ(MovingSupport::all().size(), 1u);
+    auto* loaded = dynamic_cast<PathPlatform*>(MovingSupport::all().front());
+    ASSERT_TRUE(loaded);
+    run(2000);
+    // Back on the path near its start, not heading for the world's origin.
+    EXPECT_EQ(loaded->offPath, 0);
+    EXPECT_NEAR(at(platform).y, 1000, 1);
+    EXPECT_GE(at(platform).x, 1000);
+}
+
 TEST_F(PlatformTypesTest, FloatingPlatformsDipAndLift)
 {
     ItemHandle raft = platformAt(600, 600, 100, FloatingPlatform::flagDips, 0);
