@@ -325,6 +325,9 @@ bool GameSetup::createManagers()
     // The avatar's spell circle follows the story flags.
     NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };
     QOMovementCon::setFootstepPlayer(playFootstepSound);
+    // Controllers that sleep off-screen keep running while a scripted camera overrides the view.
+    QOMovementCon::setCameraOverrideCheck(
+        [] { return gameApp && gameApp->camera && gameApp->camera->isOverrideActive(); });
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();
     installTalkHooks();

@@ -169,6 +169,11 @@ Vector3 ItemMovementBody::wrap(const Vector3& point) const
     return current ? current->wrapPosition(point) : point;
 }
 
+bool ItemMovementBody::hasCellAt(float x, float y) const
+{
+    return fastArea && fastArea->hasCellAt(x, y);
+}
+
 void ItemMovementBody::moveModel(const Vector3& position)
 {
     Item* record = item();

@@ -44,6 +44,7 @@ public:
     float waterHeight(float x, float y) const override;
     std::int16_t surfaceKind(float x, float y) const override;
     Vector3 wrap(const Vector3& point) const override;
+    bool hasCellAt(float x, float y) const override;
     void moveModel(const Vector3& position) override;
     void setOrientation(const Quaternion& orientation) override;
     Element* element() const override;

@@ -60,6 +60,8 @@ public:
     virtual std::int16_t surfaceKind(float x, float y) const = 0;
     // Wraps a point into the map.
     virtual Vector3 wrap(const Vector3& point) const = 0;
+    // The fast-area cell under x, y is loaded.
+    virtual bool hasCellAt(float x, float y) const = 0;
 
     // The visible model and the item move to position.
     virtual void moveModel(const Vector3& position) = 0;

@@ -198,6 +198,10 @@ public:
     using FootstepPlayer = int (*)(int surface, const ItemHandle& walker);
     static void setFootstepPlayer(FootstepPlayer player);
     static bool hasFootstepPlayer();
+    // Whether a scripted camera overrides the view; while it does, controllers that sleep
+    // off-screen keep running. Set by the game; none answers false.
+    using CameraOverrideCheck = bool (*)();
+    static void setCameraOverrideCheck(CameraOverrideCheck check);
     // The movement controller of an item, for the animation marker callbacks; set by the game.
     using ControllerLookup = QOMovementCon* (*)(const ItemHandle& item);
     static void setControllerLookup(ControllerLookup lookup);

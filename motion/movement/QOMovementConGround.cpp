@@ -435,13 +435,14 @@ bool QOMovementCon::cacheIn(const Vector3& point, float yaw, bool keepHeight)
                 for (int side : {-k, k}) {
                     Vector3 q = pass == 0 ? Vector3(p.x + i * r, p.y + side * r, p.z)
                                           : Vector3(p.x + side * r, p.y + i * r, p.z);
-                    if (teleport(q, yaw, k * t, keepHeight))
+                    if (body_->hasCellAt(q.x, q.y) && teleport(q, yaw, k * t, keepHeight))
                         return true;
                 }
             }
         }
     }
-    body_->moveModel(p);
+    if (body_->hasCellAt(p.x, p.y))
+        body_->moveModel(p);
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "motion/movement/QOMovementCon.h"
 
+#include "core/CrashBox.h"
 #include "motion/animation/AnimationAttributes.h"
 #include "motion/movement/MovementBody.h"
 #include "motion/animation/QOAnimCon.h"
@@ -35,7 +36,14 @@ Vector3 turned(const Vector3& v, float yaw, float pitch)
     return Vector3(p.x * cy - p.y * sy, p.x * sy + p.y * cy, p.z);
 }
 
+QOMovementCon::CameraOverrideCheck cameraOverride = nullptr;
+
 } // namespace qomovementconstep
+
+void QOMovementCon::setCameraOverrideCheck(CameraOverrideCheck check)
+{
+    qomovementconstep::cameraOverride = check;
+}
 
 void QOMovementCon::run()
 {
@@ -45,7 +53,8 @@ void QOMovementCon::run()
     }
     if (!body_->inActiveCells())
         return;
-    if (hasAbility(SleepOffScreen) && body_->offScreen())
+    if (hasAbility(SleepOffScreen) && !(qomovementconstep::cameraOverride && qomovementconstep::cameraOverride()) &&
+        body_->offScreen())
         return;
     if (hasState(EndSlave)) {
         bool running = hasState(SlaveRunning);
@@ -540,7 +549,7 @@ void QOMovementCon::handleInterrupt()
         break;
     }
     default:
-        std::fputs("Invalid movement interrupt!\n", stderr);
+        logMessage("Invalid movement interrupt!\n");
         break;
     }
 }

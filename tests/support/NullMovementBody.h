@@ -1,7 +1,7 @@
 #pragma once
 // Movement bodies for tests to derive from. NullBodyWorld gives a body the answers of no world
 // around it: no NPC record (no home, no name, base type 0), heading 0, a flat map at height 0 with
-// no water, surface kind 0 and no wrapping, no model, no animation controller, always on screen,
+// no water, surface kind 0 and no wrapping, every cell loaded, no model, no animation controller, always on screen,
 // active wherever it is in the fast area, and no shadow. NullMovementBody is that over a body with
 // no item record and no collision cylinder to write; a test's body answers its presence, position,
 // cylinder, floor and model. NullCollisionBody is that over the collision world's body.
@@ -24,6 +24,7 @@ public:
     float waterHeight(float, float) const override { return MovementBody::NoWater; }
     std::int16_t surfaceKind(float, float) const override { return 0; }
     Vector3 wrap(const Vector3& point) const override { return point; }
+    bool hasCellAt(float, float) const override { return true; }
     void setOrientation(const Quaternion&) override {}
     QOAnimCon* animController() const override { return nullptr; }
     bool offScreen() const override { return false; }

@@ -24,6 +24,7 @@ struct Block {
 class TerrainBody : public NullMovementBody {
 public:
     bool inFastArea() const override { return present; }
+    bool hasCellAt(float x, float) const override { return x < unloadedFromX; }
     bool isSolid() const override { return solid; }
     Vector3 position() const override { return start; }
     float heading() const override { return startHeading; }
@@ -78,6 +79,7 @@ public:
     std::vector<Block> blocks;
     float pool[4] = {0, 0, 0, 0};
     float water = -100000.0f;
+    float unloadedFromX = 1e30f;   // the cells from this x on are not loaded
     std::int32_t type = 0;
     bool hasHome = false;
     Vector3 home;

@@ -163,6 +163,27 @@ TEST_F(MovementGround, CacheInFindsTheSecondRing)
     EXPECT_EQ(con->shadowStrength(), 255);
 }
 
+// Caching in looks for a free spot only in loaded cells, and leaves the item where it was when the
+// point itself lies in a cell that is not loaded.
+TEST_F(MovementGround, CacheInStaysInLoadedCells)
+{
+    struct Case {
+        float blockedToX;   // a wall 500 high from x = -1000 to here
+        Vector3 point;
+    };
+    for (const Case c : {Case{30.0f, Vector3(0, 0, 0)}, Case{1000.0f, Vector3(100, 0, 0)}}) {
+        SCOPED_TRACE(c.point.x);
+        body.blocks = {{-1000, -1000, c.blockedToX, 1000, 500.0f}};
+        body.unloadedFromX = 30.0f;
+        auto con = bind();
+        const Vector3 before = con->getPositionRef();
+        body.model = Vector3(-1, -1, -1);
+        EXPECT_FALSE(con->cacheIn(c.point, 0.0f, false));
+        EXPECT_EQ(con->getPositionRef(), before);
+        EXPECT_EQ(body.model, c.point.x < body.unloadedFromX ? c.point : Vector3(-1, -1, -1));
+    }
+}
+
 // A combatant touching a standing character makes its ground test answer the character's own top,
 // on a character: that is no ground to settle on, neither lifting the body by less than a step nor
 // caching it in elsewhere as if it stood inside something.

@@ -1,5 +1,6 @@
 // Movement commands, steps, turning, falls and jumps over a small terrain.
 
+#include "core/CrashBox.h"
 #include "core/MonoScreen.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/FrameCallbackTable.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace movementsteptest {
 
@@ -465,6 +467,66 @@ TEST_F(MovementStep, DebugPanelShowsTheFirstControllerOfItsItemTypeEvery100ms)
     EXPECT_EQ(QOMovementCon::debugController(), nullptr);
     QOMovementCon::setMonoType(0);
     ItemHandleTable::destroy();
+}
+
+// A body the camera does not see.
+class HiddenBody : public TerrainBody {
+public:
+    bool offScreen() const override { return true; }
+};
+
+bool overrideOn = false;
+
+TEST_F(MovementStep, SleepsOffScreenUnlessAScriptedCameraOverridesTheView)
+{
+    struct Case {
+        bool hook, override;
+        float reached;   // y after a forward command: a stride of two radii, or none
+    };
+    for (const Case c : {Case{false, false, 0.0f}, Case{true, false, 0.0f}, Case{true, true, 40.0f}}) {
+        SCOPED_TRACE(c.override);
+        overrideOn = c.override;
+        QOMovementCon::setCameraOverrideCheck(c.hook ? +[] { return overrideOn; } : nullptr);
+        HiddenBody hidden;
+        QOMovementCon con;
+        con.setDefaultTravelAnimations();
+        ASSERT_TRUE(con.setItem(&hidden));
+        con.setAbilities(con.abilities() | QOMovementCon::SleepOffScreen);
+        ASSERT_TRUE(con.moveForward(-1, 0));
+        runFrames(con, 2);
+        EXPECT_NEAR(con.getPositionRef().y, c.reached, 1e-3f);
+    }
+    QOMovementCon::setCameraOverrideCheck(nullptr);
+}
+
+// Hands the step search an interrupt of a travel type that no interrupt takes.
+class StrayInterruptCon : public QOMovementCon {
+public:
+    bool classifyMove(const Vector3& from, Vector3& to, GroundRecord& record, InterruptRecord& interrupt,
+                      std::int16_t& travelType) override
+    {
+        const bool found = QOMovementCon::classifyMove(from, to, record, interrupt, travelType);
+        if (found)
+            interrupt.travelType = LADDER;
+        return found;
+    }
+};
+
+TEST_F(MovementStep, AStrayInterruptIsReportedToTheLogAndChangesNothing)
+{
+    body.blocks = {{-1000, -1000, 1000, 10, 120.0f}};
+    body.start = Vector3(0, 8, 120);
+    std::string logged;
+    const LogSink before = setLogSink([&logged](const char* text) { logged += text; });
+    StrayInterruptCon con;
+    con.setDefaultTravelAnimations();
+    ASSERT_TRUE(con.setItem(&body));
+    runFrames(con, 1);
+    con.moveForward(-1, 0);
+    runFrames(con, 100);
+    setLogSink(before);
+    EXPECT_NE(logged.find("Invalid movement interrupt!"), std::string::npos);
+    EXPECT_EQ(con.getTravelType(), QOMovementCon::WALK);
 }
 
 } // namespace movementsteptest
