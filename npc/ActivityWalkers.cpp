@@ -9,6 +9,7 @@
 #include "npc/LoiterSounds.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
+#include "world/ItemSearch.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@ namespace activitywalkers {
 constexpr float degrees = 3.14159265f / 180.0f;
 constexpr float pi = 3.14159265f;
 constexpr int markerType = 1134;
+constexpr int markerCandidates = 126;
 constexpr std::int64_t arrivedSquared = 4096;
 
 // base + randomBelow(spread) degrees, then a side draw: negated when it is 1, or when it is not
@@ -46,12 +48,15 @@ void runMarkerScript(Item* marker)
 
 Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t radius)
 {
-    ActivityQuery query;
-    query.x = x;
-    query.y = y;
-    query.heightBand = 0x7fffffff;
-    query.queryFlags = ActivityQuery::dropDormantDying;
-    return findNearestTaggedItemOfType(activitywalkers::markerType, tag, radius, query);
+    // The first marker among the tagged items of the square, shown or not: a route's next marker
+    // may lie beyond the fast area.
+    Item* tagged[activitywalkers::markerCandidates];
+    const int count = removeDyingItems(
+        tagged, collectItemsWithTag(tagged, activitywalkers::markerCandidates, WorldPoint(x, y, 0), radius, tag));
+    for (int i = 0; i < count; ++i)
+        if (tagged[i]->type() == activitywalkers::markerType)
+            return tagged[i];
+    return nullptr;
 }
 
 namespace activitywalkers {

@@ -118,5 +118,6 @@ public:
     std::int32_t tag() const { return words_[2]; }
 };
 
-// The marker of type 1134 carrying the tag within radius of (x, y), or null.
+// The first marker of type 1134 among the items carrying the tag within radius of (x, y), shown or
+// not; null when there is none.
 Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t radius);

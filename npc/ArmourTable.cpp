@@ -1,6 +1,7 @@
 #include "npc/ArmourTable.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Random.h"
 #include "core/RegistryManager.h"
@@ -104,10 +105,22 @@ void forEachRowOf(int type, Visit visit)
                 visit(piece, set);
 }
 
-// Clears the worn set of every piece the type covers.
-void takeOffType(int type)
+// Clears the worn set of every piece the type covers; those pieces of the body, when shown, take
+// the bare model's meshes.
+void takeOffType(int type, Element* body, Element* bare)
 {
-    forEachRowOf(type, [](int piece, int) { wornArmourSets[piece] = 0; });
+    forEachRowOf(type, [&](int piece, int) {
+        wornArmourSets[piece] = 0;
+        if (body && bare)
+            swapPieceNodes(*body, *bare, piece);
+    });
+}
+
+// The body's nodes of the piece take the meshes of the set's model.
+void showSetPiece(Element& body, int set, int piece)
+{
+    if (std::unique_ptr<Element> model(modelSource(SetModels[set])); model)
+        swapPieceNodes(body, *model, piece);
 }
 
 } // namespace armourtable
@@ -147,12 +160,14 @@ void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed)
     const Quaternion orientation = piece->getOrientation();
     item.destroy();
     item.release();
+    Element* body = armourtable::avatarModel();
+    std::unique_ptr<Element> bare(body ? armourtable::modelSource(armourtable::SetModels[0]) : nullptr);
     int height = armourtable::RemovedHeight;
     armourtable::forEachRowOf(type, [&](int p, int set) {
         const int worn = wornArmourSets[p];
         if (worn != 0) {
             const int wornType = getArmourType(p, worn);
-            armourtable::takeOffType(wornType);
+            armourtable::takeOffType(wornType, body, bare.get());
             at.z = height;
             height += 1000;
             ItemHandle made = createItemAt(wornType, at, orientation, Item::flagSolid);
@@ -161,8 +176,12 @@ void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed)
                 item = made;
             }
         }
+        if (body)
+            armourtable::showSetPiece(*body, set, p);
         wornArmourSets[p] = set;
     });
+    if (body)
+        armourtable::finishLookChange(*body);
     applyArmourSet(wornArmourSets);
 }
 
@@ -173,7 +192,11 @@ bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
     if (worn == 0)
         return false;
     const int type = getArmourType(piece, worn);
-    armourtable::takeOffType(type);
+    Element* body = armourtable::avatarModel();
+    std::unique_ptr<Element> bare(body ? armourtable::modelSource(armourtable::SetModels[0]) : nullptr);
+    armourtable::takeOffType(type, body, bare.get());
+    if (body)
+        armourtable::finishLookChange(*body);
     WorldPoint at = position;
     at.z = armourtable::TakenOffHeight;
     out = createItemOfType(type, at, Item::flagSolid);

@@ -30,10 +30,11 @@ int armourPieceOfNode(int node);
 
 // Wears the armour item: it leaves the world, and each piece it covers that showed another set
 // makes that set's item again at the item's place, height 20000 and 1000 more for each further
-// one; those items come back in removed.
+// one; those items come back in removed. The avatar's model shows the change: pieces taken off
+// turn bare, the covered pieces take the set's look.
 void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed);
-// Takes off the worn piece shown at the node: its item is made at position with height 30000.
-// False when no piece is worn there.
+// Takes off the worn piece shown at the node: every piece of its type turns bare on the avatar's
+// model and its item is made at position with height 30000. False when no piece is worn there.
 bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out);
 
 // Dresses the avatar in a whole set: each piece's body nodes take the set model's meshes, and the

@@ -9,7 +9,6 @@
 
 #include "core/Quaternion.h"
 #include "core/Random.h"
-#include "core/RegistryManager.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/NPCRecord.h"
@@ -26,6 +25,7 @@ constexpr std::uint32_t BloodFlags = 0x1000;
 constexpr std::uint32_t HiddenFlag = 0x1000;
 constexpr int SparkType = 5656;
 constexpr int SprayType = 3770;
+constexpr int TorsoSelector = 1;
 constexpr int DeathStain = 2653;
 constexpr std::uint32_t SprayMs = 5000;
 constexpr int SparkProperty = 32;
@@ -160,16 +160,18 @@ void Combatant::sprayBlood(const Vector3& at, float strength)
     const Vector3 d = at - mesh;
     const float toHit = std::atan2(-d.x, d.y);
     const float q = normalizeAngle(normalizeAngle(toHit - yaw()) - 4.712389f);
-    ItemHandle spray = createItemAt(SprayType, WorldPoint(position()), headingAbout(q), FitsOnly);
+    const WorldPoint place(position());
+    ItemHandle spray = createItemAt(SprayType, place, headingAbout(q), FitsOnly);
     Item* item = spray.get();
     if (!item)
         return;
     if (!item->playSound("Reserved0", nullptr, 0))
         item->playSound(nullptr, "bloodspray", 0);
     item->setScale(uniform(strength), false);
-    // The spray's model hangs on the torso; the world item itself goes.
-    const int torso = registryManager ? registryManager->getNumber("TORSO") : 0;
-    const std::uint32_t id = torso > 0 ? record().attachTypeModel(SprayType, torso, strength) : 0;
+    // The spray's model hangs on the torso as the item stood, turned toward the hit; the world
+    // item itself goes.
+    const std::uint32_t id = record().attachTypeModelToBodyNode(
+        SprayType, TorsoSelector, Vector3(float(place.x), float(place.y), float(place.z)), headingAbout(q), strength);
     if (currentItemStore && currentItemStore->ownsRecord(item))
         destroyItemInMap(item, currentItemStore->getMapNumber());
     if (id != 0)

@@ -371,20 +371,44 @@ std::uint32_t NPCRecord::attachTypeModel(int itemType, int node, float scale)
     return instance;
 }
 
-std::uint32_t NPCRecord::attachToBodyNode(Item* item, int selector, const Vector3& offset)
+namespace npcrecord {
+
+// Moves the model's root (with its subtree) onto the body node of the selector, keeping its world
+// placement moved by offset; 0 when it cannot go there (nothing then changes).
+std::uint32_t adoptAtBodyNode(const NPCRecord& record, Element& model, int selector, const Vector3& offset)
 {
     static constexpr const char* bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
-    if (selector < 1 || selector > 3 || !registryManager || !Item::isLive(item))
+    if (selector < 1 || selector > 3 || !registryManager)
         return 0;
-    Element* body = npcrecord::shownBody(*this);
+    Element* body = shownBody(record);
     const int name = registryManager->getNumber(bodyNodes[selector - 1]);
     ElementInstance* node = body && name > 0 ? body->findNode(name, nullptr, 0) : nullptr;
-    Element* model = item->getElement();
-    ElementInstance* root = model ? model->root() : nullptr;
+    ElementInstance* root = model.root();
     if (!node || !root || !root->mesh())
         return 0;
     // The model hangs where it was and is not posed by the body's animation.
-    return body->adoptRoot(*model, node, offset, model->getScale(), ElementInstance::NotPosed);
+    return body->adoptRoot(model, node, offset, model.getScale(), ElementInstance::NotPosed);
+}
+
+} // namespace npcrecord
+
+std::uint32_t NPCRecord::attachToBodyNode(Item* item, int selector, const Vector3& offset)
+{
+    Element* model = Item::isLive(item) ? item->getElement() : nullptr;
+    return model ? npcrecord::adoptAtBodyNode(*this, *model, selector, offset) : 0;
+}
+
+std::uint32_t NPCRecord::attachTypeModelToBodyNode(int itemType, int selector, const Vector3& at,
+                                                   const Quaternion& orientation, float scale)
+{
+    const Type* type = Type::get(itemType);
+    std::unique_ptr<Element> model(type ? npcrecord::equipmentModelSource(type->defaultAppearance) : nullptr);
+    if (!model)
+        return 0;
+    model->setPosition(at);
+    model->setOrientation(orientation);
+    model->setScale(Vector3(scale, scale, scale));
+    return npcrecord::adoptAtBodyNode(*this, *model, selector, Vector3());
 }
 
 void NPCRecord::detachBodyAttachment(std::uint32_t instance)

@@ -13,6 +13,7 @@
 #include <string>
 
 class Element;
+class Quaternion;
 class Item;
 class ItemProcess;
 class MapItemStore;
@@ -209,6 +210,10 @@ public:
     // instance, 0 for another selector, a body not shown, a missing node or an item model whose
     // root has no mesh (nothing then changes). detachBodyAttachment takes it off again.
     std::uint32_t attachToBodyNode(Item* item, int selector, const Vector3& offset);
+    // The same for a new default-appearance model of the item type placed at (at, orientation)
+    // in the world with the uniform scale.
+    std::uint32_t attachTypeModelToBodyNode(int itemType, int selector, const Vector3& at,
+                                            const Quaternion& orientation, float scale);
     // Empties the slot and answers its item (null when it was empty). With drop, an item directly
     // inside the NPC's world item is taken out and put into the world at the NPC's position with
     // height 30000; the answer is the record it became.

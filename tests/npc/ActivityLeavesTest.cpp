@@ -151,6 +151,37 @@ TEST_F(ActivityLeavesTest, PatrolGoesAlongItsTagsAndStartsAgain)
     EXPECT_EQ(ship->tag(), 3);
 }
 
+TEST_F(ActivityLeavesTest, PatrolFindsAnUnshownMarkerAndOneAmongManyTaggedThings)
+{
+    // A marker beyond the fast area is not shown; other things may carry the route's tag.
+    struct Case {
+        const char* what;
+        std::uint16_t tag;
+        bool shown;
+        int others;
+    };
+    const Case cases[] = {
+        {"an unshown marker", 11, false, 0},
+        {"a marker among 160 tagged things", 12, true, 160},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t x = 2000 + 100 * c.tag;
+        for (int i = 0; i < c.others / 2; ++i)
+            ASSERT_NE(thing(1135, x, 3200, c.tag), nullptr);
+        Item* marker = thing(1134, x, 3200, c.tag);
+        ASSERT_NE(marker, nullptr);
+        for (int i = c.others / 2; i < c.others; ++i)
+            ASSERT_NE(thing(1135, x, 3200, c.tag), nullptr);
+        if (!c.shown)
+            marker->setFlags(marker->flags() & ~Item::flagShown);
+        npcTable[Smith].activityArg = c.tag;
+        auto* patrol = new ActivityPatrol(Smith, false);
+        EXPECT_FALSE(patrol->hasFlag(Process::FlagTerminated)) << c.what;
+        EXPECT_EQ(patrol->tag(), c.tag) << c.what;
+        patrol->terminate();
+    }
+}
+
 TEST_F(ActivityLeavesTest, PausingPatrolTurnsBackWhenBlockedAndEndsBelowItsFirstTag)
 {
     for (int tag = 3; tag <= 6; ++tag)

@@ -1,4 +1,5 @@
-// The avatar's armour looks (body nodes swapping meshes with a set's model) and the worn-set block.
+// The avatar's armour looks (body nodes swapping meshes with a set's model), pieces worn and taken
+// off in a world of items, and the worn-set block.
 
 #include "npc/ArmourTable.h"
 
@@ -11,6 +12,7 @@
 #include "core/RegistryManager.h"
 #include "core/SaveStream.h"
 #include "platform/win/Profile.h"
+#include "tests/npc/NpcWorld.h"
 #include "tests/support/TempDir.h"
 #include "npc/NPCDataManager.h"
 #include "scene/Element.h"
@@ -61,10 +63,12 @@ Element* setModel(int appearance)
     return appearance == 3028 ? nullptr : modelOf(appearance);   // set 1's appearance has no record
 }
 
-class ArmourLook : public ::testing::Test {
+class ArmourLook : public NpcWorld {
 protected:
     void SetUp() override
     {
+        NpcWorld::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         std::string text;
         for (const auto& node : BodyNodes)
             text += std::to_string(node.number) + " " + node.name + "\r\n";
@@ -80,6 +84,7 @@ protected:
     {
         setArmourModelSources(nullptr, nullptr);
         wornArmourSets.fill(0);
+        NpcWorld::TearDown();
     }
 
     // The model whose mesh each body node now shows, in BodyNodes order.
@@ -92,7 +97,6 @@ protected:
     }
 
     RegistryManager registry_;
-    NPCDataManager npcs_;
     std::unique_ptr<Element> body_;
 };
 
@@ -124,6 +128,24 @@ TEST_F(ArmourLook, AfterALoadEachPieceShowsItsWornSet)
     EXPECT_EQ(shown(), (std::vector<int>{3192, BodyMeshes, BodyMeshes, 3595, 1008, 1008, BodyMeshes}));
     EXPECT_EQ(modelsAsked, (std::vector<int>{3192, 3595, 1008}));
     EXPECT_EQ(wornArmourSets, (std::array<int, ArmourPieces>{3, 0, 0, 7, 5, 0}));
+}
+
+TEST_F(ArmourLook, WearingAndTakingOffPiecesChangesTheLook)
+{
+    const int B = BodyMeshes;
+    std::vector<ItemHandle> removed;
+    ItemHandle chest(make(*map->itemStore(), 4638, 1200, 1200));
+    wearArmourPiece(chest, removed);
+    EXPECT_EQ(shown(), (std::vector<int>{B, B, B, B, 3192, 3192, B}));
+    // Type 4957 covers gauntlets, vambraces and chest: the worn set-3 chest turns bare, then all
+    // three show set 9.
+    ItemHandle gauntlets(make(*map->itemStore(), 4957, 1300, 1300));
+    wearArmourPiece(gauntlets, removed);
+    EXPECT_EQ(shown(), (std::vector<int>{B, 3191, B, 3191, 3191, 3191, B}));
+    ItemHandle off;
+    ASSERT_TRUE(takeOffArmourAt(15, WorldPoint(1000, 1000, 0), off));
+    EXPECT_EQ(shown(), (std::vector<int>{B, 3225, B, 3225, 3225, 3225, B}));
+    EXPECT_EQ(wornArmourSets, (std::array<int, ArmourPieces>{}));
 }
 
 TEST_F(ArmourLook, WithoutAnAvatarModelOnlyTheWornSetsChange)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -29,8 +30,10 @@
 #include "scene/ElementInstance.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypeFileWriter.h"
 #include "tests/world/FastAreaTestFixture.h"
 #include "tools/AnimationWriter.h"
+#include "world/Type.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 namespace striketest {
@@ -477,6 +480,47 @@ TEST_F(StrikeTest, BodyNodesTakeOnlyModelsWithAMesh)
             npcTable[4].detachBodyAttachment(id);
         }
     }
+}
+
+// A blood spray hangs on the torso as it was made: turned toward the hit, less three quarters of
+// a turn, from the body's heading.
+TEST_F(StrikeTest, ABloodSprayOnTheTorsoIsTurnedTowardTheHit)
+{
+    registry.loadText("9005 TORSO\r\n");
+    testsupport::TempDir folder;
+    testsupport::writeTypesFile(folder.file("types.dat"), testsupport::selfBasedTypes(4000));
+    ASSERT_TRUE(Type::init(folder.file("types.dat")));
+    NPCRecord::setEquipmentModelSources(
+        [](int) {
+            auto* spray = new Element;
+            auto root = std::make_unique<ElementInstance>();
+            root->setMesh(std::make_unique<Mesh>());
+            spray->setRoot(std::move(root));
+            return spray;
+        },
+        nullptr);
+    const struct {
+        int npc;
+        Vector3 hit;
+        float heading;
+    } cases[] = {{4, Vector3(8650.0f, 8700.0f, 20.0f), 1.5707964f}, {5, Vector3(8600.0f, 9650.0f, 20.0f), -3.1415927f}};
+    for (const auto& c : cases) {
+        Combatant& victim = body(c.npc, 8650, c.npc == 4 ? 8650 : 9650);
+        Element* model = victim.bodyItem()->getElement();
+        ASSERT_NE(model, nullptr);
+        auto* torso = new ElementInstance;
+        torso->nameId = 9005;
+        torso->parentNameId = HandNode;
+        ASSERT_TRUE(model->addNode(torso));
+        victim.sprayBlood(c.hit, 2.0f);
+        const ElementInstance* spray = torso->firstChild;
+        ASSERT_NE(spray, nullptr) << c.heading;
+        const Vector3 along = Vector3(0.0f, 1.0f, 0.0f).rotated(spray->getOrientation());
+        EXPECT_NEAR(along.x, -std::sin(c.heading), 1e-3f) << c.heading;
+        EXPECT_NEAR(along.y, std::cos(c.heading), 1e-3f) << c.heading;
+    }
+    NPCRecord::setEquipmentModelSources(nullptr, nullptr);
+    Type::shutdown();
 }
 
 // Every sphere is kept for the debug display: still there 10000 ms after it was made, gone at the
