@@ -51,6 +51,7 @@
 #include "usecode/ShrineCleansing.h"
 #include "usecode/Treasure.h"
 #include "shell/GameViewGump.h"
+#include "ui/ItemAnchoredGump.h"
 #include "shell/GameViewWorld.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
@@ -87,6 +88,7 @@
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/AreaTable.h"
+#include "world/ItemGumpSink.h"
 #include "world/ItemProcess.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
@@ -458,6 +460,9 @@ bool GameSetup::createManagers()
         const GameViewGump* view = gameViewGump();
         return view && view->hasOpenContainerGump();
     };
+    // Gumps over an item hide while it is out of its store cell and show once it is placed again.
+    ItemGumpSink::install({[](Item* item) { setItemGumpsVisible(ItemAnchoredGump::topRoot(), item, false); },
+                           [](Item* item) { setItemGumpsVisible(ItemAnchoredGump::topRoot(), item, true); }});
     BlorpleMovementController::storyFlag = [](int flag) { return static_cast<int>(GlobalFlags::get(flag)); };
     RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
                                       std::uint32_t flags) {
@@ -558,6 +563,7 @@ void GameSetup::destroyManagers()
     TextManager::close();
     observe("TextManager", false);
     uninstallGameSoundWorld();
+    ItemGumpSink::uninstall();
     if (soundSwitch)
         destroy(soundManager, "SoundManager");
     if (sfxDatabase)

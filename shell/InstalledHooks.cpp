@@ -93,6 +93,7 @@
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
 #include "world/ItemCreation.h"
+#include "world/ItemGumpSink.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemPagePool.h"
 #include "world/ItemProcess.h"
@@ -584,6 +585,8 @@ std::span<const InstalledHook> installedHooks()
         HOOK(ItemServices, ItemServices::get(), dispatchEvent),
         HOOK(ItemServices, ItemServices::get(), playAutoUseSound),
         HOOK(ItemServices, ItemServices::get(), cameraScripted),
+        HOOK(ItemGumpSink::Hooks, ItemGumpSink::hooks(), hide),
+        HOOK(ItemGumpSink::Hooks, ItemGumpSink::hooks(), show),
         HOOK(NpcPresenceSink::Hooks, NpcPresenceSink::hooks(), entered),
         HOOK(NpcPresenceSink::Hooks, NpcPresenceSink::hooks(), left),
         HOOK(NpcPresenceSink::Hooks, NpcPresenceSink::hooks(), placeMapNpcs),

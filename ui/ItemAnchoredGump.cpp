@@ -194,7 +194,10 @@ int ItemAnchoredGump::setShown(bool shown)
     }
     if (followMode_ == KeepPlace)
         return 0;
-    popState();
+    // Each show undoes one hide; a show with no hide pending (an item placed without having left
+    // its cell first) leaves the gump as it is instead of popping its visible state away.
+    if (!(state & Visible))
+        popState();
     redraw();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
+#include "world/ItemGumpSink.h"
 #include "world/NpcPresenceSink.h"
 #include "world/NpcRecords.h"
 #include "world/ItemHandleTable.h"
@@ -399,12 +400,12 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
     if (orientation)
         record->setOrientation(*orientation);
     // The fast-area entry and draw list follow the target cell. Footprints, the physics body and
-    // contact pass, an NPC item's NPC record and gumps of flag 0x800 items hook in here as their
-    // services are built.
+    // contact pass and an NPC item's NPC record hook in here as their services are built.
     if (isShown())
         followPlacement(record, hadEntry, fastAreaState);
     else
         delete fastAreaState.element;
+    ItemGumpSink::show(record);
     if (record->type() == Type::waterMarkerType && boundToFastArea())
         fastArea->refreshWaterAround(record);
     return record;
@@ -415,7 +416,7 @@ Item* MapItemStore::unlinkItem(Item* item)
     if (!item || (item->flags() & Item::flagUnplaced))
         return item;
     releasePortalLinks(item);
-    // Item-anchored gumps (flag 0x800) are hidden by the gump service's hook.
+    ItemGumpSink::hide(item);
     if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
         fastArea->removeSpans(item);
     if (item->type() == Type::waterMarkerType && boundToFastArea()) {

@@ -133,6 +133,9 @@ TEST_F(ItemGumps, GumpsFollowItemsOnScreenAndHideWithoutClosingWhenTheyLeave)
     setItemGumpsVisible(root, nullptr, true);
     frame();
     EXPECT_TRUE(shown(gump)->visible());
+    setItemGumpsVisible(root, item, true);
+    frame();
+    EXPECT_TRUE(shown(gump)->visible()) << "a show with no hide pending changes nothing";
 
     Item* avatar = world.add(0, WorldPoint(0, 1000, 0), Fixture::OnScreen);
     ItemAnchoredGump* kept = anchored(root, avatar, ItemAnchoredGump::KeepPlace);

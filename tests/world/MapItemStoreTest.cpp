@@ -18,6 +18,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/GoldAndArrows.h"
+#include "world/ItemGumpSink.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/Type.h"
@@ -191,6 +192,33 @@ TEST_F(MapItemStoreTest, HandleFollowsTheItemAcrossRelocationAndIsSharedPerFullR
     ItemHandle c1(compact);
     ItemHandle c2(compact);
     EXPECT_NE(c1.getIndex(), c2.getIndex());
+}
+
+// The gumps over an item bound to them hide while it is off its cell and show once it is placed,
+// also when a move places it without unlinking it first; other items tell the interface nothing.
+std::vector<std::pair<char, const Item*>> gumpCalls;
+
+TEST_F(MapItemStoreTest, ItemsBoundToGumpsHideTheirGumpsOffTheirCellAndShowThemWhenPlaced)
+{
+    ItemGumpSink::install({[](Item* item) { gumpCalls.emplace_back('h', item); },
+                           [](Item* item) { gumpCalls.emplace_back('s', item); }});
+    gumpCalls.clear();
+    Item* plain = make(PlainType, 100, 100);
+    Item* bound = make(PlainType, 200, 100);
+    ASSERT_TRUE(plain && bound);
+    bound->setFlags(bound->flags() | Item::flagGumpsBound);
+    ItemHandle handle(bound);
+
+    store().unlinkItem(plain);
+    store().placeItem(150, 150, 0, nullptr);
+    store().unlinkItem(bound);
+    Item* relocated = store().placeItem(9000, 5000, 0, nullptr);
+    ASSERT_EQ(relocated, handle.get());
+    Item* moved = store().moveItem(relocated, WorldPoint(9100, 5000, 0), nullptr);
+    ItemGumpSink::uninstall();
+
+    const std::vector<std::pair<char, const Item*>> expected = {{'h', bound}, {'s', relocated}, {'s', moved}};
+    EXPECT_EQ(gumpCalls, expected);
 }
 
 TEST_F(MapItemStoreTest, ContainersHoldContentsAndDestroyThemDepthFirst)
