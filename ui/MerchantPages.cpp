@@ -63,8 +63,13 @@ void build(JournalBook& book, int list, bool buying)
             break;
         int maximum = 9;
         if (!buying) {
+            // A type listed twice shares what is carried, so a sale never pays for an item it
+            // cannot find.
             maximum = int(std::count(carried.begin(), carried.end(), item.type));
-            if (maximum == 0)
+            for (const MerchantRow* earlier : rows)
+                if (earlier->itemType == item.type)
+                    maximum -= earlier->maximum;
+            if (maximum <= 0)
                 continue;
         }
         auto row = std::make_unique<MerchantRow>(&book, int(rows.size()), item.type, host.inventoryShape(item.type),

@@ -46,11 +46,13 @@ std::vector<SavedGame> SaveSlotList::list(const std::string& folder, const Heade
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const int slot = slotOfName(entry.path().filename().string());
+        if (slot <= 0)
+            continue;
+        // A file whose header cannot be read still holds its slot: a new save must not overwrite it.
+        largest = std::max(largest, slot);
         SavedGame save{slot, {}};
-        if (slot > 0 && readHeader && readHeader(slot, save.label)) {
-            largest = std::max(largest, slot);
+        if (readHeader && readHeader(slot, save.label))
             saves.push_back(std::move(save));
-        }
     }
     std::sort(saves.begin(), saves.end(), [](const SavedGame& a, const SavedGame& b) { return a.slot > b.slot; });
     nextSlot = largest + 1;

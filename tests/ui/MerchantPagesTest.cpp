@@ -39,15 +39,16 @@ struct ShopHost : NullBookHost {
 struct MerchantPagesTest : BookDesk<ShopHost> {
     MerchantPagesTest()
     {
-        // List 1: eight items priced 1 to 8 (types 2001 to 2008); list 2: three items.
+        // List 1: eight items priced 1 to 8 (types 2001 to 2008); list 2: three items; list 3: one
+        // type listed twice.
         std::string eight, three = "#908 \"Gold\" $5\n#1042 \"Short Sword\" $40\n#2001 \"Loaf\" $2\n";
+        const std::string twice = "#1042 \"Short Sword\" $40\n#1042 \"Fine Sword\" $90\n";
         for (int i = 1; i <= 8; ++i)
             eight += "#" + std::to_string(2000 + i) + " \"Item " + std::to_string(i) + "\" $" + std::to_string(i) + "\n";
-        testsupport::ArchiveWriter writer(2);
-        for (int i = 0; i < 2; ++i) {
-            const std::string& text = i == 0 ? eight : three;
-            writer.entry(i, u32(4) + u32(0) + u32(std::uint32_t(text.size())) + text);
-        }
+        const std::string* texts[] = {&eight, &three, &twice};
+        testsupport::ArchiveWriter writer(3);
+        for (int i = 0; i < 3; ++i)
+            writer.entry(i, u32(4) + u32(0) + u32(std::uint32_t(texts[i]->size())) + *texts[i]);
         EXPECT_TRUE(writer.writeTo(dir.file("books-en.flx")));
         EXPECT_TRUE(BookArchive::open(dir.file("books-en.flx")));
     }
@@ -165,6 +166,20 @@ TEST_F(MerchantPagesTest, TheSellingPageListsWhatIsCarriedAndSellsWholeItems)
     EXPECT_EQ(host.trades.size(), 1u);
     host.carried.clear();
     EXPECT_FALSE(hasGoodsForMerchant(2));
+}
+
+TEST_F(MerchantPagesTest, ATypeListedTwiceSharesWhatIsCarried)
+{
+    // One sword carried: only one row may offer it, so the sale cannot pay for a second sword.
+    host.carried = {1042};
+    JournalBook* book = openMerchantSellPage(3);
+    for (MerchantRow* row : all<MerchantRow>(*book))
+        for (int i = 0; i < 2; ++i)
+            click(*row, 250, row->rect.top + 5);
+    MerchantPages::settle(*book);
+    ASSERT_EQ(host.trades.size(), 1u);
+    EXPECT_EQ(host.trades[0].first, (std::vector<int>{1042}));
+    EXPECT_EQ(host.trades[0].second, -40);
 }
 
 } // namespace

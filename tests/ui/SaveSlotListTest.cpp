@@ -56,6 +56,12 @@ TEST(SaveSlotList, ListsReadableSavesHighestFirstAndTheNextSlot)
     EXPECT_EQ(saves[1].label, "slot 7");
     EXPECT_EQ(next, 13);
 
+    // A save whose header cannot be read is not listed, but its slot is never given to a new save.
+    write(folder.file("q7game13.sav"), "x");
+    auto unreadable13 = [](int slot, std::string&) { return slot != 13; };
+    EXPECT_EQ(SaveSlotList::list(folder.path(), unreadable13, next).size(), 4u);
+    EXPECT_EQ(next, 14);
+
     testsupport::TempDir empty;
     EXPECT_TRUE(SaveSlotList::list(empty.path(), reader, next).empty());
     EXPECT_EQ(next, 1);
