@@ -5,7 +5,7 @@
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
 #include "core/GameState.h"
-#include "motion/collision/TraceMovement.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/spaces/SpaceTreeNode.h"
@@ -18,6 +18,7 @@
 #include "shell/GameSetup.h"
 #include "shell/GameTime.h"
 #include "shell/WorldClock.h"
+#include "usecode/TriggerEffects.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/Type.h"
@@ -39,6 +40,16 @@ GameMap* map()
 bool soundOn()
 {
     return soundSwitch && soundManager;
+}
+
+// The collision object of the avatar's shown model, or null.
+CollisionObject* avatarBody()
+{
+    Item* avatar = gameApp && globalPhysics ? gameApp->getAvatar() : nullptr;
+    if (!Item::isLive(avatar) || !(avatar->flags() & Item::flagShown))
+        return nullptr;
+    Element* model = avatar->getElement();
+    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
 }
 
 } // namespace gameweatherworld
@@ -166,9 +177,10 @@ std::int32_t GameWeatherWorld::itemProperty(Item* item, int id)
     return item ? item->getProperty(id) : 0;
 }
 
+// The weather latch (set by a trigger) keeps the rain from looking at the avatar's body.
 bool GameWeatherWorld::avatarHasBody()
 {
-    return globalPhysics && gameApp && gameApp->getAvatar();
+    return !weatherLatch && gameweatherworld::avatarBody();
 }
 
 // Under cover: an enclosed space holds the point above the avatar's head.
@@ -181,11 +193,8 @@ bool GameWeatherWorld::avatarCovered()
 float GameWeatherWorld::sweepAvatarBody(const Vector3& from, const Vector3& to, Vector3& stop)
 {
     stop = to;
-    if (!globalPhysics)
-        return 1.0f;
-    stop = traceMovement(globalPhysics->collisionWorld(), from, to, 1.0f, 0);
-    const float whole = (to - from).length();
-    return whole > 0.0f ? (stop - from).length() / whole : 1.0f;
+    CollisionObject* body = gameweatherworld::avatarBody();
+    return body ? body->sweep(stop, from, to, 1.0f, 0) : 1.0f;
 }
 
 bool GameWeatherWorld::insideSpace(const Vector3& point)

@@ -8,6 +8,7 @@
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/GreatSpellServices.h"
 #include "magic/spells/SpellMaker.h"
+#include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
 #include "scene/WorldView.h"
@@ -78,10 +79,18 @@ void SpellAcidRain::hit(Item* casterItem)
     if (targetCount <= 0)
         return;
     Item* victim = targets[static_cast<std::size_t>(randomInRange(0, targetCount - 1))].get();
-    if (victim->type() < 512)
-        if (NPCRecord* record = getNpcRecord(victim->type()))
-            record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim), DamageInfo::Resisted, spellacidrain::AcidBits,
-                                  casterItem->type());
+    // Straight to the combat system: an invulnerable victim still shows its hit reaction.
+    if (victim->type() < 512) {
+        DamageInfo info;
+        info.target = victim->type();
+        info.amount = rollDamage();
+        info.position = GreatSpellServices::positionOf(victim);
+        info.flags = DamageInfo::Resisted;
+        info.damageTypes = spellacidrain::AcidBits;
+        info.attacker = casterItem->type();
+        if (combatSystem)
+            combatSystem->applyDamage(info);
+    }
     SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, spellacidrain::noWords);
     sinceLastHit = 0.0f;
 }

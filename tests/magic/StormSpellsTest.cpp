@@ -13,6 +13,7 @@
 #include "magic/spells/SpellInferno.h"
 #include "magic/spells/SpellLightningStorm.h"
 #include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 #include "world/ItemDistance.h"
@@ -31,6 +32,13 @@ int countLogged(const std::string& prefix)
 {
     return static_cast<int>(std::count_if(logged.begin(), logged.end(),
                                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// The acid bursts (effect 36, variant 5) started on the victim: one for each burn.
+int acidBursts(const Item* victim)
+{
+    const std::string burst = "36 5 0 " + std::to_string(victim->type());
+    return static_cast<int>(std::count(SpellClassWorld::effects.begin(), SpellClassWorld::effects.end(), burst));
 }
 
 class StormSpellsTest : public SpellClassWorld {
@@ -248,10 +256,9 @@ TEST_F(StormSpellsTest, AcidRainBurnsEveryFourSecondsAndHandsItsStormBetweenTwin
     EXPECT_EQ(first->getResult(), 1);
     EXPECT_EQ(static_cast<SpellAcidRain*>(first)->getTargetCount(), 1);
     frames(4, 1000);
-    EXPECT_EQ(npcTable[victim->type()].blows(), 0) << "4000 ms: not yet";
+    EXPECT_EQ(acidBursts(victim), 0) << "4000 ms: not yet";
     frames(1, 1000);
-    EXPECT_EQ(npcTable[victim->type()].blows(), 1);
-    EXPECT_EQ(effects.back(), "36 5 0 " + std::to_string(victim->type()));
+    EXPECT_EQ(acidBursts(victim), 1);
 
     auto* second = static_cast<SpellAcidRain*>(
         magic.castSpell(avatar, SpellAcidRain::SpellNumber, avatar, Spell::InstantCast, -1, 0));
@@ -280,8 +287,30 @@ TEST_F(StormSpellsTest, AcidRainDropsVanishedTargetsSideBySideAndBurnsOnlyTheLiv
     world.destroy(second);
     frames(5, 1000);
     EXPECT_EQ(static_cast<SpellAcidRain*>(rain)->getTargetCount(), 1);
-    EXPECT_EQ(npcTable[living->type()].blows(), 1);
-    EXPECT_EQ(effects.back(), "36 5 0 " + std::to_string(living->type()));
+    EXPECT_EQ(acidBursts(living), 1);
+    EXPECT_EQ(acidBursts(first) + acidBursts(second), 0);
+    rain->fail();
+    weatherSystem.stormFlags = 0;
+}
+
+// The burn goes straight to the combat system: an invulnerable victim loses nothing but still
+// reacts to the blow, marking its caster as an attacker.
+TEST_F(StormSpellsTest, AcidRainBurnsThroughTheCombatSystemAndAnInvulnerableVictimStillReacts)
+{
+    CombatSystem combat;
+    combat.addCombatant(0);
+    Item* victim = npcAt({300, 0, 0});
+    npcTable[victim->type()].flags |= NPCFlag::Invulnerable;
+    Combatant* reacting = combat.addCombatant(victim->type());
+    ASSERT_NE(reacting, nullptr);
+    targetList = {victim};
+    Spell* rain = magic.castSpell(avatar, SpellAcidRain::SpellNumber, avatar, Spell::InstantCast, -1, 0);
+    ASSERT_NE(rain, nullptr);
+    frames(3, 16);
+    frames(5, 1000);
+    ASSERT_EQ(acidBursts(victim), 1);
+    EXPECT_EQ(npcTable[victim->type()].hitPoints, 50);
+    EXPECT_EQ(reacting->attackers.getCount(), 1) << "the invulnerable victim did not react to the burn";
     rain->fail();
     weatherSystem.stormFlags = 0;
 }
