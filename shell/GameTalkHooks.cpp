@@ -30,7 +30,7 @@ void installTalkHooks()
     hooks.playPickupSound = [](Item* item) { gameViewWorld().playPickupSound(item, 1); };
     hooks.enableMap = [](bool on) {
         if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
-            view->interfaceBar->enableMap(on);
+            view->interfaceBar->setMapAvailable(on);
     };
     hooks.triggerItem = [](Item* item, int which) {
         // An item without a script for the trigger has nothing to run.

@@ -347,15 +347,6 @@ void InterfaceBar::setMapAvailable(bool on)
         elements_[Backpack]->flash(FlashRate, BackpackItemAnimation);
 }
 
-void InterfaceBar::enableMap(bool on)
-{
-    setAvailable(Map, on);
-    if (!on)
-        return;
-    playSound(GetOtherPart);
-    flash(Backpack, FlashRate);
-}
-
 int InterfaceBar::elementForItem(const Item* item)
 {
     if (!Item::isLive(item))

@@ -91,12 +91,9 @@ public:
     void signalSpellBound();
     // Only while the journal is available.
     void signalJournalNote();
-    // The map (element 10) given or taken: the small item sound and the backpack's item
-    // animation, which plays even while flashing is off.
+    // The map (element 10) given or taken, as the talk that hands it over does: the small item
+    // sound and the backpack's item animation, which plays even while flashing is off.
     void setMapAvailable(bool on);
-    // The map handed over in a talk: element 10 available (or taken away), and when given the
-    // new-part sound (sound switch on) and a flash of the backpack, the bar's gump that shows it.
-    void enableMap(bool on);
 
     // The element an item belongs to: 5 to 9 by type, 3 armour and shields, 4 other weapons but
     // class 6, else -1.

@@ -51,10 +51,15 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
 {
     testsupport::TempDir game;
     std::string log;
-    ASSERT_TRUE(testsupport::runTalkScript(game,
-                                           pledgeScript() + testsupport::keyPress(0x4D, 0x32) +
-                                               "0 wait map: open\n0 quit\n",
-                                           log, "sample-capital.ini"));
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    // The staged sounds are empty: the bar's sounds are made into the copy.
+    ASSERT_TRUE(testsupport::makeSampleSounds(game.path()));
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-capital.ini");
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
+                                       pledgeScript() + testsupport::keyPress(0x4D, 0x32) + "0 wait map: open\n0 quit\n", log),
+              0)
+        << log;
     EXPECT_TRUE(testsupport::loggedInOrder(log, {"talk: LordHarrowmereConversationProcess state 16",
                                                  "talk: LordHarrowmereConversationProcess state 8",
                                                  "talk: LordHarrowmereConversationProcess state 57",
@@ -62,6 +67,12 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
                                                  "flag: 78 0 -> 1", "talk: LordHarrowmereConversationProcess ended",
                                                  "map: open"}));
     EXPECT_EQ(testsupport::occurrences(log, "flag: 78 0 -> 1"), 1) << "the script never sets it";
+    // The map handed over plays the bar's small item sound ("Interface Sounds" 17, "Interface - Get
+    // Item (Small)" 34 in the sample sounds), not the sound of a new bar part.
+    const std::size_t given = log.find("talk: LordHarrowmereConversationProcess state 58");
+    const std::size_t sound = log.find("hud: sound ", given);
+    ASSERT_NE(sound, std::string::npos) << log;
+    EXPECT_EQ(log.substr(sound, log.find('\n', sound) - sound), "hud: sound 17 34") << log;
     // The talk's first camera keeps the player's view; as the talk ends the avatar control takes
     // its angles back, and the map key works once the returning camera has let the view go.
     EXPECT_TRUE(testsupport::loggedInOrder(log, {"camera: view saved at yaw ",

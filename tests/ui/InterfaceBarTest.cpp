@@ -199,28 +199,24 @@ TEST_F(InterfaceBarTest, SignalsFlashAndSoundByTheirSwitches)
     EXPECT_EQ(played(), std::vector<int>{Sound::ItemSmall});
 }
 
-// The map handed over in a talk: available, the new-part sound and the backpack's flash, each
-// only while its switch is on; taking it away signals nothing.
-TEST_F(InterfaceBarTest, EnableMapMakesTheMapAvailableWithSoundAndFlashByTheSwitches)
+// The map handed over in a talk: available, the small item sound only while sounds are on, and the
+// backpack's item animation whatever the switches.
+TEST_F(InterfaceBarTest, GivenMapSoundFollowsTheSoundSwitchAndTheBackpackAlwaysFlashes)
 {
     bar.setAvailable(InterfaceBar::Backpack, true);
     for (const bool switches : {true, false}) {
         SCOPED_TRACE(switches ? "switches on" : "switches off");
-        bar.enableMap(false);
         flashed();
         played();
         bar.setFlashEnabled(switches);
         bar.setSoundsEnabled(switches);
-        bar.enableMap(true);
+        bar.setMapAvailable(true);
         EXPECT_TRUE(bar.isAvailable(InterfaceBar::Map));
-        EXPECT_EQ(flashed(), switches ? std::vector<int>{InterfaceBar::Backpack} : std::vector<int>{});
-        EXPECT_EQ(played(), switches ? std::vector<int>{Sound::GetOtherPart} : std::vector<int>{});
+        EXPECT_EQ(bar.getElement(InterfaceBar::Backpack)->flashAnimation(), 2);
+        EXPECT_EQ(played(), switches ? std::vector<int>{Sound::ItemSmall} : std::vector<int>{});
     }
-    bar.setFlashEnabled(true);
-    bar.setSoundsEnabled(true);
-    bar.enableMap(false);
+    bar.setMapAvailable(false);
     EXPECT_FALSE(bar.isAvailable(InterfaceBar::Map));
-    EXPECT_EQ(played(), std::vector<int>{});
 }
 
 TEST_F(InterfaceBarTest, JournalNoteSignalNeedsTheJournal)
