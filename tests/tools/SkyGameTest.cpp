@@ -42,20 +42,26 @@ double upperBrightness(const Picture& p)
     return sum / (p.width * (p.height / 2));
 }
 
-// Pixels of pale vertical streaks: brighter than the pixels three to either side on three rows
-// running down.
-int streakPixels(const Picture& p)
+// Whether the pixel at x, y tops a pale vertical streak: brighter than the pixels three to either
+// side on three rows running down.
+bool streakAt(const Picture& p, int x, int y)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int b = brightness(p.at(x, y + k));
+        if (b < std::max(brightness(p.at(x - 3, y + k)), brightness(p.at(x + 3, y + k))) + 10)
+            return false;
+    }
+    return true;
+}
+
+// Pixels of pale vertical streaks in p that are none in before, the same view without them: the
+// edges of the scenery streak both pictures and do not count.
+int newStreakPixels(const Picture& p, const Picture& before)
 {
     int count = 0;
     for (int y = 0; y + 2 < p.height; ++y)
-        for (int x = 3; x + 3 < p.width; ++x) {
-            bool streak = true;
-            for (int k = 0; k < 3 && streak; ++k) {
-                const int b = brightness(p.at(x, y + k));
-                streak = b >= std::max(brightness(p.at(x - 3, y + k)), brightness(p.at(x + 3, y + k))) + 10;
-            }
-            count += streak ? 1 : 0;
-        }
+        for (int x = 3; x + 3 < p.width; ++x)
+            count += streakAt(p, x, y) && !streakAt(before, x, y) ? 1 : 0;
     return count;
 }
 
@@ -120,13 +126,13 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
 
     // Once the drops fall through the view, pale vertical streaks cross the storm's rows. The drops
     // are few at any instant on a slow machine, so the best of three storm frames counts.
-    int streaks = streakPixels(storm);
+    int streaks = newStreakPixels(storm, clear);
     for (const char* name : {"q7-2.tga", "q7-3.tga"}) {
         Picture later;
         ASSERT_TRUE(later.read(game.file(name))) << name;
-        streaks = std::max(streaks, streakPixels(later));
+        streaks = std::max(streaks, newStreakPixels(later, clear));
     }
-    EXPECT_GT(streaks, streakPixels(clear) + 40) << "no rain streaks on screen\n" << log;
+    EXPECT_GT(streaks, 40) << "no rain streaks on screen\n" << log;
 }
 
 // A game saved on map 1 at 23:00 and started again shows a moon in a view pitched up towards it.
