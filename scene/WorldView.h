@@ -185,6 +185,7 @@ public:
     // True while the still scene's light takes the world's light colour at the avatar (or the eye)
     // instead of its daylight colour: at night or while the weather overrides the sun's colour.
     void setStillSceneLitByWorld(std::function<bool()> hook) { stillSceneLitByWorld_ = std::move(hook); }
+    bool hasStillSceneLitByWorld() const { return stillSceneLitByWorld_ != nullptr; }
     // What draws the game's debug primitives each frame, after the poly lists and before the
     // screen overlays, through the view's rasterizer; unset: nothing. Not asked in the still scene.
     void setDebugDrawing(std::function<void(Rasterizer&)> hook) { debugDrawing_ = std::move(hook); }

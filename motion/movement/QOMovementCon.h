@@ -202,6 +202,7 @@ public:
     // off-screen keep running. Set by the game; none answers false.
     using CameraOverrideCheck = bool (*)();
     static void setCameraOverrideCheck(CameraOverrideCheck check);
+    static bool hasCameraOverrideCheck();
     // The movement controller of an item, for the animation marker callbacks; set by the game.
     using ControllerLookup = QOMovementCon* (*)(const ItemHandle& item);
     static void setControllerLookup(ControllerLookup lookup);

@@ -45,6 +45,8 @@ void QOMovementCon::setCameraOverrideCheck(CameraOverrideCheck check)
     qomovementconstep::cameraOverride = check;
 }
 
+bool QOMovementCon::hasCameraOverrideCheck() { return qomovementconstep::cameraOverride != nullptr; }
+
 void QOMovementCon::run()
 {
     if (!body_ || !body_->inFastArea()) {
