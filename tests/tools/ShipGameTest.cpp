@@ -92,11 +92,13 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     testsupport::writeWholeFile(game.file("ship.ini"), besideTheShip(game));
     const std::string options = win::setProfileValue("", "Game", "Start", "ship.ini");
-    // The first use puts the player character on the seat, the second (once it rides) takes the helm.
+    // The first use puts the player character on the seat, the second (once it rides) takes the helm;
+    // keys wait until the boarding camera gives the view back.
     const std::string script = "0 use 185\n"
                                "0 wait vehicle: 185 carries NPC 0\n"
                                "0 use 185\n"
                                "0 wait vehicle: 185 steered by NPC 0\n"
+                               "0 wait camera: saved view released\n"
                                "0 WM_KEYDOWN 0x57 0x00110001\n"
                                "0 wait vehicle: 185 moved to\n"
                                "0 WM_KEYUP 0x57 0xC0110001\n"
