@@ -17,11 +17,11 @@ using namespace fastareatest;
 constexpr std::uint16_t DayNpc = 20;   // present from minute 480 to 600
 constexpr std::uint16_t NightNpc = 21; // present outside minutes 480 to 600
 
-std::array<std::uint8_t, NpcRecords::recordSize * NpcRecords::count> npcTable{};
+std::array<std::uint8_t, NpcRecords::recordSize * NpcRecords::count> presenceNpcTable{};
 
-std::uint8_t* npcRecord(int npc)
+std::uint8_t* presenceNpcRecord(int npc)
 {
-    return npcTable.data() + static_cast<std::size_t>(npc) * NpcRecords::recordSize;
+    return presenceNpcTable.data() + static_cast<std::size_t>(npc) * NpcRecords::recordSize;
 }
 
 class FastAreaPresenceTest : public FastAreaTest {
@@ -29,11 +29,11 @@ protected:
     void SetUp() override
     {
         FastAreaTest::SetUp();
-        npcTable.fill(0);
+        presenceNpcTable.fill(0);
         // The NPC flag word sits at byte 72 of a record.
         for (int npc : {DayNpc, NightNpc})
-            npcRecord(npc)[73] = 0x08;
-        NpcRecords::setSources(npcRecord, nullptr);
+            presenceNpcRecord(npc)[73] = 0x08;
+        NpcRecords::setSources(presenceNpcRecord, nullptr);
     }
 
     void TearDown() override
