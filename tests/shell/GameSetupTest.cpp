@@ -462,6 +462,8 @@ TEST_F(GameSetupTest, TheGreatSpellsShakeTheGameCameraWithTheirTimeValue)
     EXPECT_EQ(camera.shakeRiseStart, 10000.0f);
     EXPECT_EQ(camera.shakeFallStart, 10000.0f);
     EXPECT_EQ(camera.shakeMaxStrength, 40);
+    // As the game ends one: its processes (the game tick) go with it.
+    app->destroy();
     delete app;
 }
 
