@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,7 @@ TEST_F(GameAppTest, ClockShiftWrapsAroundMidnightWithoutGoingBelowDayZero)
 
 TEST_F(GameAppTest, TheFastAreaStandsStillWhileAJournalBookIsOpen)
 {
+    auto area = std::make_unique<FastArea>();
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
     ASSERT_EQ(gameMode, 1);
     for (bool bookOpen : {true, false}) {
@@ -445,6 +447,9 @@ TEST_F(GameAppTest, TheFastAreaStandsStillWhileAJournalBookIsOpen)
         closeJournal();
         app_->tick(0);
     }
+    fastArea->update(nullptr, nullptr, false, true);
+    area.reset();
+    fastArea = nullptr;
 }
 
 TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)

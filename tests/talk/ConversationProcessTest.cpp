@@ -129,7 +129,7 @@ TEST_F(ConversationProcessTest, SharedRecordWithoutAStandInMakesNoLine)
     EXPECT_EQ(talk.makeLine(&npcTable[GuardKind], "Halt!", 7, 0), nullptr);
     EXPECT_EQ(talk.makeLine(nullptr, "Halt!", 7, 0), nullptr);
 
-    Talk empty(body(Mira));
+    Talk& empty = makeTalk(body(Mira));
     empty.resolveParticipants();
     EXPECT_TRUE(empty.getFlags() & Process::FlagTerminated);
 }
