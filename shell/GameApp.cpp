@@ -24,6 +24,7 @@
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/supports/MovingSupport.h"
+#include "motion/SelectionManager.h"
 #include "npc/ActivityScheduleTable.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/AvatarControl.h"
@@ -111,6 +112,8 @@
 namespace {
 
 constexpr std::uint32_t StrikeZoneColour = 0xFFFF00FFu; // magenta
+// The selection nodes of items.
+constexpr std::uint32_t selectionKind = 15;
 
 // The Glide back end downloads the game palette and keeps its gamma in the settings.
 void shareWithGlide()
@@ -348,6 +351,10 @@ GameApp::GameApp()
     installGameMonsterWorld();
     installGameActivityWorld();
     installGameTalkWorld();
+    ItemHandleTable::fatalErrorBox = [](const char* text) {
+        // Task-modal stop box.
+        errorBox(0x2000 | win::MB_ICONSTOP, nullptr, "%s", text);
+    };
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
@@ -611,7 +618,8 @@ void GameApp::tick(std::uint32_t elapsed)
             return;
         if (GameViewGump* view = gameViewGump())
             view->stepKeyboardMouse();
-        if (fastArea)
+        // An open journal book stands over a still world.
+        if (fastArea && !findOpenJournal())
             fastArea->update(worldView, currentMap, false, true);
         if (gumpDispatcher) {
             const Rect clip{0, 0, 639, 479};
@@ -691,6 +699,20 @@ void GameApp::registerCommands()
     ItemServices::get().cameraScripted = [] {
         return gameApp && gameApp->camera && gameApp->camera->isScripted() &&
                gameApp->camera->scriptedController != nullptr;
+    };
+    // Selection marks of kind 15 are keyed on item records.
+    ItemServices::get().selected = [](const Item* item) {
+        return selectionManager && selectionManager->find(reinterpret_cast<std::uintptr_t>(item), selectionKind,
+                                                          SelectionManager::AnyTag, 0xFFFF) != nullptr;
+    };
+    ItemServices::get().forgetSelection = [](const Item* item) {
+        const auto key = reinterpret_cast<std::uintptr_t>(item);
+        while (selectionManager) {
+            SelectionManager::Node* node = selectionManager->find(key, selectionKind, SelectionManager::AnyTag, 0xFFFF);
+            if (!node)
+                break;
+            selectionManager->unlinkFound(node);
+        }
     };
     if (keymapManager)
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");

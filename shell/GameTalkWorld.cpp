@@ -122,6 +122,7 @@ void installGameTalkWorld()
     w.frameMs = [] { return GameUsecodeWorld::instance().frameStep(); };
     w.currentMap = [] { return GameUsecodeWorld::instance().currentMap(); };
     w.inFastArea = [](Item* item) { return item->entrySlot() < NoFastAreaEntry; };
+    w.outsideCurrentStore = [](Item* item) { return !currentItemStore || !currentItemStore->ownsRecord(item); };
     w.wrapDelta = [](const Vector3& a, const Vector3& b) { return GameUsecodeWorld::instance().wrapDelta(b, a); };
     w.itemPosition = [](Item* item) { return GameUsecodeWorld::instance().modelPosition(item); };
 

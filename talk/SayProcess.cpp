@@ -38,7 +38,7 @@ bool SayProcess::speakerGone() const
 {
     const TalkWorld& world = TalkWorld::get();
     Item* speaker = request.line ? request.line->speaker.get() : nullptr;
-    if (!speaker || !Item::isLive(speaker))
+    if (!speaker || !Item::isLive(speaker) || (world.outsideCurrentStore && world.outsideCurrentStore(speaker)))
         return true;
     NPCRecord* record = ConversationProcess::recordOfItem(request.line->speaker);
     if (!record || record->hitPoints == 0)

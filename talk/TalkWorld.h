@@ -20,6 +20,8 @@ struct TalkWorld {
     int (*currentMap)() = nullptr;
     // The item has an entry in the fast area.
     bool (*inFastArea)(Item* item) = nullptr;
+    // The item's record lies outside the current map's item store.
+    bool (*outsideCurrentStore)(Item* item) = nullptr;
     // b - a, folded on a wrapping current map; b - a without the hook.
     Vector3 (*wrapDelta)(const Vector3& a, const Vector3& b) = nullptr;
     // The item's world position; its stored x, y, z without the hook.

@@ -86,7 +86,11 @@ void ItemHandleTable::grow()
     try {
         rows.resize(oldCount + growthRows);
     } catch (const std::bad_alloc&) {
-        logMessage("Too many nearby items -- unrecoverable error, exiting!");
+        const char* text = "Too many nearby items -- unrecoverable error, exiting!";
+        if (fatalErrorBox)
+            fatalErrorBox(text);
+        else
+            logMessage("%s", text);
         std::exit(-1);
     }
     for (std::uint32_t i = oldCount; i < oldCount + growthRows; ++i)

@@ -80,6 +80,10 @@ public:
     // The store of a map through the lookup; null without one.
     static ItemHandleStore* storeOf(int mapNumber, bool load);
 
+    // Shows the text of an unrecoverable failure to the player before the program exits; installed
+    // by the game. Without it the text goes to the log.
+    static inline void (*fatalErrorBox)(const char* text) = nullptr;
+
 private:
     static void grow();
 

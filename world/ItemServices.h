@@ -1,7 +1,7 @@
 #pragma once
 // What item operations ask of subsystems built above the world model: the avatar's walk to an
 // item it uses, the usecode dispatch of events with a second item, the "Auto-use" sound and the
-// camera's scripted state. Each subsystem installs its part; a missing part answers as described.
+// camera's scripted state, and the selection marks of items. Each subsystem installs its part; a missing part answers as described.
 
 class Item;
 
@@ -16,6 +16,10 @@ struct ItemServices {
     void (*playAutoUseSound)(Item* item) = nullptr;
     // True while the camera controller is under scripted control with a controller. Missing: false.
     bool (*cameraScripted)() = nullptr;
+    // Whether a selection node of kind 15 is keyed on the item's record. Missing: false.
+    bool (*selected)(const Item* item) = nullptr;
+    // Removes every selection node of kind 15 keyed on the item's record. Missing: nothing.
+    void (*forgetSelection)(const Item* item) = nullptr;
 
     static ItemServices& get();
 };

@@ -14,6 +14,7 @@
 #include "world/ItemBodyOps.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
+#include "world/ItemServices.h"
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
@@ -325,6 +326,8 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         entry->body = nullptr;
     }
     item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
+    if (ItemServices::get().forgetSelection)
+        ItemServices::get().forgetSelection(item);
     if (!item->isCompact()) {
         const std::int32_t selection = getProperty(item, propertySelection);
         if (selection != 0 && selection < 0x8000)
@@ -352,8 +355,11 @@ void MapItemStore::showItem(Item* item)
     if (!entry)
         return;
     positionElement(item, *entry);
-    if (entry->element)
+    if (entry->element) {
         view->addToDrawList(entry->element);
+        if (ItemServices::get().selected && ItemServices::get().selected(item))
+            entry->element->flags |= Element::FlagSelected;
+    }
 }
 
 void MapItemStore::hideItem(Item* item, bool ignoreSpans)

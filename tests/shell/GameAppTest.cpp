@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@
 #include "shell/KeymapManager.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
+#include "ui/JournalBook.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/ListenerReverb.h"
@@ -74,6 +76,7 @@
 #include "world/GameMapTable.h"
 #include "world/ItemProcess.h"
 #include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -449,6 +452,28 @@ TEST_F(GameAppTest, ClockShiftWrapsAroundMidnightWithoutGoingBelowDayZero)
         EXPECT_EQ(worldClock->clock.timeOfDay, c.expectedTime) << c.time << " " << c.shift;
         EXPECT_EQ(app_->clockShift, 0.0f);
     }
+}
+
+TEST_F(GameAppTest, TheFastAreaStandsStillWhileAJournalBookIsOpen)
+{
+    auto area = std::make_unique<FastArea>();
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ASSERT_EQ(gameMode, 1);
+    for (bool bookOpen : {true, false}) {
+        SCOPED_TRACE(bookOpen ? "a book open" : "no book");
+        // Unbound, the fast area binds the current map again on its next update.
+        fastArea->update(nullptr, nullptr, false, true);
+        ASSERT_EQ(currentItemStore, nullptr);
+        if (bookOpen)
+            ASSERT_NE(openJournal(), nullptr);
+        app_->tick(0);
+        EXPECT_EQ(currentItemStore != nullptr, !bookOpen);
+        closeJournal();
+        app_->tick(0);
+    }
+    fastArea->update(nullptr, nullptr, false, true);
+    area.reset();
+    fastArea = nullptr;
 }
 
 TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)

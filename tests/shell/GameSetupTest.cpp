@@ -13,6 +13,7 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
+#include "core/ProcessTable.h"
 #include "core/CrashBox.h"
 #include "core/DataFileNames.h"
 #include "core/FileProblems.h"
@@ -463,6 +464,8 @@ TEST_F(GameSetupTest, TheGreatSpellsShakeTheGameCameraWithTheirTimeValue)
     EXPECT_EQ(camera.shakeFallStart, 10000.0f);
     EXPECT_EQ(camera.shakeMaxStrength, 40);
     delete app;
+    // The game tick it made goes with the table, as at the end of a game.
+    killAllProcesses();
 }
 
 TEST(CdLocator, OnlyTheExactLabelOfAMountedFileSystemCounts)

@@ -529,6 +529,7 @@ void TalkRig::install()
     w.frameMs = [] { return rig->frameMs; };
     w.currentMap = [] { return Map; };
     w.inFastArea = [](Item* item) { return !rig->outsideFastArea.count(item->type()); };
+    w.outsideCurrentStore = [](Item* item) { return rig->outsideItemStore.count(item->type()) != 0; };
     w.setMusicScale = [](int percent) { rig->musicScales.push_back(percent); };
     w.setConversationListener = [](bool on) { rig->listenerAtCamera.push_back(on); };
     w.setPlayerControl = [](int on) {

@@ -101,6 +101,7 @@ public:
     std::deque<std::string> typedAnswers;
     std::set<int> neverHolds;
     std::set<int> outsideFastArea;
+    std::set<int> outsideItemStore;  // their items lie in another map's store
     std::map<Item*, float> modelHeights;
     // Segments blocked for the camera's clear-shot test: blocked while this counter is above 0,
     // each test counting it down.

@@ -1,4 +1,5 @@
 #include "core/Process.h"
+#include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "talk/LineRequest.h"
@@ -66,12 +67,15 @@ protected:
     }
     void TearDown() override
     {
+        killAllProcesses();
         ItemHandleTable::setCurrentStore(nullptr);
         ItemHandleTable::destroy();
         Type::shutdown();
         resetNpcTable();
     }
     Item* body(int npc) const { return npcs.liveItem(npc); }
+    // A talk is a process: the table owns it and the tear-down deletes it.
+    static Talk& makeTalk(Item* item) { return *new Talk(item); }
 
     MapHandleStore store{2};
     NPCDataManager npcs;
@@ -80,7 +84,7 @@ protected:
 
 TEST_F(ConversationProcessTest, SharedRecordSpeaksThroughTheCharacterTalkedTo)
 {
-    Talk talk(body(Guard));
+    Talk& talk = makeTalk(body(Guard));
     talk.setParticipants({GuardKind, Mira});
     talk.resolveParticipants();
     EXPECT_EQ(talk.participant(0), &npcTable[Guard]);
@@ -108,7 +112,7 @@ TEST_F(ConversationProcessTest, TheTalkingObjectsRecordSpeaksThroughTheObjectTal
     Item* bell = Item::at(records[3].data());
     bell->setType(Bell);
     npcTable[ObjectRecord].setName("Talking Object");
-    Talk talk(bell);
+    Talk& talk = makeTalk(bell);
     talk.setParticipants({ObjectRecord});
     auto line = talk.makeLine(&npcTable[ObjectRecord], "Wake up!", 7, 0);
     ASSERT_NE(line, nullptr);
@@ -118,21 +122,21 @@ TEST_F(ConversationProcessTest, TheTalkingObjectsRecordSpeaksThroughTheObjectTal
 
 TEST_F(ConversationProcessTest, SharedRecordWithoutAStandInMakesNoLine)
 {
-    Talk talk(body(Mira));
+    Talk& talk = makeTalk(body(Mira));
     talk.setParticipants({Mira});
     talk.resolveParticipants();
     EXPECT_EQ(talk.participant(0), &npcTable[Mira]);
     EXPECT_EQ(talk.makeLine(&npcTable[GuardKind], "Halt!", 7, 0), nullptr);
     EXPECT_EQ(talk.makeLine(nullptr, "Halt!", 7, 0), nullptr);
 
-    Talk empty(body(Mira));
+    Talk& empty = makeTalk(body(Mira));
     empty.resolveParticipants();
     EXPECT_TRUE(empty.getFlags() & Process::FlagTerminated);
 }
 
 TEST_F(ConversationProcessTest, LinesQueueNewestFirstAndTakeLateGestures)
 {
-    Talk talk(body(Mira));
+    Talk& talk = makeTalk(body(Mira));
     talk.setParticipants({Mira});
     talk.addGesture(&npcTable[Mira], 9, 0); // nothing queued yet
     EXPECT_EQ(talk.getFirstLineCamera(), nullptr);
@@ -170,7 +174,7 @@ TEST_F(ConversationProcessTest, LinesQueueNewestFirstAndTakeLateGestures)
 
 TEST_F(ConversationProcessTest, ChoiceArraysShowTheLastAddedFirst)
 {
-    Talk talk(body(Mira));
+    Talk& talk = makeTalk(body(Mira));
     talk.getChoices().addChoice(10).setChoiceLine(ConversationProcess::makeUiLine("Bye."));
     talk.getChoices().addChoice(20).setChoiceLine(ConversationProcess::makeUiLine("Job?"));
     talk.getChoices().addChoice(30);

@@ -220,6 +220,15 @@ TEST_F(ConversationStepsTest, DeadSpeakerEndsTheTalkUndoesStagingAndStartsTheFig
     EXPECT_TRUE(rig.runUntilEnded()) << "leaving the map ends it too";
 }
 
+TEST_F(ConversationStepsTest, ASpeakerWhoseItemLiesOutsideTheMapsStoreLosesOnlyItsLines)
+{
+    rig.outsideItemStore = {Innkeeper};
+    rig.pickStates = {20};
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.spoken(), std::vector<std::string>{"Two."}) << "the guest's line is still spoken";
+}
+
 TEST_F(ConversationStepsTest, TalkWhileTheAvatarIsHeldEndsUnstaged)
 {
     npcTable[0].activityType = NPCActivityManager::conversationHold;

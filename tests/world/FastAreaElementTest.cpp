@@ -16,6 +16,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/ItemServices.h"
 #include "world/MapItemStore.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -154,6 +155,34 @@ TEST_F(FastAreaElementTest, ElementsAreMarkedScaledAndTintedForTheirItems)
         EXPECT_EQ(Vector3(element->colour[0], element->colour[1], element->colour[2]), cases[i].colour);
         EXPECT_EQ(element->getPosition(), Vector3(static_cast<float>(store().worldX(item)), 8300.0f, 0.0f));
     }
+}
+
+// The items selected: shown, their Elements carry the selected mark; leaving the fast area, their
+// selections go.
+std::set<const Item*> selectedItems;
+
+TEST_F(FastAreaElementTest, ASelectedItemIsMarkedWhileShownAndLosesItsSelectionWhenItLeaves)
+{
+    ItemServices& services = ItemServices::get();
+    services.selected = [](const Item* item) { return selectedItems.count(item) != 0; };
+    services.forgetSelection = [](const Item* item) { selectedItems.erase(item); };
+    const std::int32_t selected = store().linkOf(place(1200, 1300, SmallAppearance));
+    const std::int32_t plain = store().linkOf(place(1240, 1300, SmallAppearance));
+    // A key that stands for a record elsewhere keeps its selection.
+    const auto* elsewhere = reinterpret_cast<const Item*>(&services);
+    selectedItems = {store().recordAtLink(selected), elsewhere};
+    lookAt(1500, 1500);
+    for (const auto& [link, marked] : {std::pair{selected, true}, std::pair{plain, false}}) {
+        Element* element = elementOf(store().recordAtLink(link));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ((element->flags & Element::FlagSelected) != 0, marked);
+    }
+    lookAt(15000, 15000);
+    ASSERT_EQ(elementOf(store().recordAtLink(selected)), nullptr) << "the item left the fast area";
+    EXPECT_EQ(selectedItems, std::set<const Item*>{elsewhere}) << "only the selection of the item that left goes";
+    services.selected = nullptr;
+    services.forgetSelection = nullptr;
+    selectedItems.clear();
 }
 
 TEST_F(FastAreaElementTest, LargeAppearancesReachTheCellsTheirSphereCovers)
