@@ -20,7 +20,8 @@ Vector3 closedPosition(const UsecodeWorld& world, const Item* item)
 void startSlide(Item* item, const WorldPoint& target, const char* sound, const char* name)
 {
     item->setFlags(item->flags() | portcullis::flagSliding);
-    item->playSound(sound, nullptr, 0);
+    // Loops for the whole slide; the mover's end stops it.
+    item->playSound(sound, nullptr, 1);
     NewItemMover* mover = startItemMover(item, target, portcullis::slideSpeed, portcullis::slideMode);
     if (mover) {
         mover->setName(name);

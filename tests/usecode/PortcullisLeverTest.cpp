@@ -15,10 +15,13 @@
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
+#include "world/WorldSoundSink.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,39 @@ TEST_F(PortcullisLeverTest, SlidingPortcullisIgnoresTriggersWhileItsMoverRuns)
     EXPECT_FALSE(slider->flags() & portcullis::flagSliding) << "code 3 does nothing";
     send(slider, usecodeEvent::Trigger, nullptr, 1, 0);
     EXPECT_FALSE(slider->flags() & open);
+}
+
+namespace {
+
+// The sliding portcullis's item sounds, as "category loop" or "stop".
+std::vector<std::string>* slidingPortcullisSounds = nullptr;
+
+} // namespace
+
+TEST_F(PortcullisLeverTest, SlidingPortcullisSoundsLoopUntilItsMoverEnds)
+{
+    std::vector<std::string> heard;
+    slidingPortcullisSounds = &heard;
+    WorldSoundSink::Hooks hooks;
+    hooks.playItemSound = [](Item*, const char* category, const char*, bool loop) {
+        slidingPortcullisSounds->push_back(std::string(category) + (loop ? " loop" : " once"));
+        return true;
+    };
+    hooks.stopItemSound = [](Item*) { slidingPortcullisSounds->push_back("stop"); };
+    WorldSoundSink::install(hooks);
+    Item* slider = world.add(portcullis::slidingType, {0, 0, 0}, 0x10);
+    send(slider, usecodeEvent::FastArea, nullptr, 1, 0);
+    frames(1);
+    for (int code : {0, 1}) {
+        send(slider, usecodeEvent::Trigger, nullptr, code, 0);
+        ASSERT_NE(findItemProcess(slider, NewItemMover::type), nullptr) << code;
+        for (int n = 0; n < 1000 && (slider->flags() & portcullis::flagSliding); ++n)
+            frames(1);
+        EXPECT_FALSE(slider->flags() & portcullis::flagSliding) << code;
+    }
+    WorldSoundSink::uninstall();
+    slidingPortcullisSounds = nullptr;
+    EXPECT_EQ(heard, (std::vector<std::string>{"Open loop", "stop", "Close loop", "stop"}));
 }
 
 namespace {
