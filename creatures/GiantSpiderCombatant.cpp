@@ -12,7 +12,6 @@
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
-#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
@@ -466,9 +465,7 @@ bool GiantSpiderCombatant::shootWeb()
 
 bool GiantSpiderCombatant::webPathClear(const Item& prey) const
 {
-    Item* own = bodyItem();
-    const Element* element = Item::isLive(own) && (own->flags() & Item::flagShown) ? own->getElement() : nullptr;
-    auto* body = element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+    CollisionObject* body = CollisionObject::ofShownItem(bodyItem());
     if (!body)
         return true;
     Vector3 stop;

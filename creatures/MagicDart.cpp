@@ -44,14 +44,6 @@ float elementHeight(Item& item)
     return element ? element->cylinderHeight : 0.0f;
 }
 
-CollisionObject* physicsBodyOf(Item* item)
-{
-    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
-        return nullptr;
-    Element* element = item->getElement();
-    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
-}
-
 } // namespace
 
 CreatureCombatant55::CreatureCombatant55(int npc) : Combatant(npc)
@@ -177,7 +169,7 @@ bool CreatureCombatant55::canDive()
 bool CreatureCombatant55::lineToTargetClear()
 {
     Item* body = bodyItem();
-    CollisionObject* physics = physicsBodyOf(body);
+    CollisionObject* physics = CollisionObject::ofShownItem(body);
     if (!physics)
         return false;
     Vector3 stop;

@@ -10,11 +10,7 @@
 
 CollisionObject* CollisionPathWalker::object() const
 {
-    Item* item = getNpcItem(npc_);
-    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
-        return nullptr;
-    Element* element = item->getElement();
-    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+    return CollisionObject::ofShownItem(getNpcItem(npc_));
 }
 
 float CollisionPathWalker::shapeRadius() const

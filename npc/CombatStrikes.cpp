@@ -190,7 +190,7 @@ bool CombatSystem::sweepStrikePath(Combatant& attacker, const Sphere& sphere, bo
     wall = false;
     Item* body = attacker.bodyItem();
     Element* element = body ? body->getElement() : nullptr;
-    const auto* own = element ? static_cast<const CollisionObject*>(element->collisionBody) : nullptr;
+    const CollisionObject* own = CollisionObject::ofModel(element);
     if (!own)
         return false;
     const Vector3 from = element->getPosition();

@@ -13,7 +13,6 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
-#include "scene/Element.h"
 #include "world/Item.h"
 
 void requestCombatForAll(CombatSystem& combat)
@@ -51,9 +50,7 @@ namespace {
 // The physics object of the combatant's body while the body is shown; null otherwise.
 CollisionObject* bodyObject(const Combatant& combatant)
 {
-    Item* item = combatant.bodyItem();
-    const Element* element = item && (item->flags() & Item::flagShown) ? item->getElement() : nullptr;
-    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+    return CollisionObject::ofShownItem(combatant.bodyItem());
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
-#include "scene/Element.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -37,15 +36,6 @@ Vector3 folded(const Vector3& to, const Vector3& from)
 float headingOf(const Vector3& d)
 {
     return std::atan2(-d.x, d.y);
-}
-
-// The collision object of a shown item, or null.
-CollisionObject* collisionObjectOf(Item* item)
-{
-    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
-        return nullptr;
-    Element* element = item->getElement();
-    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
 }
 
 } // namespace combatantgeometry
@@ -136,7 +126,7 @@ bool Combatant::canSee(int npc) const
     Item* own = bodyItem();
     if (!own || !(own->flags() & Item::flagSolid))
         return true;
-    CollisionObject* body = combatantgeometry::collisionObjectOf(own);
+    CollisionObject* body = CollisionObject::ofShownItem(own);
     if (!body)
         return false;
     Vector3 from = position(), to = other->position();

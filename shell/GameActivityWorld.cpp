@@ -23,7 +23,6 @@
 #include "usecode/TurnToAngleProcess.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
-#include "scene/Element.h"
 #include "world/Item.h"
 
 namespace {
@@ -124,9 +123,7 @@ void installGameActivityWorld()
             con->holdFurniture(bed);
     };
     world.fixBounds = [](int npc, bool fixed) {
-        Item* body = npcwalk::item(npc);
-        Element* model = body ? body->getElement() : nullptr;
-        auto* object = model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+        CollisionObject* object = CollisionObject::ofShownItem(npcwalk::item(npc));
         if (!object)
             return;
         if (fixed)

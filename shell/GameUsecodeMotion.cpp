@@ -6,20 +6,10 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/TraceMovement.h"
 #include "motion/physics/GlobalPhysics.h"
-#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
-
-
-namespace {
-CollisionObject* collisionOf(const UsecodeWorld& world, const Item* item)
-{
-    const Element* model = world.element(item);
-    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
-}
-} // namespace
 
 Item* GameUsecodeWorld::landsOn(Item* dropped)
 {
@@ -29,7 +19,7 @@ Item* GameUsecodeWorld::landsOn(Item* dropped)
 
 Item* GameUsecodeWorld::sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin)
 {
-    CollisionObject* body = collisionOf(*this, item);
+    CollisionObject* body = CollisionObject::ofModel(element(item));
     if (!body)
         return nullptr;
     Vector3 stop;
@@ -40,7 +30,7 @@ Item* GameUsecodeWorld::sweepHits(Item* item, const Vector3& from, const Vector3
 
 bool GameUsecodeWorld::standsOn(const Item* item, Item* base)
 {
-    CollisionObject* body = collisionOf(*this, base);
+    CollisionObject* body = CollisionObject::ofModel(element(base));
     if (!body)
         return false;
     const Vector3 at = Vector3::fromPosition(position(item));
@@ -49,7 +39,7 @@ bool GameUsecodeWorld::standsOn(const Item* item, Item* base)
 
 bool GameUsecodeWorld::segmentMeets(Item* body, const Vector3& a, const Vector3& b)
 {
-    CollisionObject* object = collisionOf(*this, body);
+    CollisionObject* object = CollisionObject::ofModel(element(body));
     Vector3 hit;
     return object && object->intersectSegment(hit, a, b, 0.0f, 0) < 1.0f;
 }

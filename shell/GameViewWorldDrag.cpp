@@ -16,15 +16,6 @@
 
 namespace {
 
-// The collision object of a shown item's model, or null.
-CollisionObject* bodyOf(Item* item)
-{
-    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
-        return nullptr;
-    Element* model = item->getElement();
-    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
-}
-
 Vector3 scaled(const Vector3& v, const Vector3& scale)
 {
     return Vector3(v.x * scale.x, v.y * scale.y, v.z * scale.z);
@@ -60,7 +51,7 @@ int GameViewWorld::cameraBlockCount()
 
 bool GameViewWorld::avatarHasBody()
 {
-    return bodyOf(avatarItem()) != nullptr;
+    return CollisionObject::ofShownItem(avatarItem()) != nullptr;
 }
 
 void GameViewWorld::avatarCylinder(float& radius, float& height)
@@ -82,7 +73,7 @@ void GameViewWorld::avatarCylinder(float& radius, float& height)
 float GameViewWorld::sweepAvatar(const Vector3& from, const Vector3& to, Item* passedBy, Item*& firstContact)
 {
     firstContact = nullptr;
-    CollisionObject* body = bodyOf(avatarItem());
+    CollisionObject* body = CollisionObject::ofShownItem(avatarItem());
     if (!body)
         return 1.0f;
     const bool hide = Item::isLive(passedBy) && (passedBy->flags() & Item::flagSolid);

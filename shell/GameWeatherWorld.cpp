@@ -45,11 +45,7 @@ bool soundOn()
 // The collision object of the avatar's shown model, or null.
 CollisionObject* avatarBody()
 {
-    Item* avatar = gameApp && globalPhysics ? gameApp->getAvatar() : nullptr;
-    if (!Item::isLive(avatar) || !(avatar->flags() & Item::flagShown))
-        return nullptr;
-    Element* model = avatar->getElement();
-    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+    return gameApp && globalPhysics ? CollisionObject::ofShownItem(gameApp->getAvatar()) : nullptr;
 }
 
 } // namespace gameweatherworld

@@ -347,7 +347,7 @@ void ScriptedCamera::fitDistance(Item* item, const Vector3& centre, float longes
     const Vector3 wanted = centre + away * longest;
     float reached = longest;
     Element* element = usecodeWorld() ? usecodeWorld()->element(item) : nullptr;
-    if (auto* body = element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr) {
+    if (CollisionObject* body = CollisionObject::ofModel(element)) {
         Vector3 stop = centre;
         body->sweep(stop, centre, wanted, 0.0f, 0);
         reached = (stop - centre).length();

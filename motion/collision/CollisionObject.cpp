@@ -38,6 +38,18 @@ std::uint64_t CollisionObject::noteNodeTransform()
     return localFrame.serial;
 }
 
+CollisionObject* CollisionObject::ofModel(const Element* model)
+{
+    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+}
+
+CollisionObject* CollisionObject::ofShownItem(Item* item)
+{
+    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
+        return nullptr;
+    return ofModel(item->getElement());
+}
+
 const Type* CollisionObject::itemType() const
 {
     const Item* owner = root->item;

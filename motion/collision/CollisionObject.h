@@ -62,6 +62,12 @@ public:
     CollisionObject(const CollisionObject&) = delete;
     CollisionObject& operator=(const CollisionObject&) = delete;
 
+    // The object the physics world holds for model, or null (no model, or a model without one).
+    static CollisionObject* ofModel(const Element* model);
+    // The object of a live item's shown model, or null. Asking for the model builds it when the
+    // item is shown and its entry has none.
+    static CollisionObject* ofShownItem(Item* item);
+
     // The type record of the root's item, or null.
     const Type* itemType() const;
     bool isCharacterShape() const { return flags & ShapeMask; }

@@ -408,7 +408,7 @@ void GlobalPhysics::removeObject(CollisionObject* object, bool notify)
 CollisionObject* GlobalPhysics::objectOf(Item* item)
 {
     FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
-    return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
+    return entry ? CollisionObject::ofModel(entry->element) : nullptr;
 }
 
 CollisionObject* GlobalPhysics::reattach(Item* item)

@@ -99,10 +99,10 @@ public:
 
     int mode() const { return mode_; }
     CollisionWorld& collisionWorld() { return *world_; }
+    // The collision object of the element the item's fast-area entry holds (none is built), or null.
+    static CollisionObject* objectOf(Item* item);
 
 private:
-    // The collision object of the item's shown Element, or null.
-    static CollisionObject* objectOf(Item* item);
     // A loaded body's item: an item marked shown without a fast-area entry enters the fast area
     // again, and the cell under an entry without a collision object has its physics activated.
     // Answers the item's collision object, or null.

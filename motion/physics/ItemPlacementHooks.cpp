@@ -3,12 +3,8 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/physics/ItemPhysicsBody.h"
-#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
-#include "world/MapItemStore.h"
-#include "world/fastarea/FastArea.h"
-#include "world/fastarea/FastAreaEntry.h"
 
 namespace {
 
@@ -17,15 +13,9 @@ namespace {
 constexpr std::uint32_t FitTestBits =
     CollisionObject::FlagActive | CollisionObject::FlagFirstPlacement | CollisionObject::FlagNotInLists;
 
-CollisionObject* objectOf(Item* item)
-{
-    FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
-    return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
-}
-
 bool isFree(Item* item, bool recordContacts)
 {
-    CollisionObject* object = objectOf(item);
+    CollisionObject* object = GlobalPhysics::objectOf(item);
     return !object || object->testFit(false, recordContacts);
 }
 

@@ -117,7 +117,7 @@ bool EnclosedSpace::containsModel(Element& element, Item& item)
         }
     }
     if (item.type() < firstObjectType) {
-        const auto* object = static_cast<const CollisionObject*>(element.collisionBody);
+        const CollisionObject* object = CollisionObject::ofModel(&element);
         if (object && (object->flags & CollisionObject::FlagCylinder)) {
             const float r = object->radius;
             const Vector3 corner = object->getModelPosition() - Vector3(r, r, 0);
@@ -179,7 +179,7 @@ void EnclosedSpaceSystem::placeModel(Element& element, Item& item)
 {
     // A character's cylinder and the world centre need only the element's own matrix: its node
     // transforms are brought up to date by containsModel when it reads them.
-    const auto* object = static_cast<const CollisionObject*>(element.collisionBody);
+    const CollisionObject* object = CollisionObject::ofModel(&element);
     if (!object || object->readsNodeTransforms())
         element.updateTransforms();
     element.spaceIndex = -1;

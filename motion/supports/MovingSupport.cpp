@@ -106,8 +106,7 @@ Element* MovingSupport::modelOf(const Item* item)
 
 CollisionObject* MovingSupport::collisionOf(const Item* item)
 {
-    Element* model = modelOf(item);
-    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+    return CollisionObject::ofModel(modelOf(item));
 }
 
 void MovingSupport::forgetRider(SupportRider& rider, bool stopMotion)
