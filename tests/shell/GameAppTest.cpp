@@ -464,8 +464,9 @@ TEST_F(GameAppTest, TheFastAreaStandsStillWhileAJournalBookIsOpen)
         // Unbound, the fast area binds the current map again on its next update.
         fastArea->update(nullptr, nullptr, false, true);
         ASSERT_EQ(currentItemStore, nullptr);
-        if (bookOpen)
+        if (bookOpen) {
             ASSERT_NE(openJournal(), nullptr);
+        }
         app_->tick(0);
         EXPECT_EQ(currentItemStore != nullptr, !bookOpen);
         closeJournal();
