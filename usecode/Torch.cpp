@@ -113,10 +113,13 @@ void Torch::run()
     if (flags_ & flagFlaring) {
         if (t - flareStart_ <= flareTime_)
             return;
-        removeItemLight(light);
-        attachItemLight(light, 1.0f, 0);
-        setFlameScale(1.0f);
         flags_ &= ~flagFlaring;
+        // A light doused while it flared stays dark.
+        if (light->flags() & lights::flagLit) {
+            removeItemLight(light);
+            attachItemLight(light, 1.0f, 0);
+            setFlameScale(1.0f);
+        }
     }
     if (t - lastTick_ < stepMs)
         return;

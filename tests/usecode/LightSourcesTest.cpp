@@ -349,6 +349,19 @@ TEST_F(LightSourcesTest, FlareLastsItsTimeAcrossASave)
     EXPECT_FLOAT_EQ(ItemLights::find(lamp)->getRadius(), 400.0f) << "a lamp does not flare";
 }
 
+TEST_F(LightSourcesTest, ALightDousedWhileItFlaresStaysDarkWhenTheFlareEnds)
+{
+    Item* torch = light(576, true, 200);
+    steps(1);
+    sendUsecodeEvent(torch, usecodeEvent::Trigger, nullptr, lights::signal::Flare, 0);
+    sendUsecodeEvent(torch, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+    ASSERT_EQ(ItemLights::find(torch), nullptr);
+    steps(2);
+    EXPECT_FALSE(findTorch(torch)->flags() & Torch::flagFlaring) << "the flare is over";
+    EXPECT_EQ(ItemLights::find(torch), nullptr) << "the doused torch shines again";
+    EXPECT_EQ(flames(torch), 0);
+}
+
 TEST_F(LightSourcesTest, NightLightsFollowTheClockUnlessSwitchedByHand)
 {
     constexpr std::uint32_t hour = 540000;
