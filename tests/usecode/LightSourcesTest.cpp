@@ -263,6 +263,15 @@ TEST_F(LightSourcesTest, LightsInContainersChangeTypeOnly)
     sendUsecodeEvent(lamp, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
     EXPECT_EQ(lamp->type(), 574);
     EXPECT_EQ(world.containerRefreshes, 2);
+
+    // A row whose lit and dark types are one keeps the item's own type.
+    Item* fire = light(5478, false, 20, Item::flagContained);
+    sendUsecodeEvent(fire, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+    EXPECT_TRUE(fire->flags() & lights::flagLit);
+    EXPECT_EQ(fire->type(), 5478);
+    sendUsecodeEvent(fire, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+    EXPECT_EQ(fire->type(), 5478);
+    EXPECT_EQ(world.containerRefreshes, 2);
 }
 
 TEST_F(LightSourcesTest, BurnOutAndRefill)
