@@ -8,6 +8,8 @@
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
 
+#include <cmath>
+
 using namespace savefields;
 
 namespace torch {
@@ -174,6 +176,9 @@ int Torch::load(std::FILE* file)
     if (!readWord(file, version) || version != ownVersion || !readWord(file, row) || !readShort(file, burnTime)
         || !readFloat(file, burnLeft) || !readWord(file, words[0]) || !readWord(file, words[1])
         || !readWord(file, words[2]) || !readWord(file, words[3]))
+        return 0;
+    // Seconds a light can hold (property 7 is 16 bits); anything else is no burn count.
+    if (!std::isfinite(burnLeft) || burnLeft < 0.0f || burnLeft > static_cast<float>(lights::neverBurnsOut))
         return 0;
     const std::uint32_t t = now();
     item_.load(row);

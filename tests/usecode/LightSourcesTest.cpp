@@ -19,6 +19,7 @@
 #include "world/Type.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -405,6 +406,8 @@ TEST_F(LightSourcesTest, TheTorchRecordRoundTripsAndRefusesOtherVersions)
     EXPECT_FLOAT_EQ(loaded->burnLeft(), 98.5f);
     EXPECT_EQ(loaded->lastTick(), clockMs - 100);
     EXPECT_EQ(testsupport::savedProcess(*loaded), bytes);
+    loaded->terminate();
+    runProcesses(); // its slot is free for the loads below
 
     std::vector<std::uint8_t> other = bytes;
     const std::size_t layer = bytes.size() - 30;
@@ -413,6 +416,18 @@ TEST_F(LightSourcesTest, TheTorchRecordRoundTripsAndRefusesOtherVersions)
     other = bytes;
     other.pop_back();
     EXPECT_EQ(restored<Torch>(other), nullptr);
+
+    // A burn count that is no number of seconds a light can hold.
+    for (const float left : {std::nanf(""), 1e9f, -100.0f}) {
+        other = bytes;
+        std::memcpy(&other[layer + 10], &left, sizeof left);
+        Torch* taken = restored<Torch>(other);
+        EXPECT_EQ(taken, nullptr) << left;
+        if (taken) {
+            taken->terminate();
+            runProcesses();
+        }
+    }
 }
 
 TEST_F(LightSourcesTest, LightingARitualCandleAsksForTheRitualAtTheAltarNearby)
