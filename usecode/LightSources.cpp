@@ -57,11 +57,12 @@ void markTorch(const Item* item)
         torch->markByHand();
 }
 
-// A light in a container takes its lit or dark type only.
-void changeContainedType(Item* item, int type)
+// A light in a container takes its lit or dark type only; a row whose two types are one keeps the
+// item's own type.
+void changeContainedType(Item* item, const LightTypeInfo& info, int type)
 {
     UsecodeWorld* world = usecodeWorld();
-    if (!world || !(item->flags() & Item::flagContained) || type == item->type())
+    if (!world || !(item->flags() & Item::flagContained) || info.litType == info.unlitType || type == item->type())
         return;
     world->setItemType(item, type);
     world->refreshContainerGumps();
@@ -178,7 +179,7 @@ void lightItem(Item* item)
     item->setFlags(item->flags() | lights::flagLit);
     const LightTypeInfo info = getLightTypeInfo(item);
     if (!lightsources::isShown(item)) {
-        lightsources::changeContainedType(item, info.litType);
+        lightsources::changeContainedType(item, info, info.litType);
         return;
     }
     const std::uint16_t left = getBurnLeft(item);
@@ -206,7 +207,7 @@ void douseItem(Item* item)
     item->setFlags(item->flags() & ~lights::flagLit);
     const LightTypeInfo info = getLightTypeInfo(item);
     if (!lightsources::isShown(item)) {
-        lightsources::changeContainedType(item, info.unlitType);
+        lightsources::changeContainedType(item, info, info.unlitType);
         return;
     }
     removeItemLight(item);

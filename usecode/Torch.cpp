@@ -8,6 +8,8 @@
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
 
+#include <cmath>
+
 using namespace savefields;
 
 namespace torch {
@@ -113,10 +115,13 @@ void Torch::run()
     if (flags_ & flagFlaring) {
         if (t - flareStart_ <= flareTime_)
             return;
-        removeItemLight(light);
-        attachItemLight(light, 1.0f, 0);
-        setFlameScale(1.0f);
         flags_ &= ~flagFlaring;
+        // A light doused while it flared stays dark.
+        if (light->flags() & lights::flagLit) {
+            removeItemLight(light);
+            attachItemLight(light, 1.0f, 0);
+            setFlameScale(1.0f);
+        }
     }
     if (t - lastTick_ < stepMs)
         return;
@@ -171,6 +176,9 @@ int Torch::load(std::FILE* file)
     if (!readWord(file, version) || version != ownVersion || !readWord(file, row) || !readShort(file, burnTime)
         || !readFloat(file, burnLeft) || !readWord(file, words[0]) || !readWord(file, words[1])
         || !readWord(file, words[2]) || !readWord(file, words[3]))
+        return 0;
+    // Seconds a light can hold (property 7 is 16 bits); anything else is no burn count.
+    if (!std::isfinite(burnLeft) || burnLeft < 0.0f || burnLeft > static_cast<float>(lights::neverBurnsOut))
         return 0;
     const std::uint32_t t = now();
     item_.load(row);

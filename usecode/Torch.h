@@ -36,7 +36,8 @@ public:
 
     void run() override;
     int save(std::FILE* file) override;
-    // 0 for a refused ItemProcess record, another version or a short layer.
+    // 0 for a refused ItemProcess record, another version, a short layer or a burn count outside
+    // 0..65535 seconds.
     int load(std::FILE* file) override;
     // Rebuilds the flame nodes of a burning light, which are not part of the saved item.
     void postLoad() override;

@@ -1,14 +1,24 @@
 // The lights in the running game: at night, using the dark lamp by the plastered wall lights it and
 // the wall beside it grows brighter on screen; using it again darkens it; a game saved from the
-// journal with the lamp lit comes back with the wall lit.
+// journal with the lamp lit comes back with the wall lit; a torch doused while it flares stays dark.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "npc/NPCDataManager.h"
+#include "shell/GameUsecodeWorld.h"
+#include "tests/support/GameRunner.h"
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "usecode/ItemLights.h"
+#include "usecode/LightSources.h"
+#include "usecode/Torch.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemHandle.h"
 
 namespace {
 
@@ -90,4 +100,52 @@ TEST(LightsGame, AGameSavedFromTheJournalComesBackWithTheWorldsLights)
     const double before = wallBrightness(saved);
     const double after = wallBrightness(loaded);
     EXPECT_NEAR(after, before, before * 0.2) << "the wall's lighting changed across the save";
+}
+
+class LightsInPlay : public SampleGame {};
+
+// A wall torch made beside the player character is lit, flared and doused at once: when the flare's
+// time is over the torch keeps no light.
+TEST_F(LightsInPlay, ATorchDousedWhileItFlaresStaysDarkWhenTheFlareEnds)
+{
+    constexpr int wallTorch = 951;
+    ItemHandle torch;
+    int phase = 0;
+    bool flareOver = false;
+    bool litAfter = true;
+    bool lightAfter = true;
+    testsupport::runGameFrames([&](int frame) {
+        GameUsecodeWorld& world = GameUsecodeWorld::instance();
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !world.isShown(avatar))
+            return frame < 3000;
+        switch (phase) {
+        case 0: {
+            const WorldPoint at = world.position(avatar);
+            torch = createItemOfType(wallTorch, WorldPoint(at.x + 120, at.y, at.z), 0);
+            phase = 1;
+            return torch.get() != nullptr;
+        }
+        case 1:
+            if (!world.isShown(torch.get()) || !findTorch(torch.get()))
+                return true;
+            sendUsecodeEvent(torch.get(), usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+            sendUsecodeEvent(torch.get(), usecodeEvent::Trigger, nullptr, lights::signal::Flare, 0);
+            sendUsecodeEvent(torch.get(), usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+            phase = 2;
+            return true;
+        default: {
+            const Torch* process = findTorch(torch.get());
+            if (!process)
+                return false;
+            flareOver = !(process->flags() & Torch::flagFlaring);
+            litAfter = (torch.get()->flags() & lights::flagLit) != 0;
+            lightAfter = ItemLights::find(torch.get()) != nullptr;
+            return !flareOver;
+        }
+        }
+    }, 20000);
+    ASSERT_TRUE(flareOver) << "the torch's flare did not end (phase " << phase << ")";
+    EXPECT_FALSE(litAfter);
+    EXPECT_FALSE(lightAfter) << "the doused torch shines again";
 }

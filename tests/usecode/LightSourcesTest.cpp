@@ -19,6 +19,7 @@
 #include "world/Type.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -263,6 +264,15 @@ TEST_F(LightSourcesTest, LightsInContainersChangeTypeOnly)
     sendUsecodeEvent(lamp, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
     EXPECT_EQ(lamp->type(), 574);
     EXPECT_EQ(world.containerRefreshes, 2);
+
+    // A row whose lit and dark types are one keeps the item's own type.
+    Item* fire = light(5478, false, 20, Item::flagContained);
+    sendUsecodeEvent(fire, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+    EXPECT_TRUE(fire->flags() & lights::flagLit);
+    EXPECT_EQ(fire->type(), 5478);
+    sendUsecodeEvent(fire, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+    EXPECT_EQ(fire->type(), 5478);
+    EXPECT_EQ(world.containerRefreshes, 2);
 }
 
 TEST_F(LightSourcesTest, BurnOutAndRefill)
@@ -349,6 +359,19 @@ TEST_F(LightSourcesTest, FlareLastsItsTimeAcrossASave)
     EXPECT_FLOAT_EQ(ItemLights::find(lamp)->getRadius(), 400.0f) << "a lamp does not flare";
 }
 
+TEST_F(LightSourcesTest, ALightDousedWhileItFlaresStaysDarkWhenTheFlareEnds)
+{
+    Item* torch = light(576, true, 200);
+    steps(1);
+    sendUsecodeEvent(torch, usecodeEvent::Trigger, nullptr, lights::signal::Flare, 0);
+    sendUsecodeEvent(torch, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+    ASSERT_EQ(ItemLights::find(torch), nullptr);
+    steps(2);
+    EXPECT_FALSE(findTorch(torch)->flags() & Torch::flagFlaring) << "the flare is over";
+    EXPECT_EQ(ItemLights::find(torch), nullptr) << "the doused torch shines again";
+    EXPECT_EQ(flames(torch), 0);
+}
+
 TEST_F(LightSourcesTest, NightLightsFollowTheClockUnlessSwitchedByHand)
 {
     constexpr std::uint32_t hour = 540000;
@@ -383,6 +406,8 @@ TEST_F(LightSourcesTest, TheTorchRecordRoundTripsAndRefusesOtherVersions)
     EXPECT_FLOAT_EQ(loaded->burnLeft(), 98.5f);
     EXPECT_EQ(loaded->lastTick(), clockMs - 100);
     EXPECT_EQ(testsupport::savedProcess(*loaded), bytes);
+    loaded->terminate();
+    runProcesses(); // its slot is free for the loads below
 
     std::vector<std::uint8_t> other = bytes;
     const std::size_t layer = bytes.size() - 30;
@@ -391,6 +416,18 @@ TEST_F(LightSourcesTest, TheTorchRecordRoundTripsAndRefusesOtherVersions)
     other = bytes;
     other.pop_back();
     EXPECT_EQ(restored<Torch>(other), nullptr);
+
+    // A burn count that is no number of seconds a light can hold.
+    for (const float left : {std::nanf(""), 1e9f, -100.0f}) {
+        other = bytes;
+        std::memcpy(&other[layer + 10], &left, sizeof left);
+        Torch* taken = restored<Torch>(other);
+        EXPECT_EQ(taken, nullptr) << left;
+        if (taken) {
+            taken->terminate();
+            runProcesses();
+        }
+    }
 }
 
 TEST_F(LightSourcesTest, LightingARitualCandleAsksForTheRitualAtTheAltarNearby)
