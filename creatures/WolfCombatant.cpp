@@ -102,6 +102,7 @@ void WolfCombatant::wolfReset()
     waitDuration = waitStart = restDeadline = 0;
     lastMoveKind = lastMoveBlocked = 0;
     backedOff = 0;
+    walkReached = 0;
     homePosition = position();
     attackRange = 5;
     homeRange = 1600;
@@ -247,7 +248,11 @@ void WolfCombatant::updateIdle()
 std::int32_t WolfCombatant::chooseState()
 {
     const float d = edgeDistance();
-    targetInRange = d < static_cast<float>(attackRange);
+    // A chase ends against its target, where its last stride left the wolf: that may be a few units
+    // beyond the bite range, and the target is in reach all the same.
+    const bool chaseReached = currentState == Chase && walkReached;
+    walkReached = 0;
+    targetInRange = d < static_cast<float>(attackRange) || chaseReached;
     const bool seen = targetInRange ? canSee(target) : true;
     nearHome = isNearAnchor(static_cast<float>(homeRange));
     const bool exhausted = attacksExhausted();
@@ -338,6 +343,7 @@ void WolfCombatant::chase()
         return;
     if (!attacksExhausted()) {
         const float d = edgeDistance();
+        walkReached = 0;
         approachTarget(target, -1.0f, d > RunFrom ? 1 : 0, false, false);
     }
 }
@@ -490,6 +496,8 @@ void WolfCombatant::resetAttacks(bool count)
 {
     Combatant::resetAttacks(count);
     moveDone = 1;
+    // Called as a walk ends; count is set when it did not reach its goal.
+    walkReached = count ? 0 : 1;
 }
 
 void WolfCombatant::onMoveDone(int /*travelType*/, int movement, int blocked)

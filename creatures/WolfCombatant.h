@@ -89,6 +89,9 @@ public:
     std::int32_t noticeRange = DefaultNoticeRange;
     std::int32_t savedNoticeRange = 0;
     std::int32_t noticeWideningLeft = 0;
+    // The wolf's last walk reached its goal (set as the walk ends, taken by the next choice; not
+    // saved). A chase walk reaches its target when the wolf touches it.
+    std::uint8_t walkReached = 0;
 
 protected:
     // The plain wolf's step and its parts, shared with the variants.

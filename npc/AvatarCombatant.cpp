@@ -182,9 +182,14 @@ void AvatarCombatant::startRequest()
 
 bool AvatarCombatant::requestAttack(int index)
 {
+    // A refused request starts nothing later either: the click is lost, and the log says so.
+    const auto refuse = [index] {
+        logMessage("avatar: attack %d refused", index);
+        return false;
+    };
     const int weaponClass = record().weaponClass;
     if (weaponClass == 1 && index == 3 && !equipped(shieldSlot))
-        return false;
+        return refuse();
     const bool stepBack = weaponClass == bareClass && index == 3;
     if (!stepBack && attackAnimationFlags(attackIndex) == avatarcombatant::ImmediateAttack && (isFree() || controllerBusy())) {
         action = HumanoidAction::Attack;
@@ -206,7 +211,7 @@ bool AvatarCombatant::requestAttack(int index)
         actionStep = AvatarRequest::Attack;
         return true;
     }
-    return false;
+    return refuse();
 }
 
 void AvatarCombatant::applyCombatRotation(float degrees)

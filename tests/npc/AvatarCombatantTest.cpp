@@ -200,11 +200,27 @@ TEST_F(AvatarCombatantTest, AnAttackRequestedAsTheChainPlaysOutRunsAfterItsEndAn
     EXPECT_EQ(avatar->actionStep, 0);
 }
 
+TEST_F(AvatarCombatantTest, AnAttackRequestedWhileStaggeringIsRefusedAndLoggedAsRefused)
+{
+    drawn(Sword);
+    Combatant* foe = combat.adoptCombatant(buildCombatant(38, Foe));
+    ASSERT_NE(foe, nullptr);
+    avatar->onDamaged(foe, 0, 10, 1, 0, 0);
+    ASSERT_EQ(avatar->action, HumanoidAction::Stagger);
+    EXPECT_FALSE(avatar->requestAttack(0));
+    EXPECT_EQ(avatar->actionStep, 0);
+    avatar->combatStep(16);
+    EXPECT_FALSE(avatar->isAttacking());
+    EXPECT_TRUE(logged("avatar: attack 0 refused"));
+    EXPECT_FALSE(logged("avatar: attack 0"));
+}
+
 TEST_F(AvatarCombatantTest, AOneHandedFourthAttackNeedsAShield)
 {
     // A one-handed weapon's fourth attack needs a shield.
     drawn(Sword);
     EXPECT_FALSE(avatar->requestAttack(3));
+    EXPECT_TRUE(logged("avatar: attack 3 refused"));
     EXPECT_EQ(avatar->actionStep, 0);
     npcTable[Avatar].equipItem(HumanoidCombatant::shieldSlot, item(Shield));
     avatar->requestAttack(3);

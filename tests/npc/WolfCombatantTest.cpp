@@ -240,6 +240,37 @@ TEST_F(WolfCombatantTest, ABlockedMoveStopsTheChoicesUntilTheCombatStateIsReset)
     EXPECT_EQ(wolf->waitDuration, WolfCombatant::MissingClipMs);
 }
 
+TEST_F(WolfCombatantTest, AChaseThatReachedItsTargetBitesEvenAFewUnitsShortOfTheBiteRange)
+{
+    using W = WolfCombatant;
+    // The chase walk ends where the wolf touches its target; its last stride can leave it just
+    // outside the bite range, and a chase that reached the target counts as in reach.
+    struct Case {
+        const char* name;
+        std::int32_t from;
+        bool walkFailed;
+        bool bites;
+    };
+    const Case cases[] = {
+        {"chase reached the target", W::Chase, false, true},
+        {"chase walk failed", W::Chase, true, false},
+        {"a walk ended while threatening", W::Threaten, false, false},
+    };
+    TestWolf* wolf = adopt<TestWolf>();
+    wolf->distance = 5.2f;
+    for (const Case& c : cases) {
+        wolf->resetCombatState();
+        wolf->currentState = c.from;
+        wolf->resetAttacks(c.walkFailed);
+        wolf->combatStep(16);
+        EXPECT_EQ(wolf->currentState == W::Attack, c.bites) << c.name;
+        EXPECT_EQ(wolf->targetInRange, c.bites ? 1 : 0) << c.name;
+        // The arrival counts for the choice right after the walk only.
+        wolf->currentState = W::Chase;
+        EXPECT_NE(wolf->chooseState(), W::Attack) << c.name;
+    }
+}
+
 TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
 {
     TestWolf* wolf = adopt<TestWolf>();

@@ -130,6 +130,8 @@ TEST(BattleGroundGame, TheShieldGuardBlocksTheAvatarsBlowAndCounters)
                                 "CurrentHP=30000\r\nMaxHP=30000\r\n");
     std::string script = testsupport::keyPress(0x46, 0x21) +
                          "0 wait combat: avatar weapon drawn\n";
+    // A click that lands in a hit reaction (the counter stuns for 3 s) is refused: the wait takes
+    // the refusal as well as the attack, and the next click tries again.
     for (int blow = 0; blow < 24; ++blow)
         script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
                   "0 wait avatar: attack\n"
