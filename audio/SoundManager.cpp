@@ -87,6 +87,7 @@ bool SoundManager::init(win::HWND window)
     music_.clear();
     resetPool();
     frameCounter_ = 0;
+    heardSeconds_ = 0;
     window_ = window;
     commitInterval_ = static_cast<std::uint32_t>(std::max(soundSettings.skipFrames, 1));
     if (!openDevice(window)) {
@@ -221,6 +222,11 @@ int SoundManager::update()
 {
     if (!on_)
         return Off;
+    // Each whole second the device has played is logged, paused or not: the time a listener heard.
+    if (const std::int64_t heard = device_->heardMilliseconds() / 1000; heard > heardSeconds_) {
+        heardSeconds_ = heard;
+        logMessage("sound: heard %lld s", static_cast<long long>(heard));
+    }
     if (paused_)
         return Failed;
     if (updateListener() != Done)

@@ -214,6 +214,8 @@ private:
 
     bool on_ = false;
     bool paused_ = false;
+    // Whole seconds the device had played at the last update that logged them.
+    std::int64_t heardSeconds_ = 0;
     bool listenerPlaced_ = false;
     bool enable3D_ = true;
     bool conversationListener_ = false;

@@ -134,6 +134,19 @@ bool SoundDevice::render(float* out, int frames)
     return true;
 }
 
+std::int64_t SoundDevice::heardMilliseconds() const
+{
+    if (!al_->device || !alcIsExtensionPresent(al_->device, "ALC_SOFT_device_clock"))
+        return 0;
+    static const auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));
+    if (!getInteger64)
+        return 0;
+    ALCint64SOFT nanoseconds = 0;
+    getInteger64(al_->device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return nanoseconds / 1000000;
+}
+
 void SoundDevice::pumpAll()
 {
     for (Buffer* buffer : buffers_)

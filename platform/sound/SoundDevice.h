@@ -9,6 +9,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,6 +45,9 @@ public:
     bool render(float* out, int frames);
     bool isLoopback() const { return loopback_; }
     bool hasReverb() const;
+    // Milliseconds of sound the device has played since it opened (rendered, for a loopback
+    // device); 0 when the device cannot tell.
+    std::int64_t heardMilliseconds() const;
     Listener* listener() { return listener_.get(); }
 
 private:

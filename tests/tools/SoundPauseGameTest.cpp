@@ -22,8 +22,9 @@ namespace {
 
 using testsupport::WaveSamples;
 
-// How long the map stays open: script time, which is at least as long in wall time, which the wave
-// writer follows. A pause is heard as a silence about that long.
+// How long the map stays open: the script waits for that many seconds of sound heard (the game's
+// `sound: heard` lines follow the device, as the wave writer does), however quickly its frames go.
+// A pause is heard as a silence about that long.
 constexpr std::size_t HoldTenths = 40;
 // Levels (root mean square, full scale 1): below `Silent` nothing plays; the hollow's quietest
 // ambience stands near 3e-3, its music near 1e-1.
@@ -64,9 +65,18 @@ Silence longestSilenceBetweenSounds(const std::vector<double>& levels)
     return longest;
 }
 
+// Script lines that hold until the device has played at least that many more seconds.
+std::string waitHeardSeconds(std::size_t seconds)
+{
+    std::string lines;
+    for (std::size_t n = 0; n <= seconds; ++n)
+        lines += "0 wait sound: heard\n";
+    return lines;
+}
+
 struct MapCase {
     const char* name;
-    // Lines at script time 2000 that open the map, up to a wait for its open line.
+    // Lines that open the map, up to a wait for its open line.
     const char* open;
     const char* opened;
     bool pauses;
@@ -78,11 +88,11 @@ TEST(SoundPauseGame, OnlyTheMapUsedFromTheWorldSilencesEverySoundWhileItIsOpen)
 {
     const MapCase cases[] = {
         // The hollow's map (5599, record 1), given, let go beside the player character and used.
-        {"a map used from the world", "2000 give 5599\n2000 drop 5599 6150 9300\n2000 use 5599\n2000 wait map: open 1\n",
+        {"a map used from the world", "0 give 5599\n0 drop 5599 6150 9300\n0 use 5599\n0 wait map: open 1\n",
          "map: open 1", true},
         // With story flag 78 set, the map key ("m") opens the picture of the map the player is on.
-        {"the map key", "2000 flag 78 1\n2000 WM_KEYDOWN 0x4D 0x00320001\n2000 WM_KEYUP 0x4D 0xC0320001\n"
-                        "2000 wait map: open 9\n",
+        {"the map key", "0 flag 78 1\n0 WM_KEYDOWN 0x4D 0x00320001\n0 WM_KEYUP 0x4D 0xC0320001\n"
+                        "0 wait map: open 9\n",
          "map: open 9", false},
     };
     for (const MapCase& c : cases) {
@@ -92,10 +102,10 @@ TEST(SoundPauseGame, OnlyTheMapUsedFromTheWorldSilencesEverySoundWhileItIsOpen)
         ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
         ASSERT_TRUE(testsupport::writeSampleSounds(SAMPLE_SOUNDS_SOURCE, game, error)) << error;
         const std::string options = win::setProfileValue("", "Game", "Start", "sample-hollow.ini");
-        const std::string closeAt = std::to_string(2000 + HoldTenths * 100);
-        const std::string script = "0 screenshot\n0 wait Screenshot q7-0\n" + std::string(c.open) + closeAt +
-                                   " WM_KEYDOWN 0x20 0x00390001\n" + closeAt + " WM_KEYUP 0x20 0xC0390001\n" + closeAt +
-                                   " wait map: closed\n" + std::to_string(6000 + HoldTenths * 100) + " quit\n";
+        const std::string script = "0 screenshot\n0 wait Screenshot q7-0\n" + waitHeardSeconds(2) + c.open +
+                                   waitHeardSeconds(HoldTenths / 10) +
+                                   "0 WM_KEYDOWN 0x20 0x00390001\n0 WM_KEYUP 0x20 0xC0390001\n0 wait map: closed\n" +
+                                   waitHeardSeconds(4) + "0 quit\n";
         std::string log;
         WaveSamples heard;
         ASSERT_EQ(testsupport::runHeard(game, options.c_str(), script, log, heard), 0) << log;
