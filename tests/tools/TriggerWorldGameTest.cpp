@@ -118,6 +118,25 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
     EXPECT_LT(part, pole + 0.9 * (gone - pole));
 }
 
+// The ember post's script sends fire to the dark torch beside it, whose lighting runs the torch's
+// own script in the middle of the post's; the post's script then goes on with its next command.
+TEST(TriggerWorldGame, AScriptGoesOnAfterTheTorchItLitRanItsOwnScript)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error, output;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    constexpr int emberPostMarker = 8690;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, emberPostMarker, output), 0) << output;
+    const std::string script = "0 use 6492\n"
+                               "0 wait flag: 496 0 -> 1\n"
+                               "0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    EXPECT_NE(log.find("light: 575 lit"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 495 0 -> 1"), std::string::npos) << "the post's script ended with the torch's\n" << log;
+}
+
 } // namespace
 
 namespace {
