@@ -1,6 +1,7 @@
 #include "usecode/MapChanger.h"
 
 #include "core/ProcessTable.h"
+#include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
@@ -34,8 +35,9 @@ MapChanger::MapChanger(int mapNumber, Item* destination, std::uint32_t changeFla
     }
     if (withEffects() && world) {
         countdown = 1;
-        // The effect factory answers the emitter whose item is waited for; none ends the wait.
-        travel(3, world->avatar(), effect);
+        // The change waits while the departure effect's item exists; without one it waits a run.
+        if (PoofEmitter* departure = travel(3, world->avatar(), effect))
+            effectItem = departure->item;
     }
 }
 

@@ -22,6 +22,8 @@ public:
 
     void run() override;
     int getCountdown() const { return countdown; }
+    // The item of the departure effect the change waits for; empty once it has gone.
+    const ItemHandle& departureEffect() const { return effectItem; }
 
 private:
     bool withEffects() const;

@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "core/Random.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
 #include "usecode/AbsItemMover.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace triggeractions {
 
@@ -58,6 +60,22 @@ template <typename F> void nested(TriggerSystem& system, F&& body)
     system.popContext();
 }
 
+// Puts the target at the point: an NPC through its movement controller, facing the orientation's
+// turn plus a half turn; another item (or an NPC without a controller) into the cell there. fit:
+// only where it fits.
+bool relocate(UsecodeWorld& world, Item* target, const WorldPoint& point, const Quaternion& orientation, bool fit)
+{
+    // World units a marker may stand below the ground the body finds there.
+    constexpr float groundTolerance = 20.0f;
+    QOMovementCon* body = target->type() < Type::npcTypeCount ? QOMovementCon::controllerOf(ItemHandle(target)) : nullptr;
+    if (!body)
+        return world.place(target, point, orientation, fit);
+    if (fit && !world.fitsAt(target, point))
+        return false;
+    const float turn = Vector3(0.0f, 1.0f, 0.0f).rotated(orientation).heading();
+    return body->teleport(Vector3::fromPosition(point), turn + std::numbers::pi_v<float>, groundTolerance, false);
+}
+
 void teleport(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
 {
     const WorldPoint from = world.position(target);
@@ -71,24 +89,24 @@ void teleport(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
     const Quaternion orientation = (op & 4) ? world.orientation(marker) : world.orientation(target);
     switch (op & 3) {
     case 1:
-        if (!world.place(target, point, orientation, true))
+        if (!relocate(world, target, point, orientation, true))
             nested(system, [&] { system.triggerItem(target, 3, 0); });
         return;
     case 2: {
-        if (world.place(target, point, orientation, true))
+        if (relocate(world, target, point, orientation, true))
             return;
         static constexpr int directions[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (int distance = 5; distance <= 25; distance += 5) {
             for (const auto& d : directions) {
                 const WorldPoint near(point.x + d[0] * distance, point.y + d[1] * distance, point.z);
-                if (world.place(target, near, orientation, true))
+                if (relocate(world, target, near, orientation, true))
                     return;
             }
         }
         return;
     }
     default:
-        world.place(target, point, orientation, false);
+        relocate(world, target, point, orientation, false);
         return;
     }
 }

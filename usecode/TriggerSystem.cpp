@@ -73,8 +73,17 @@ void TriggerSystem::triggerItem(Item* item, int which, int label)
     else if (commandsLeft_ <= 0)
         return;
     ++runs_;
-    TriggerRun run(*this, *world);
-    run.start(item, which, label);
+    // A script started while another runs (a usecode event or contact its action caused) keeps the
+    // outer script's commands and registers aside, as the actions that run scripts do.
+    const bool nested = run_ != nullptr;
+    if (nested)
+        pushContext();
+    {
+        TriggerRun run(*this, *world);
+        run.start(item, which, label);
+    }
+    if (nested)
+        popContext();
     --runs_;
 }
 

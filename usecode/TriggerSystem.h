@@ -51,7 +51,8 @@ public:
     TriggerSystem& operator=(const TriggerSystem&) = delete;
 
     // Runs trigger which (0..3) of the item from its start, or from label when it is not 0. Only
-    // while the game mode is 1 and no narrator conversation is being started.
+    // while the game mode is 1 and no narrator conversation is being started. Called while a
+    // script runs, the running script's state is kept aside until the nested run ends.
     void triggerItem(Item* item, int which, int label);
     // The script id of an item's trigger (properties 62 and 59), 0 for none.
     static int scriptId(const Item* item, int which);

@@ -15,9 +15,11 @@
 #include "talk/GlobalFlags.h"
 #include "tests/tools/SampleWorldGame.h"
 #include "tools/SampleWorld.h"
+#include "usecode/MapChanger.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemSearch.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,52 @@ TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodBy
         }
     });
     EXPECT_EQ(stage, 4) << "the game stopped at stage " << stage;
+}
+
+TEST_F(SampleMapChangeTest, ATravelWithEffectsWaitsUntilTheDepartureEffectHasEnded)
+{
+    int stage = 0;
+    int frames = 0;
+    int framesWithEffect = 0;
+    ItemHandle departure;
+    testsupport::runGameFrames(
+        [&](int) {
+            ++frames;
+            switch (stage) {
+            case 0: {
+                EXPECT_EQ(gameApp->currentMap->number, 14);
+                ItemSearch cursor;
+                Item* arrival = findItemWithTag(cursor, 14, 7003, markerType);
+                Item* stone = findItemWithTag(cursor, 14, 7000, waystoneType);
+                EXPECT_TRUE(arrival && stone);
+                if (!arrival || !stone)
+                    return false;
+                // Flags 0x100: the departure effect from the avatar to the stone, then the arrival.
+                const auto* changer = new MapChanger(14, arrival, 0x100, stone);
+                departure = changer->departureEffect();
+                EXPECT_NE(departure.get(), nullptr) << "the change keeps the departure effect's item";
+                ++stage;
+                return true;
+            }
+            case 1:
+                if (departure.get()) {
+                    EXPECT_EQ(gameApp->inMapChange, 1) << "the change came while the departure effect showed";
+                    ++framesWithEffect;
+                    return frames < 400;
+                }
+                if (gameApp->inMapChange != 0)
+                    return frames < 400;
+                EXPECT_EQ(SaveGameManager::saveLockCount, 0);
+                EXPECT_TRUE(avatarControl && !avatarControl->mapChangeLock);
+                ++stage;
+                return false;
+            default:
+                return false;
+            }
+        },
+        400);
+    EXPECT_EQ(stage, 2) << "the game stopped at stage " << stage;
+    EXPECT_GT(framesWithEffect, 1) << "the departure effect lasts several frames";
 }
 
 } // namespace

@@ -4,21 +4,29 @@
 // seconds of script time for the hint marker to shrink, stretches with a slow machine.
 
 #include "core/CrashBox.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "shell/GameViewGump.h"
+#include "shell/ScriptTargets.h"
 #include "talk/GlobalFlags.h"
 #include "ui/InterfaceBar.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "usecode/TriggerActions.h"
 #include "usecode/TriggerEffects.h"
+#include "usecode/TriggerRun.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
+#include "world/ItemSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -116,6 +124,25 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
     EXPECT_GT(gone, pole + 150.0);
     EXPECT_GT(part, pole + 0.1 * (gone - pole));
     EXPECT_LT(part, pole + 0.9 * (gone - pole));
+}
+
+// The ember post's script sends fire to the dark torch beside it, whose lighting runs the torch's
+// own script in the middle of the post's; the post's script then goes on with its next command.
+TEST(TriggerWorldGame, AScriptGoesOnAfterTheTorchItLitRanItsOwnScript)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error, output;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    constexpr int emberPostMarker = 8690;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, emberPostMarker, output), 0) << output;
+    const std::string script = "0 use 6492\n"
+                               "0 wait flag: 496 0 -> 1\n"
+                               "0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    EXPECT_NE(log.find("light: 575 lit"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 495 0 -> 1"), std::string::npos) << "the post's script ended with the torch's\n" << log;
 }
 
 } // namespace
@@ -261,6 +288,66 @@ TEST_F(TriggerEffectsGame, EffectThirteenTurnsTheBarsFlashingAndSoundsOnAndPlays
         EXPECT_TRUE(sounding);
         EXPECT_EQ(sounds.size(), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+class TriggerTeleportGame : public SampleGame {};
+
+// Action 28 on the player character (an NPC) moves it through its movement controller: it stands
+// at the marker afterwards instead of its body staying behind where it stood.
+TEST_F(TriggerTeleportGame, TeleportingAnNpcMovesItsBodyToTheMarker)
+{
+    constexpr int markerType = 1134;
+    constexpr int markerTag = 9;
+    int stage = 0;
+    int since = 0;
+    WorldPoint marker;
+    const auto near = [&](const Vector3& at, float x, float y) { return std::abs(at.x - x) < 24.0f && std::abs(at.y - y) < 24.0f; };
+    testsupport::runGameFrames([&](int) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        const QOMovementCon* body = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!ScriptTargets::playerInWorld() || !body)
+            return true;
+        switch (stage) {
+        case 0: {
+            ItemSearch cursor;
+            Item* found = findItemWithTag(cursor, 14, markerTag, markerType);
+            EXPECT_NE(found, nullptr);
+            if (!found)
+                return false;
+            marker = found->getWorldPosition();
+            const float position[3] = {static_cast<float>(marker.x), static_cast<float>(marker.y) - 300.0f,
+                                       static_cast<float>(marker.z)};
+            npcData->moveNpc(nullptr, 14, position);
+            ++stage;
+            return true;
+        }
+        case 1:
+            if (!near(body->getPositionRef(), static_cast<float>(marker.x), static_cast<float>(marker.y) - 300.0f))
+                return true;
+            {
+                TriggerRun run(*triggerSystem, *usecodeWorld());
+                runEggAction(*triggerSystem, 28, markerTag << 4, avatar);
+            }
+            ++stage;
+            return true;
+        case 2:
+            if (++since < 20)
+                return true;
+            EXPECT_TRUE(near(body->getPositionRef(), static_cast<float>(marker.x), static_cast<float>(marker.y)))
+                << "the body stands at " << body->getPositionRef().x << ", " << body->getPositionRef().y;
+            EXPECT_TRUE(near(Vector3::fromPosition(avatar->getWorldPosition()), static_cast<float>(marker.x),
+                             static_cast<float>(marker.y)));
+            ++stage;
+            return false;
+        default:
+            return false;
+        }
+    }, 6000);
+    EXPECT_EQ(stage, 3) << "the game stopped at stage " << stage;
 }
 
 } // namespace
