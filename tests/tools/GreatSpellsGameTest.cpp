@@ -109,7 +109,8 @@ TEST(GreatSpellsGame, ALightningStormAwayFromEveryoneBoltsTheGroundUnderItsCloud
 
 // The teleports start the player character at (7350, 8050) on the south skirt of the hill of map 14
 // and look at the destination, as a player aiming the spell does: the landing search steps back
-// toward the eye from a spot whose ground rises under the body, within a cone round the view.
+// toward the camera's focus from a spot whose ground rises under the body, within a cone round the
+// view.
 int runTeleportGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     std::string error;
@@ -162,8 +163,8 @@ std::string aimTeleportAt(int x, int y, double turnedAway = 0.0)
     return "0 view 7350 8050 " + std::to_string(std::lround(yaw)) + " " + std::to_string(std::lround(pitch)) + "\n";
 }
 
-// The destinations: nearly level ground west of the start, and the hill's flank (about 30 degrees)
-// to its north-west. Each moves the player character there, or as far short of it back toward
+// The destinations: the level floor of the hollow south-east of the start, and the slope (about
+// 15 degrees) falling from the start into it. Each moves the player character there, or as far short of it back toward
 // the character as the landing search stepped, standing on the ground.
 TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheGroundAtTheMarkedPoint)
 {
