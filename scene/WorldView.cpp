@@ -491,6 +491,9 @@ void WorldView::enterStillScene()
     if (rasterizer_) {
         rasterizer_->beginScene();
         rasterizer_->clear(255, 0xFFFF);
+        // The captured background shows the sky, as a normal frame does.
+        if (beforeWorld_)
+            beforeWorld_();
         drawWorld();
         drawOverlays();
         rasterizer_->flush(3);

@@ -174,8 +174,8 @@ public:
     // once) or off (it left the view); called once per change.
     void setAnimationSwitch(std::function<void(Element&, bool)> hook) { animationSwitch_ = std::move(hook); }
     bool hasAnimationSwitch() const { return animationSwitch_ != nullptr; }
-    // What runs inside the scene before the world is drawn (the game's reticle colour step while
-    // the world runs); unset: nothing.
+    // What runs inside the scene before the world is drawn, in a normal frame and in the capture
+    // of the still scene's background (the game's sky and reticle colour step); unset: nothing.
     void setBeforeWorld(std::function<void()> hook) { beforeWorld_ = std::move(hook); }
     bool hasBeforeWorld() const { return beforeWorld_ != nullptr; }
     // Called each frame of the still scene before its elements are drawn (the open book renders

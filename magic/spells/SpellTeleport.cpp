@@ -29,7 +29,8 @@ bool viewCamera(Vector3& direction, Vector3& reference)
     if (!view)
         return false;
     direction = view->forward();
-    reference = view->eye();
+    // The cone opens at the camera's focus, not at its eye.
+    reference = view->target();
     return true;
 }
 
@@ -116,8 +117,9 @@ bool SpellTeleport::findLandingPoint()
         return false;
     float radius = 0.0f, height = 0.0f;
     if (Element* element = world->element(casterItem)) {
-        radius = element->radius;
-        height = element->maximum.z - element->minimum.z;
+        // The body's collision cylinder.
+        radius = element->cylinderRadius;
+        height = element->cylinderHeight;
     }
     Vector3 direction, reference;
     if (!spellteleport::cameraSource(direction, reference))

@@ -57,7 +57,8 @@ bool WaypointPath::build(Item& item, std::int32_t wanted)
     const WorldPoint at = item.getWorldPosition();
     int count = collectItemsOfType(found.data(), maxMarkers, at, searchRadius, markerType,
                                    ItemSearch::exactType | ItemSearch::fullOnly);
-    // Order by tag; a missing tag ends the path, a repeated one ends it a marker earlier.
+    // Order by tag; a missing tag ends the path. A marker already in its place whose tag repeats
+    // later ends it a marker earlier; one swapped into its place is not checked for repeats.
     for (int f = 0; f < count; ++f) {
         const std::int32_t expected = wanted + f;
         if (found[f]->tag() != expected) {
@@ -69,6 +70,7 @@ bool WaypointPath::build(Item& item, std::int32_t wanted)
                 break;
             }
             std::swap(found[f], found[later]);
+            continue;
         }
         bool repeated = false;
         for (int later = f + 1; later < count && !repeated; ++later)

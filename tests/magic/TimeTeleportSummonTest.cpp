@@ -194,6 +194,29 @@ TEST_F(TimeTeleportSummonTest, TeleportPlaysItsThreeEffectsAndFlag752RefusesTheC
     EXPECT_EQ(world.messages.size(), 1u) << "text 252 over the caster";
 }
 
+// The avatar's body is measured by its collision cylinder, not by its bounding sphere or box.
+TEST_F(TimeTeleportSummonTest, TheLandingProbeTakesTheCastersCollisionCylinder)
+{
+    Element body;
+    body.radius = 62.0f;
+    body.maximum = Vector3(0, 0, 116);
+    body.cylinderRadius = 20.0f;
+    body.cylinderHeight = 128.0f;
+    world.elements[avatar] = &body;
+    static float probedRadius, probedHeight;
+    probedRadius = probedHeight = -1.0f;
+    SpellTeleport::setSpotProbe([](const Vector3&, float radius, float height) {
+        probedRadius = radius;
+        probedHeight = height;
+        return true;
+    });
+    ASSERT_NE(magic.castSpell(avatar, SpellTeleport::SpellNumber, marker(400, 0), 0, -1, 0), nullptr);
+    frames(1, 16);
+    world.elements.erase(avatar);
+    EXPECT_FLOAT_EQ(probedRadius, 20.0f);
+    EXPECT_FLOAT_EQ(probedHeight, 128.0f);
+}
+
 // A flag plate selecting by the toucher (property 64 = 1) at 400: the probe placed on it touches it.
 TEST_F(TimeTeleportSummonTest, AProbeOnAFlagPlateVetoesTheTeleportAndMovesNobody)
 {

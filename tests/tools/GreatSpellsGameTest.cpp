@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,7 +109,8 @@ TEST(GreatSpellsGame, ALightningStormAwayFromEveryoneBoltsTheGroundUnderItsCloud
 
 // The teleports start the player character at (7350, 8050) on the south skirt of the hill of map 14
 // and look at the destination, as a player aiming the spell does: the landing search steps back
-// toward the eye from a spot whose ground rises under the body, within a cone round the view.
+// toward the camera's focus from a spot whose ground rises under the body, within a cone round the
+// view.
 int runTeleportGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     std::string error;
@@ -145,22 +147,38 @@ double groundOfMap14(double x, double y)
     return -1.0;
 }
 
-// The destinations: nearly level ground west of the start, and the hill's flank (about 30 degrees)
-// to its north-west. Each moves the player character there, or as far short of it toward the eye
-// as the landing search stepped back, standing on the ground.
+constexpr double teleportStartX = 7350.0, teleportStartY = 8050.0;
+
+// The script line that puts the camera's focus on the player character at the start, turned
+// toward the point on the ground (or turnedAway degrees past it) and looking a little below it,
+// as a player aims the spell there.
+std::string aimTeleportAt(int x, int y, double turnedAway = 0.0)
+{
+    constexpr double degrees = 180.0 / 3.14159265358979;
+    const double dx = x - teleportStartX, dy = y - teleportStartY;
+    // Yaw 0 looks north (+y), a positive yaw turns west (-x); a positive pitch looks up.
+    const double yaw = std::atan2(-dx, dy) * degrees + turnedAway;
+    const double rise = groundOfMap14(x, y) - groundOfMap14(teleportStartX, teleportStartY);
+    const double pitch = std::atan2(rise, std::hypot(dx, dy)) * degrees - 10.0;
+    return "0 view 7350 8050 " + std::to_string(std::lround(yaw)) + " " + std::to_string(std::lround(pitch)) + "\n";
+}
+
+// The destinations: the level floor of the hollow south-east of the start, and the slope (about
+// 15 degrees) falling from the start into it. Each moves the player character there, or as far short of it back toward
+// the character as the landing search stepped, standing on the ground.
 TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheGroundAtTheMarkedPoint)
 {
     struct Case {
         const char* name;
         int x, y;
     };
-    const Case cases[] = {{"level", 7000, 8150}, {"slope", 7150, 8250}};
+    const Case cases[] = {{"level", 7550, 7800}, {"slope", 7350, 7930}};
     for (const Case& c : cases) {
         testsupport::TempDir game;
         std::string log;
         const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
         ASSERT_EQ(runTeleportGame(game,
-                                  "0 view " + at + " 0 -30\n"
+                                  aimTeleportAt(c.x, c.y) +
                                   "0 cast 30 1 " + at + "\n"
                                   "0 wait magic: teleported to\n"
                                   "0 quit\n",
@@ -170,12 +188,36 @@ TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheGroundAtTheMarkedPoin
         EXPECT_EQ(log.find("magic: teleport vetoed"), std::string::npos) << c.name << log;
         Landing landing;
         ASSERT_TRUE(landingOf(log, landing)) << c.name << log;
-        // The view looks north: the steps back go south.
-        EXPECT_NEAR(landing.x, c.x, 16) << c.name << log;
-        EXPECT_LE(landing.y, c.y + 16) << c.name << log;
-        EXPECT_GE(landing.y, c.y - 160) << c.name << log;
+        // The steps back go from the destination toward the player character.
+        const double dx = c.x - teleportStartX, dy = c.y - teleportStartY, length = std::hypot(dx, dy);
+        const double along = ((c.x - landing.x) * dx + (c.y - landing.y) * dy) / length;
+        const double across = ((landing.x - c.x) * dy - (landing.y - c.y) * dx) / length;
+        EXPECT_GE(along, -16.0) << c.name << log;
+        EXPECT_LE(along, 160.0) << c.name << log;
+        EXPECT_LE(std::abs(across), 16.0) << c.name << log;
         EXPECT_NEAR(landing.z, groundOfMap14(landing.x, landing.y), 12) << c.name << log;
     }
+}
+
+// The landing search's cone opens at the camera's focus on the player character: a marked point
+// whose body does not fit at once, with the camera turned well away from it, is not searched and
+// nobody moves.
+TEST(GreatSpellsGame, ATeleportAimedWellAwayFromTheMarkedPointMovesNobody)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runTeleportGame(game,
+                              aimTeleportAt(7350, 7930, 35.0) +
+                                  "0 cast 30 1 7350 7930\n"
+                                  "0 wait magic: teleported to\n"
+                                  "0 quit\n",
+                              log),
+              0)
+        << log;
+    Landing landing;
+    ASSERT_TRUE(landingOf(log, landing)) << log;
+    EXPECT_NEAR(landing.x, teleportStartX, 8) << log;
+    EXPECT_NEAR(landing.y, teleportStartY, 8) << log;
 }
 
 // The flag plate at (7200, 8060) sets flag 753 for the teleport probe: a teleport onto it is
@@ -185,7 +227,7 @@ TEST(GreatSpellsGame, AFlagPlateVetoesATeleportOntoIt)
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runTeleportGame(game,
-                              "0 view 7200 8060 0 -30\n"
+                              aimTeleportAt(7200, 8060) +
                               "0 cast 30 1 7200 8060\n"
                               "0 wait magic: teleported to\n"
                               "0 quit\n",

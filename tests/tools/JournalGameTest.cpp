@@ -1,6 +1,7 @@
 // The journal book in the running game: the journal key opens it as a 3D book over the still
 // picture of the world, the next-page key turns a page (its leaf animated, the markers reporting
 // the turn complete) and Escape closes it through the closing animation.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -322,5 +323,37 @@ TEST(JournalGame, TheBookTakesTheWorldsLightByNight)
     EXPECT_NE(nightLog.compare(night, daylight.size(), daylight), 0) << nightLog.substr(night, 40);
 }
 
-} // namespace
+// The world picture behind the open book is taken with the sky drawn: with the camera raised to
+// the sky, above the book it shows the same sky the world showed before the book opened.
+TEST(JournalGame, TheBooksStillPictureKeepsTheSky)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 give 946\n"
+                                       "0 view 7350 8050 0 20\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x4A 0x00240001\n"
+                                       "0 WM_KEYUP 0x4A 0xC0240001\n"
+                                       "0 wait book: open 0 mode 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    Picture before, open;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga")) && open.read(game.file("q7-1.tga"))) << log;
+    ASSERT_EQ(before.width, open.width);
+    for (const auto& [x, y] : {std::pair{8, 8}, {open.width / 2, 8}, {open.width - 9, 8}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        const auto sky = before.at(x, y), behind = open.at(x, y);
+        EXPECT_LE(std::abs(sky[0] - behind[0]) + std::abs(sky[1] - behind[1]) + std::abs(sky[2] - behind[2]), 40)
+            << sky[0] << " " << sky[1] << " " << sky[2] << " / " << behind[0] << " " << behind[1] << " " << behind[2];
+    }
+}
 
+} // namespace

@@ -80,6 +80,15 @@ TEST_F(WaypointPathTest, MarkersInTagOrderMakeThePath)
     EXPECT_FALSE(repeated.build(*platform, 0));
     EXPECT_FALSE(repeated.build(*platform, 40)) << "no markers";
 
+    // A marker swapped into its place is not cut for a repeat of its tag: 60, 62, 61, 61 orders
+    // into 60, 61, 62 and the path ends at the missing 63.
+    for (int t : {60, 62, 61, 61})
+        marker(600 + 30 * (t - 60), 1100, t);
+    WaypointPath swapped;
+    ASSERT_TRUE(swapped.build(*platform, 60));
+    ASSERT_EQ(swapped.orientations.size(), 3u);
+    EXPECT_EQ(swapped.lastMarker.get()->tag(), 62);
+
     // Coincident markers still give two samples and a path of length 0.
     marker(300, 300, 50);
     marker(300, 300, 51);
