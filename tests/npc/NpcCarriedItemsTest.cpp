@@ -8,6 +8,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr int CarrierNpc = 20;
 constexpr int CarriedBagType = 2342;
 constexpr int CarriedToolType = 1386;
+constexpr int CarriedTongsType = 3717;
+constexpr int HandSlot = 1;
 
 class NpcCarriedItemsTest : public NpcWorld {
 protected:
@@ -52,6 +55,32 @@ TEST_F(NpcCarriedItemsTest, EnsuringAnItemFindsTheOneCarriedInABagInTheNpcItemSt
     EXPECT_TRUE(possessions->ownsRecord(found)) << "found where the NPC's things are";
     EXPECT_EQ(possessions->full().offsetOf(found), toolOffset) << "the carried tool, not a new one";
     EXPECT_EQ(possessions->findContentOfTypeDeep(npcs->bodyItem(CarrierNpc), CarriedToolType), tool);
+}
+
+TEST_F(NpcCarriedItemsTest, EquippingTakesTheItemOutOfItsBagAndDropsWhatTheSlotHeld)
+{
+    NPCRecord& npc = npcTable[CarrierNpc];
+    Item* tongs = giveInto(npcs->liveItem(CarrierNpc), CarriedTongsType);
+    ASSERT_NE(tongs, nullptr);
+    npc.equipItem(HandSlot, tongs);
+    ASSERT_EQ(npc.getEquipped(HandSlot), tongs);
+    Item* bag = giveInto(npcs->liveItem(CarrierNpc), CarriedBagType);
+    ASSERT_NE(bag, nullptr);
+    const std::uint32_t bagOffset = possessions->full().offsetOf(bag);
+    ASSERT_NE(giveInto(bag, CarriedToolType), nullptr);
+
+    npc.equipItem(HandSlot, possessions->findContentOfTypeDeep(bag, CarriedToolType));
+
+    Item* held = npc.getEquipped(HandSlot);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->type(), CarriedToolType);
+    Item* body = npcs->bodyItem(CarrierNpc);
+    EXPECT_EQ(possessions->full().itemAt(held->containerOffset()), body) << "in the NPC's hand, out of the bag";
+    EXPECT_EQ(possessions->findContentOfTypeDeep(possessions->full().itemAt(bagOffset), CarriedToolType), nullptr);
+    EXPECT_EQ(possessions->findContentOfTypeDeep(body, CarriedTongsType), nullptr) << "what the hand held is dropped";
+    Item* dropped[4] = {};
+    EXPECT_EQ(collectItemsOfTypeInMap(dropped, 4, Loaded, WorldPoint(2000, 3000, 0), 256, CarriedTongsType, 0), 1)
+        << "beside the NPC on its map";
 }
 
 } // namespace
