@@ -1,5 +1,5 @@
-// What an NPC placed on a map carries: its things hang under its body in the NPC item store (map 0)
-// while its live item stands on the loaded map.
+// What an NPC placed on a map keeps with its body in the NPC item store (map 0) while its live item
+// stands on the loaded map: the things it carries, and its tag when it leaves the map.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,17 @@ TEST_F(NpcCarriedItemsTest, EquippingTakesTheItemOutOfItsBagAndDropsWhatTheSlotH
     Item* dropped[4] = {};
     EXPECT_EQ(collectItemsOfTypeInMap(dropped, 4, Loaded, WorldPoint(2000, 3000, 0), 256, CarriedTongsType, 0), 1)
         << "beside the NPC on its map";
+}
+
+TEST_F(NpcCarriedItemsTest, ATagSetOnTheMapStaysWithTheNpcWhenItLeavesTheMap)
+{
+    constexpr int GroupTag = 77;
+    npcs->liveItem(CarrierNpc)->setTag(GroupTag);
+    ASSERT_EQ(npcs->moveNpc(CarrierNpc, 0, {10, 20, 0}), nullptr);
+    EXPECT_EQ(npcs->bodyItem(CarrierNpc)->tag(), GroupTag) << "kept by the body";
+    Item* back = npcs->moveNpc(CarrierNpc, Loaded, {2500, 2600, 5});
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->tag(), GroupTag) << "and shown again on the map";
 }
 
 } // namespace
