@@ -8,6 +8,8 @@ BloodTrail::BloodTrail()
     setLength(4);
     setFadeAlphaIn(false);
     setFadeAlphaOut(false);
+    // Blended over what lies behind it, not added to it: the ribbon stays dark.
+    setTranslucent(false);
     setTexture(DefaultBitmapArgument);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The dark red ribbon along the edge of a bloodied weapon: a motion trail between the weapon
 // model's "BLOOD_TRAIL_1" and "BLOOD_TRAIL_2" nodes, four samples long, without alpha fades, drawn
-// with bitmap 4942 unless another is set.
+// with bitmap 4942 unless another is set, blended rather than added to what lies behind it.
 
 #include "effects/MotionTrail.h"
 

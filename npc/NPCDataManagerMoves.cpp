@@ -145,6 +145,8 @@ void NPCDataManager::removeFromMap(int npc)
     if (Item* body = bodyItem(npc); body && possessions && possessions != store) {
         body->setFlagWord((body->flags() & ~std::uint32_t{0x7d54a}) | (live->flags() & 0x7d54a));
         body->setAppearance(live->appearance());
+        // The tag (the allegiance group scripts may set on the map) goes back with the NPC.
+        body->setTag(live->tag());
         // The record keeps the world position; the body keeps its place in the NPC item store.
         const WorldPoint at = live->getWorldPosition();
         record.positionX = at.x;

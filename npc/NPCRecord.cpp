@@ -562,13 +562,20 @@ bool directlyCarried(const NPCRecord& record, const Item* item)
            container == (npcData ? npcData->bodyItem(index) : nullptr);
 }
 
-// Puts a free item of the current store into the NPC's world item there; answers the record it
-// became, or the item unchanged when it cannot be put in.
+// Puts an item of the current store, or one in a bag the NPC carries, directly into the NPC's world
+// item there; answers the record it became, or the item unchanged when it cannot be put in.
 Item* carry(const NPCRecord& record, Item* item)
 {
     Item* self = record.getItem();
-    if (!currentItemStore || !Item::isLive(self) || item->isContained() || !currentItemStore->ownsRecord(self) ||
-        !currentItemStore->ownsRecord(item))
+    if (!currentItemStore || !Item::isLive(self) || !currentItemStore->ownsRecord(self))
+        return item;
+    if (item->isContained()) {
+        Item* out = item->removeFromContainer();
+        if (!Item::isLive(out))
+            return nullptr;
+        item = out;
+    }
+    if (item->isContained() || !currentItemStore->ownsRecord(item))
         return item;
     const std::int32_t link = currentItemStore->linkOf(item);
     Item* inside = currentItemStore->addToContainer(self, currentItemStore->unlinkItem(item), nullptr, false);
@@ -581,7 +588,8 @@ void NPCRecord::equipItem(int slot, Item* item)
 {
     if (slot < 0 || slot >= equipmentSlots || !Item::isLive(item))
         return;
-    unequipSlot(slot);
+    // What the slot held is dropped beside the NPC; the item itself, put back in its own slot, stays.
+    unequipSlot(slot, getEquipped(slot) != item);
     item = npcrecord::lightTorch(item);
     if (!Item::isLive(item))
         return;

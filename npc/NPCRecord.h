@@ -168,11 +168,12 @@ public:
     bool isSlotEmpty(int slot) const { return getEquipped(slot) == nullptr; }
     // The slot holding the item, -1 when none.
     int findEquipSlot(const Item* item) const;
-    // Slots outside 0..6 are refused. A torch of type 574 (or 863) with fuel (property 7 above 0) is
-    // equipped as a new lit one of type 575 (864) and the unlit one destroyed; a hand weapon (class
-    // 0 to 4) sets weaponClass, cleared again when it leaves. An item not directly inside the NPC's
-    // world item is put into it first; one that then lies outside the equipment store cannot be
-    // named by an offset and is refused, logged.
+    // Slots outside 0..6 are refused. What the slot held is emptied out and dropped beside the NPC,
+    // unless it is the item being equipped. A torch of type 574 (or 863) with fuel (property 7 above
+    // 0) is equipped as a new lit one of type 575 (864) and the unlit one destroyed; a hand weapon
+    // (class 0 to 4) sets weaponClass, cleared again when it leaves. An item not directly inside the
+    // NPC's world item (in a bag it carries, or elsewhere) is put into it first; one that then lies
+    // outside the equipment store cannot be named by an offset and is refused, logged.
     // While the NPC's body is in the fast area, an equipped item other than the quiver's is shown:
     // its model hangs under the slot's hard-point node of the body model (equipmentNodes names the
     // attached subtree by its instance number), and leaves it when the slot is emptied.

@@ -7,6 +7,7 @@
 
 #include "npc/AvatarCombatant.h"
 #include "npc/CombatSystem.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NpcHudSignal.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
@@ -132,9 +133,16 @@ int NPCRecord::getSpellCircle()
 
 Item* NPCRecord::ensureHasItem(int type)
 {
-    Item* self = getItem();
-    if (Item* found = Item::isLive(self) && currentItemStore ? currentItemStore->findContentOfTypeDeep(self, type)
-                                                             : nullptr)
+    // What the NPC carries hangs under its body item in the NPC item store; the world item on a map
+    // only mirrors the body's first content offset, which names a record of that store. A record that
+    // belongs to its map keeps its things under its item there.
+    Item* body = npcData && !(flags & NPCFlag::Template) ? npcData->bodyItem(getIndex()) : nullptr;
+    MapItemStore* store = body ? MapItemStore::possessionsStore() : nullptr;
+    if (!body) {
+        body = getItem();
+        store = Item::isLive(body) ? body->holdingStore() : nullptr;
+    }
+    if (Item* found = store ? store->findContentOfTypeDeep(body, type) : nullptr)
         return found;
     return giveNewItem(type);
 }

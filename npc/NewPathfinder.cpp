@@ -467,6 +467,9 @@ void NewPathfinder::run()
         }
         walker_->setOwner(this);
         watchTarget();
+        // The search probes with the walker; the one it held is gone.
+        if (search_)
+            search_->setWalker(walker_.get());
     }
     if (request_.stepCallback) {
         const auto step = FrameCallbackTable::get(request_.stepCallback).walkStep;

@@ -106,8 +106,9 @@ void lightPassageFire(UsecodeArgs* args)
         lightDamageHandler(&light);
         return;
     }
+    // The focus: the first of its type in the square around the fire.
     std::vector<Item*> near;
-    world->collectInSphere(Vector3::fromPosition(world->position(fire)), MapPassageRitual::Reach, near,
+    world->collectInSquare(Vector3::fromPosition(world->position(fire)), MapPassageRitual::Reach, near,
                            static_cast<std::size_t>(-1));
     const auto focus = std::find_if(near.begin(), near.end(), [](const Item* item) {
         return Item::isLive(item) && item->type() == MapPassageRitual::FocusType;

@@ -48,7 +48,8 @@ TEST(RitualsGame, TheFireBowlLightsTheCandlesAndTheCircleAsksForTheIncantation)
 }
 
 // By the passage fire, its bowl sets it alight: the ritual's effect plays at the focus and the
-// player character arrives on map 54.
+// player character arrives on map 54. The focus stands off the fire's corner, inside the square the
+// fire searches but more than its reach away.
 TEST(RitualsGame, ThePassageFireCarriesThePlayerCharacterToMap54)
 {
     testsupport::TempDir game, lockFolder;

@@ -41,10 +41,13 @@ Item* otherItem = nullptr;
 // The item type the walker's physics object watches for (-1: none).
 std::int32_t watchedType = -1;
 
+// Raised when the walker's collision object is rebuilt: walkers made before it are gone.
+int gridWalkerGeneration = 0;
+
 // The walker's collision object over the test terrain: the ground of the grid's blocks.
 class GridWalker : public PathWalker {
 public:
-    bool present() override { return walker != nullptr; }
+    bool present() override { return walker != nullptr && generation_ == gridWalkerGeneration; }
     float shapeRadius() const override { return 20.0f; }
     float reachRadius() const override { return 20.0f; }
     // The highest ground under a disc of the radius (its centre and eight points of its rim).
@@ -73,6 +76,7 @@ public:
 
 private:
     void* owner_ = nullptr;
+    int generation_ = gridWalkerGeneration;
 };
 
 class NewPathfinderTest : public ::testing::Test {
@@ -120,6 +124,7 @@ protected:
         other = nullptr;
         otherItem = nullptr;
         watchedType = -1;
+        gridWalkerGeneration = 0;
         grid = nullptr;
         resetNpcTable();
     }
@@ -244,6 +249,21 @@ TEST_F(NewPathfinderTest, AWalkerGoesRoundAWallThroughWaypoints)
     EXPECT_NEAR(where().y, 300.0f, 20.0f);
     EXPECT_GT(widest, 150.0f);
     EXPECT_FALSE(record().flags & NPCFlag::TravelEnded);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
+}
+
+// The walker's collision object rebuilt in the middle of a search (its body re-made): the walk
+// fetches the new one and its search probes with it.
+TEST_F(NewPathfinderTest, AWalkWhoseCollisionObjectIsRebuiltSearchesOnWithTheNewOne)
+{
+    addWall();
+    NewPathfinder* walk = startPathfind(npc, 0, walkTo(0, 300));
+    frame();
+    ASSERT_EQ(walk->state(), NewPathfinder::SteeringWhileSearching);
+    ++gridWalkerGeneration;
+    float widest = 0.0f;
+    ASSERT_LT(untilIdleWidest(widest), 3000);
+    EXPECT_NEAR(where().y, 300.0f, 20.0f);
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
