@@ -47,7 +47,7 @@ struct HumanoidHooks {
     void (*playCategorySound)(const ItemHandle& item, int category) = nullptr;
     // Shakes the camera: rise and fall amplitudes and a step count (received as computed).
     void (*startTremor)(float rise, float fall, int steps) = nullptr;
-    // Rebuilds the item's collision bounds around its model.
+    // Fixes the collision bounds of the item's body around its model (a body lying in furniture).
     void (*rebuildBounds)(Item* item) = nullptr;
 
     static HumanoidHooks& get();

@@ -6,6 +6,7 @@
 #include "core/WorldPoint.h"
 #include "creatures/HumanoidHooks.h"
 #include "creatures/humanoid/SkeletonBoneWorld.h"
+#include "motion/collision/CollisionObject.h"
 #include "npc/ActivityWorldQueries.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
@@ -101,5 +102,9 @@ void installGameHumanoidHooks()
         turn = point.getTransform().getRotationZ();
         return true;
     };
-    hooks.rebuildBounds = [](Item* item) { ItemHandle(item).rebuildPhysicsBody(false); };
+    // A body lying in furniture keeps its box fixed around the lying model.
+    hooks.rebuildBounds = [](Item* item) {
+        if (CollisionObject* object = CollisionObject::ofShownItem(item))
+            object->fixBoundsAroundModel();
+    };
 }
