@@ -1,7 +1,9 @@
-// The wolf pack on the lake shore (map 1): a game saved on the marker that faces the pack within its
-// notice range. While the player character settles there the wolves rise from rest and notice it;
-// started from that slot, the pack runs at the player and bites: the bite clip's contact marker
-// strikes from the wolf's HEAD and the player character loses hit points.
+// The wolf pack on the lake shore (map 1): a game saved on the marker in the midst of the pack, so
+// that the wolves come at the player character from several sides: a wolf that reached it then has
+// no packmate at its back, whose touch would refuse every step of its back-off. While the player
+// character settles there the wolves rise from rest and notice it; the pack runs at the player
+// (before the slot is saved or after it is started) and bites: the bite clip's contact marker strikes
+// from the wolf's HEAD and the player character loses hit points.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -48,7 +50,9 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
                                        log),
               0)
         << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("creature: WolfCombatant NPC (73|8|76|44) state 1 -> 3\n"))) << log;
+    EXPECT_TRUE(std::regex_search(output + log,
+                                  std::regex("creature: WolfCombatant NPC (73|8|76|44) state (1|2) -> 3\n")))
+        << output << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 0 by (73|8|76|44) [0-9]+\n"))) << log;
     for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga", "q7-4.tga"})
         EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
