@@ -469,6 +469,24 @@ TEST_F(DragonTest, TheStateTableFollowsTheAvatar)
     EXPECT_EQ(creature->chooseNextState(), FlyingCombatant::AttackRun);
 }
 
+TEST_F(DragonTest, ASwoopDrawsItsTurnThenItsSideThenItsDistance)
+{
+    con->setYaw(0.0f);
+    const Vector3 from = con->getPositionRef();
+    creature->anchor = WorldPoint(creature->position());
+    for (std::uint32_t seed : {3u, 17u, 40u}) {
+        seedRandom15(seed);
+        float turn = static_cast<float>(randomInRange(0, 180)) * Pi / 180.0f;
+        if (randomInRange(0, 1) == 0)
+            turn = -turn;
+        const float distance = static_cast<float>(randomInRange(100, 200));
+        seedRandom15(seed);
+        creature->swoop();
+        EXPECT_NEAR(creature->swoopPoint.x, from.x - std::sin(turn) * distance, 0.01f) << "seed " << seed;
+        EXPECT_NEAR(creature->swoopPoint.y, from.y + std::cos(turn) * distance, 0.01f) << "seed " << seed;
+    }
+}
+
 TEST_F(DragonTest, KilledOnItsPerchItCollapsesThereAndInFlightItExplodesInFivePlaces)
 {
     for (const auto& [perched, effects] : {std::pair{true, 0}, std::pair{false, 10}}) {
