@@ -518,6 +518,26 @@ TEST_F(DragonTest, ASecondBreathWaitsSixSecondsAndTheDragonSwoopsMeanwhile)
     EXPECT_LT(swoops, 12);
 }
 
+TEST(SmallFlyerControllers, TheyTurnAtTheBaseRatesUntilTheirDefaultsAreRestored)
+{
+    auto check = [](auto& flyerCon, float yaw, float pitch, const char* name) {
+        EXPECT_FLOAT_EQ(flyerCon.yawRate(), Pi) << name;
+        EXPECT_FLOAT_EQ(flyerCon.pitchRate(), Pi) << name;
+        flyerCon.restoreTurnRates();
+        EXPECT_NEAR(flyerCon.yawRate(), yaw * Pi / 180.0f, 1e-4f) << name;
+        EXPECT_NEAR(flyerCon.pitchRate(), pitch * Pi / 180.0f, 1e-4f) << name;
+    };
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    TestCon<BatMovementController> bat;
+    TestCon<ButterflyMovementController> butterfly;
+    TestCon<SongbirdMovementController> songbird;
+    processTable().setRegistrationEnabled(registering);
+    check(bat, 90.0f, 90.0f, "bat");
+    check(butterfly, 360.0f, 45.0f, "butterfly");
+    check(songbird, 720.0f, 45.0f, "songbird");
+}
+
 TEST(DragonMovementController, SidewaysFlightIsClassifiedAgainstTheLookPoint)
 {
     const bool registering = processTable().isRegistrationEnabled();
