@@ -222,10 +222,10 @@ Vector3 RoamingCombatant::pickSwoopPoint() const
     if (!isNearAnchor(200.0f))
         return Vector3(static_cast<float>(anchor.x), static_cast<float>(anchor.y), static_cast<float>(anchor.z));
     const QOMovementCon* c = controller();
-    const float distance = static_cast<float>(randomInRange(100, 200));
     float turn = static_cast<float>(randomInRange(0, 180)) * DegreesToRadians;
     if (randomInRange(0, 1) == 0)
         turn = -turn;
+    const float distance = static_cast<float>(randomInRange(100, 200));
     const float heading = (c ? c->getYaw() : facing()) + turn;
     return Vector3(at.x - std::sin(heading) * distance, at.y + std::cos(heading) * distance, at.z);
 }

@@ -153,10 +153,14 @@ void SlasherCombatant::tendOrb()
     if (self.hitPoints < lastHitPoints) {
         const std::int32_t d = lastHitPoints - self.hitPoints;
         if (hasOrb) {
-            orbOffset = Vector3(static_cast<float>(randomInRange(0, 100) - 50), static_cast<float>(randomInRange(0, 100) - 50),
-                                static_cast<float>(randomInRange(0, 100) - 50));
-            orbDrift = Vector3(static_cast<float>(randomInRange(0, 50) - 25), static_cast<float>(randomInRange(0, 50) - 25),
-                               static_cast<float>(randomInRange(0, 50) - 25));
+            // Raw draws taken modulo the span, not scaled.
+            auto jitter = [](int span) { return static_cast<float>(random15() % (2 * span + 1) - span); };
+            orbOffset.x = jitter(50);
+            orbOffset.y = jitter(50);
+            orbOffset.z = jitter(50);
+            orbDrift.x = jitter(25);
+            orbDrift.y = jitter(25);
+            orbDrift.z = jitter(25);
             playCreatureSound(CreatureSound::Reserved0);
             orbCharge -= d;
             if (orbCharge <= 0) {
@@ -275,7 +279,7 @@ int SlasherCombatant::rankSpells(int mana)
         const float cost = info.manaCost > 0 ? static_cast<float>(info.manaCost) : 1.0f;
         const float value = (static_cast<float>(info.minDamage + info.maxDamage) * 0.5f / cost) *
                             (static_cast<float>(mana) / cost);
-        if (value - best >= 0.05f || (value >= 0.025f && randomInRange(0, 1) == 1)) {
+        if (value - best >= 0.05f || (value - best >= 0.025f && randomInRange(0, 1) == 1)) {
             choice = i;
             best = value;
         } else if (randomInRange(0, 5) == 0) {

@@ -55,8 +55,9 @@ BatMovementController::BatMovementController()
     clearance = 80.0f;
     setFallAnimations({587, 588});
     setGroundPoses({585, 586});
-    yawRate_ = defaultYawRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
+    // Only the default rates: the current ones stay the base's until restoreTurnRates.
+    defaultYawRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
+    defaultPitchRate_ = 90.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool BatMovementController::setItem(MovementBody* body)
@@ -96,8 +97,8 @@ ButterflyMovementController::ButterflyMovementController()
     ceiling = 150.0f;
     clearance = 25.0f;
     abilities_ |= smallflyercontrollers::NoFall | smallflyercontrollers::OffScreenSleep;
-    yawRate_ = defaultYawRate_ = 360.0f * smallflyercontrollers::DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
+    defaultYawRate_ = 360.0f * smallflyercontrollers::DegreesPerSecond;
+    defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool ButterflyMovementController::setItem(MovementBody* body)
@@ -131,8 +132,8 @@ SongbirdMovementController::SongbirdMovementController()
     ceiling = 600.0f;
     clearance = 100.0f;
     abilities_ |= smallflyercontrollers::NoFall;
-    yawRate_ = defaultYawRate_ = 720.0f * smallflyercontrollers::DegreesPerSecond;
-    pitchRate_ = defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
+    defaultYawRate_ = 720.0f * smallflyercontrollers::DegreesPerSecond;
+    defaultPitchRate_ = 45.0f * smallflyercontrollers::DegreesPerSecond;
 }
 
 bool SongbirdMovementController::setItem(MovementBody* body)

@@ -15,6 +15,7 @@
 #include "platform/win/Time.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
@@ -375,7 +376,13 @@ void LicheCombatant::relocate()
     float angle = static_cast<float>(randomInRange(-45, 45)) * RadiansPerDegree;
     if (mirrorNextMove)
         angle += 180.0f * RadiansPerDegree;
-    const Vector3 turned = turnedAboutVertical(horizontalWay(at, meshPosition(*this), reachOut), angle);
+    // The whole wrapped difference, height included, scaled to the reach.
+    const GameMap* map = currentGameMap();
+    const Vector3 mine = meshPosition(*this);
+    const Vector3 away = map ? map->wrapDelta(mine, at) : mine - at;
+    const float had = away.length();
+    const Vector3 way = had > 0.0f ? away * (reachOut / had) : Vector3(0.0f, reachOut, 0.0f);
+    const Vector3 turned = turnedAboutVertical(way, angle);
     moveToPoint(at + turned, -1.0f, 0, false, false);
     mirrorNextMove = 0;
     mode = Travelling;

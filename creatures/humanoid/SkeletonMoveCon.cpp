@@ -47,6 +47,12 @@ bool SkeletonMoveCon::startClimb()
         probeGround(again, from);
         accepted = !isValidHeight(again.height) || again.height <= record.height + 0.5f;
     }
+    if (accepted) {
+        // Headroom: nothing within a cylinder height above the new ground.
+        GroundRecord above;
+        probeGround(above, Vector3(from.x, from.y, record.height + heightScaled_));
+        accepted = !isValidHeight(above.height) || above.height <= record.height + 0.5f;
+    }
     if (!accepted) {
         callDone(1);
         return false;

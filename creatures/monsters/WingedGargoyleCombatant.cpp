@@ -234,9 +234,10 @@ void WingedGargoyleCombatant::onAnimContact(int animation, int /*marker*/)
         return;
     float parameters[12];
     std::fill(parameters, parameters + 12, -1.0f);
+    // Style 4, launched from node 24 at the effect's own speed.
     parameters[0] = 4.0f;
-    parameters[1] = parameters[2] = parameters[3] = parameters[4] = 0.0f;
-    parameters[5] = 24.0f;
+    parameters[1] = parameters[2] = parameters[3] = 0.0f;
+    parameters[4] = 24.0f;
     breathEmitter = createWorldEffectItemToItem(BoltEffect, 3, self, foe, parameters);
     if (breathEmitter)
         breathEmitter->setEndCallback(EffectDoneCallback, ItemHandle(self), BoltEffect, 2);

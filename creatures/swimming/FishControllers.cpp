@@ -79,8 +79,9 @@ PredatoryFishMovementController::PredatoryFishMovementController()
     greatestDepth = 300.0f;
     surfaceClearance = 0.0f;
     swimDepth_ = 20.0f;
-    yawRate_ = defaultYawRate_ = fishcontrollers::Pi;
-    pitchRate_ = defaultPitchRate_ = fishcontrollers::Pi / 2.0f;
+    // Only the default rates: the current ones stay the base's until restoreTurnRates.
+    defaultYawRate_ = fishcontrollers::Pi;
+    defaultPitchRate_ = fishcontrollers::Pi / 2.0f;
     setGroundPoses({939});
 }
 

@@ -31,6 +31,7 @@
 #include "effects/WorldEffects.h"
 #include "npc/CombatantFactory.h"
 #include "npc/CombatSystem.h"
+#include "npc/CreatureSpellCaster.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
 
@@ -469,6 +470,24 @@ TEST_F(DragonTest, TheStateTableFollowsTheAvatar)
     EXPECT_EQ(creature->chooseNextState(), FlyingCombatant::AttackRun);
 }
 
+TEST_F(DragonTest, ASwoopDrawsItsTurnThenItsSideThenItsDistance)
+{
+    con->setYaw(0.0f);
+    const Vector3 from = con->getPositionRef();
+    creature->anchor = WorldPoint(creature->position());
+    for (std::uint32_t seed : {3u, 17u, 40u}) {
+        seedRandom15(seed);
+        float turn = static_cast<float>(randomInRange(0, 180)) * Pi / 180.0f;
+        if (randomInRange(0, 1) == 0)
+            turn = -turn;
+        const float distance = static_cast<float>(randomInRange(100, 200));
+        seedRandom15(seed);
+        creature->swoop();
+        EXPECT_NEAR(creature->swoopPoint.x, from.x - std::sin(turn) * distance, 0.01f) << "seed " << seed;
+        EXPECT_NEAR(creature->swoopPoint.y, from.y + std::cos(turn) * distance, 0.01f) << "seed " << seed;
+    }
+}
+
 TEST_F(DragonTest, KilledOnItsPerchItCollapsesThereAndInFlightItExplodesInFivePlaces)
 {
     for (const auto& [perched, effects] : {std::pair{true, 0}, std::pair{false, 10}}) {
@@ -497,6 +516,26 @@ TEST_F(DragonTest, ASecondBreathWaitsSixSecondsAndTheDragonSwoopsMeanwhile)
     }
     EXPECT_GT(swoops, 0);
     EXPECT_LT(swoops, 12);
+}
+
+TEST(SmallFlyerControllers, TheyTurnAtTheBaseRatesUntilTheirDefaultsAreRestored)
+{
+    auto check = [](auto& flyerCon, float yaw, float pitch, const char* name) {
+        EXPECT_FLOAT_EQ(flyerCon.yawRate(), Pi) << name;
+        EXPECT_FLOAT_EQ(flyerCon.pitchRate(), Pi) << name;
+        flyerCon.restoreTurnRates();
+        EXPECT_NEAR(flyerCon.yawRate(), yaw * Pi / 180.0f, 1e-4f) << name;
+        EXPECT_NEAR(flyerCon.pitchRate(), pitch * Pi / 180.0f, 1e-4f) << name;
+    };
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    TestCon<BatMovementController> bat;
+    TestCon<ButterflyMovementController> butterfly;
+    TestCon<SongbirdMovementController> songbird;
+    processTable().setRegistrationEnabled(registering);
+    check(bat, 90.0f, 90.0f, "bat");
+    check(butterfly, 360.0f, 45.0f, "butterfly");
+    check(songbird, 720.0f, 45.0f, "songbird");
 }
 
 TEST(DragonMovementController, SidewaysFlightIsClassifiedAgainstTheLookPoint)
@@ -595,6 +634,39 @@ TEST_F(SlasherTest, TheOrbAbsorbsBlowsUntilItsChargeIsSpentAndComesBackOnlyThatD
     EXPECT_TRUE(Item::isLive(creature->orb.get()));
     EXPECT_EQ(creature->orbCharge, SlasherCombatant::OrbCharge);
     EXPECT_EQ(npcTable[Creature].hitPoints, 530);
+}
+
+TEST_F(SlasherTest, ABlowThrowsTheOrbByRawDrawsTakenModuloTheirSpan)
+{
+    ASSERT_TRUE(Item::isLive(creature->orb.get()));
+    seedRandom15(77);
+    Vector3 offset, drift;
+    offset.x = static_cast<float>(random15() % 101 - 50);
+    offset.y = static_cast<float>(random15() % 101 - 50);
+    offset.z = static_cast<float>(random15() % 101 - 50);
+    drift.x = static_cast<float>(random15() % 51 - 25);
+    drift.y = static_cast<float>(random15() % 51 - 25);
+    drift.z = static_cast<float>(random15() % 51 - 25);
+    seedRandom15(77);
+    hit(5);
+    creature->tendOrb();
+    // The step that threw the orb has already moved it on by one drift.
+    const Vector3 moved = offset + drift;
+    EXPECT_EQ(creature->orbOffset, moved);
+    EXPECT_EQ(creature->orbDrift, (drift - moved) * 0.5f);
+}
+
+TEST_F(SlasherTest, AWorseSpellIsRankedOnlyByTheOneInSixDraw)
+{
+    // 10-20 damage for 20 mana ranks 3.75 at 100 mana; 1-1 for 20 ranks 0.25, far below it.
+    creature->spellLists[0] = {CreatureSpellRow{10, 0, 0, 10, 20, 20}, CreatureSpellRow{11, 0, 0, 1, 1, 20}};
+    for (std::uint32_t seed : {1u, 2u, 5u, 9u, 14u, 23u, 31u, 48u}) {
+        seedRandom15(seed);
+        const int expected = randomInRange(0, 5) == 0 ? 1 : 0;
+        seedRandom15(seed);
+        creature->lastChosen[0] = -1;
+        EXPECT_EQ(creature->rankSpells(100), expected) << "seed " << seed;
+    }
 }
 
 TEST_F(SlasherTest, WithoutKnownSpellsItCastsSpellTenOnlyWhileItsManaLasts)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/WorldEffects.h"
 #include "motion/animation/ElementModel.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
@@ -256,6 +257,12 @@ TEST_F(GargoyleMonstersTest, TheWingedGargoylesBoltGoesOnlyAtAFoeInSight)
         gargoyle->onAnimContact(WingedGargoyleCombatant::FlyingStrike, 1);
         EXPECT_EQ(bolts, c.bolts) << c.distance << " units off, sight range 1000";
     }
+    // The bolt leaves from node 24 and keeps the missile's own speed.
+    const WorldEffectRequest& bolt = lastWorldEffectRequest();
+    EXPECT_EQ(bolt.kind, WorldEffectRequest::ItemToItem);
+    const std::array<float, 12> words{4.0f, 0.0f, 0.0f, 0.0f, 24.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    for (std::size_t n = 0; n < words.size(); ++n)
+        EXPECT_FLOAT_EQ(bolt.parameters[n], words[n]) << "word " << n;
     WorldSoundSink::uninstall();
 }
 

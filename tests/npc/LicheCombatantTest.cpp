@@ -295,6 +295,21 @@ TEST_F(LicheCombatantTest, AFadedLicheRelocatesHalfToThreeQuartersOfItsSightFrom
     }
 }
 
+TEST_F(LicheCombatantTest, ALicheAboveItsTargetRelocatesAlongTheWholeDifferenceHeightIncluded)
+{
+    // 200 units south and 200 up: the way out rises at 45 degrees.
+    npcs->liveItem(Liche)->setZ(200);
+    ASSERT_FLOAT_EQ(liche->position().z, 200.0f);
+    liche->mirrorNextMove = 0;
+    liche->relocate();
+    ASSERT_EQ(liche->walks.size(), 1u);
+    const Vector3 away = liche->walks.back() - Vector3(2000.0f, 3200.0f, 0.0f);
+    EXPECT_GE(away.length(), 400.0f - 1.0f);
+    EXPECT_LE(away.length(), 600.0f + 1.0f);
+    const float flat = std::sqrt(away.x * away.x + away.y * away.y);
+    EXPECT_NEAR(away.z, flat, 1.0f);
+}
+
 TEST_F(LicheCombatantTest, HitsMakeAVisibleLicheFlinchOnlyFromTheFrontAndAFadedOneFadeIn)
 {
     struct Case {

@@ -48,6 +48,16 @@ struct SkeletonConRecorder : SkeletonMoveCon {
     int burials = 0;
     int climbs = 0;
 };
+// A skeleton controller over ground 100 units up, with a blocker above it when asked.
+struct SkeletonUnderBlocker : SkeletonMoveCon {
+    void probeGround(GroundRecord& record, const Vector3& point) override
+    {
+        record = GroundRecord();
+        record.height = blocked && point.z >= 100.0f ? 300.0f : 100.0f;
+    }
+    bool tryRise() { return startClimb(); }
+    bool blocked = false;
+};
 struct PlainConRecorder : HumanoidMoveCon {};
 QOMovementCon* boundController = nullptr;
 
@@ -390,6 +400,18 @@ TEST_F(SkeletonCombatantTest, OnTheSampleHumanoidEveryBoneFallsFromItsOwnNode)
     sampleModel = nullptr;
     sampleNames = nullptr;
     SkeletonPartTable::resolveNames(nullptr);
+}
+
+TEST(SkeletonMoveCon, ASkeletonRisesOnlyWithRoomAboveTheGroundItComesUpTo)
+{
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    for (const bool blocked : {true, false}) {
+        SkeletonUnderBlocker con;
+        con.blocked = blocked;
+        EXPECT_EQ(con.tryRise(), !blocked) << (blocked ? "blocked" : "clear");
+    }
+    processTable().setRegistrationEnabled(registering);
 }
 
 } // namespace

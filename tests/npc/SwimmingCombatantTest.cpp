@@ -228,6 +228,15 @@ TEST_F(SmallFishTest, ATargetWithinViewSendsItDashingOnTheFastSetUntilNoneIsNear
 
 class PredatoryFishTest : public CreatureWorld<PredatoryFishCombatant, PredatoryFishMovementController> {};
 
+TEST_F(PredatoryFishTest, ItsPitchKeepsTheBaseRateAndOnlyItsYawIsRestored)
+{
+    EXPECT_FLOAT_EQ(con->pitchRate(), Pi);
+    con->setSnapTurning();
+    con->restoreTurnRates();
+    EXPECT_FLOAT_EQ(con->yawRate(), Pi);
+    EXPECT_FLOAT_EQ(con->pitchRate(), Pi);
+}
+
 TEST_F(PredatoryFishTest, WithNoTargetNearItAlternatesHuntingAndSwimming)
 {
     EXPECT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
