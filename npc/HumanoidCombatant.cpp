@@ -90,7 +90,8 @@ int HumanoidCombatant::staggerAnimation(int weaponClass, int direction)
     return humanoidcombatant::tableAnimation(humanoidcombatant::StaggerTable, weaponClass, direction);
 }
 
-void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags)
+void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags,
+                                      std::uint32_t mask)
 {
     currentAnimation = animation;
     QOMovementCon* c = controller();
@@ -100,18 +101,22 @@ void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallb
         c->beginAnimationOverride();
         c->resetCommands(false);
     }
-    QOAnimCon* anim = humanoidcombatant::animConOf(c);
-    if (!anim)
-        return;
     AnimRequest request;
     request.animationId = animation;
     request.speed = speed;
     request.lockFlags = flags | lockFlags;
+    request.mask = mask;
     request.callbacks[CallbackContact] = {humanoidcombatant::ContactCallback, 0, 0};
     request.callbacks[CallbackAnimEnd] = {humanoidcombatant::EndCallback, 0, 0};
     if (loopCallback)
         request.callbacks[CallbackLoop] = {humanoidcombatant::LoopCallback, 0, 0};
-    anim->transitionToAnimation(request);
+    requestAnimation(request);
+}
+
+void HumanoidCombatant::requestAnimation(const AnimRequest& request)
+{
+    if (QOAnimCon* anim = humanoidcombatant::animConOf(controller()))
+        anim->transitionToAnimation(request);
 }
 
 void HumanoidCombatant::stopCurrentAnimation(int animation, int blendMs)

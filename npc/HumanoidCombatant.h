@@ -18,6 +18,7 @@
 #include <memory>
 
 class MotionTrail;
+struct AnimRequest;
 class Quaternion;
 
 enum class HumanoidAction : std::int32_t {
@@ -203,8 +204,12 @@ protected:
     // its weapon away (nothing while it already does).
     void standDown(float sheatheSpeed = 1.0f);
     // Sends the animation to the body's animation controller with the callbacks (contact, end and
-    // optionally loop) and records it as the current one.
-    void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);
+    // optionally loop) and records it as the current one. The mask switches marker kinds off (bit 0:
+    // loop markers).
+    void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0,
+                       std::uint32_t mask = 0);
+    // The game's own sending: a transition on the body's animation controller, nothing without one.
+    virtual void requestAnimation(const AnimRequest& request);
     void stopCurrentAnimation(int animation, int blendMs);
     // Sets play flag bit 1 of the animation: its last frame holds (a body that stays down).
     void keepDown(int animation);

@@ -14,6 +14,7 @@ constexpr int StaffClass = 3;
 constexpr float FacingTolerance = 0.0873f;
 constexpr std::uint32_t StopsController = 0x2;
 constexpr std::uint32_t BothChannels = 3;
+constexpr std::uint32_t LoopMarkersOff = 1;
 constexpr std::int32_t GuardStopMs = 150;
 
 Combatant* combatantOf(int npc)
@@ -154,7 +155,7 @@ void GargoyleCombatant::attack()
     }
     actionStep = 0;
     action = HumanoidAction::Attack;
-    playAnimation(animation, speed, true, BothChannels);
+    playAnimation(animation, speed, true, BothChannels, LoopMarkersOff);
     playAttackShout();
 }
 

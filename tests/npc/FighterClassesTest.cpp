@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ProcessTable.h"
+#include "motion/animation/AnimRequest.h"
 #include "motion/movement/QOMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/ArcherCombatant.h"
@@ -353,6 +354,24 @@ TEST_F(FighterClassesTest, AStaffFighterParriesOnRollsFrom26To75WithinReachAndHi
         seedRandom15(seed);
         EXPECT_EQ(staff->chooseAttack(true), 1);
     }
+}
+
+// A gargoyle that keeps the animation requests it sends.
+struct RequestKeepingGargoyle : GargoyleCombatant {
+    using GargoyleCombatant::GargoyleCombatant;
+    void requestAnimation(const AnimRequest& request) override { sent.push_back(request); }
+    std::vector<AnimRequest> sent;
+};
+
+TEST_F(FighterClassesTest, AGargoylesBlowLocksBothBodyChannelsAndSwitchesItsLoopMarkersOff)
+{
+    auto* gargoyle = make<RequestKeepingGargoyle>();
+    gargoyle->attack();
+    ASSERT_EQ(gargoyle->sent.size(), 1u);
+    const AnimRequest& blow = gargoyle->sent.back();
+    EXPECT_EQ(blow.animationId, gargoyle->currentAnimation);
+    EXPECT_EQ(blow.lockFlags & 3u, 3u);
+    EXPECT_EQ(blow.mask, 1u);
 }
 
 // An archer that notes where its retreats go.
