@@ -112,8 +112,6 @@
 namespace {
 
 constexpr std::uint32_t StrikeZoneColour = 0xFFFF00FFu; // magenta
-// The selection nodes of items.
-constexpr std::uint32_t selectionKind = 15;
 
 // The Glide back end downloads the game palette and keeps its gamma in the settings.
 void shareWithGlide()
@@ -682,54 +680,6 @@ Item* GameApp::cameraSubject() const
 {
     Item* standIn = cameraStandIn.get();
     return Item::isLive(standIn) ? standIn : getAvatar();
-}
-
-void GameApp::registerCommands()
-{
-    if (!avatarControl)
-        new AvatarControl;
-    setAvatarControlWorld(&GameAvatarControlWorld::instance());
-    avatarControl->init();
-    // A use of an item by the avatar waits until its controller stands still; one made while a
-    // conversation is starting happens at once, inside the talk.
-    ItemServices::get().approachAndUse = [](Item* item, Item*) {
-        return avatarControl && conversationEntryState == 0 ? avatarControl->approachAndUse(item) : -1;
-    };
-    // While the camera is under scripted control with a controller, every item counts as shown.
-    ItemServices::get().cameraScripted = [] {
-        return gameApp && gameApp->camera && gameApp->camera->isScripted() &&
-               gameApp->camera->scriptedController != nullptr;
-    };
-    // Selection marks of kind 15 are keyed on item records.
-    ItemServices::get().selected = [](const Item* item) {
-        return selectionManager && selectionManager->find(reinterpret_cast<std::uintptr_t>(item), selectionKind,
-                                                          SelectionManager::AnyTag, 0xFFFF) != nullptr;
-    };
-    ItemServices::get().forgetSelection = [](const Item* item) {
-        const auto key = reinterpret_cast<std::uintptr_t>(item);
-        while (selectionManager) {
-            SelectionManager::Node* node = selectionManager->find(key, selectionKind, SelectionManager::AnyTag, 0xFFFF);
-            if (!node)
-                break;
-            selectionManager->unlinkFound(node);
-        }
-    };
-    if (keymapManager)
-        keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
-    registerCameraCommands();
-    registerSoundCommands();
-    registerCombatCommands();
-    registerGameViewCommands(keymapManager);
-    registerBookCommands(keymapManager);
-    registerMagicCommands(keymapManager);
-    if (GameViewGump* view = gameViewGump()) {
-        view->barMode = gameSettings.showGui.value;
-        view->displayMetrics = gameSettings.displayMetrics.value;
-        view->tooltipDelay = static_cast<std::uint32_t>(gameSettings.tooltipDelayTime.value);
-        view->tooltipDisplay = static_cast<std::uint32_t>(gameSettings.tooltipDisplayTime.value);
-        view->keyboardMouseDistance = gameSettings.keyboardMouseDistance.value;
-        view->initInterface(keymapManager);
-    }
 }
 
 void GameApp::onDestroy()
