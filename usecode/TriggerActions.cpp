@@ -90,7 +90,7 @@ void teleport(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
     switch (op & 3) {
     case 1:
         if (!relocate(world, target, point, orientation, true))
-            nested(system, [&] { system.triggerItem(target, 3, 0); });
+            system.triggerItem(target, 3, 0);
         return;
     case 2: {
         if (relocate(world, target, point, orientation, true))
@@ -354,7 +354,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         return;
     }
     case 40:
-        triggeractions::nested(system, [&] { system.triggerItem(target, op & 3, 0); });
+        system.triggerItem(target, op & 3, 0);
         return;
     case 41:
         if (target->flags() & itemFlagsOfScriptBits(static_cast<unsigned>(op & 0x1FFF)))
