@@ -27,6 +27,14 @@ void BookPageLabels::rightAligned(JournalBook& book, int page, int right, int y,
     add(book, page, right - widthOf(text, font), y, text, font);
 }
 
+void BookPageLabels::dropCapital(JournalBook& book, int page, int x, int y, const std::string& word)
+{
+    if (word.empty())
+        return;
+    const char capital = word[0];
+    add(book, page, x, y, std::string("\x0C") + char(capital < 'N' ? 17 : 18) + capital, 17);
+}
+
 void BookPageLabels::drawCentred(const std::string& text, int column, int y, int font)
 {
     TextPen pen(font);

@@ -12,6 +12,9 @@ public:
     static void add(JournalBook& book, int page, int x, int y, const std::string& text, int font);
     static void centred(JournalBook& book, int page, int column, int y, const std::string& text, int font);
     static void rightAligned(JournalBook& book, int page, int right, int y, const std::string& text, int font);
+    // The first letter of word as a decorated capital at (x, y): the capitals are split over
+    // fonts 17 (up to M) and 18. Nothing is added for an empty word.
+    static void dropCapital(JournalBook& book, int page, int x, int y, const std::string& word);
     // Prints text centred on column at baseline y into the current canvas.
     static void drawCentred(const std::string& text, int column, int y, int font);
 };

@@ -1,8 +1,13 @@
 #include "ui/BookSections.h"
 
+#include <memory>
+#include <string>
+
 #include "Gumps/BookArchive.h"
 #include "ui/BookHost.h"
-
+#include "ui/BookLines.h"
+#include "ui/BookPageLabels.h"
+#include "ui/BookTextBlock.h"
 #include "ui/BookTextPages.h"
 #include "ui/CreditsPages.h"
 #include "ui/DiaryNotes.h"
@@ -18,6 +23,15 @@ namespace booksections {
 
 constexpr std::uint8_t Box = TextRegion::TextBox;
 constexpr int TextFont = 11;
+
+// The title above the bestiary text: a drop capital and the rest of the title beside it.
+void bestiaryTitle(JournalBook& book)
+{
+    const std::string title = BookLines::get(255, "Bestiary of Esterwold");
+    BookPageLabels::dropCapital(book, 0, 40, 168, title);
+    if (title.size() > 1)
+        book.addElement(std::make_unique<BookTextBlock>(&book, 0, Rect{90, 150, 230, 182}, title.c_str() + 1, 12));
+}
 
 void buildJournalSection(JournalBook& book)
 {
@@ -44,6 +58,7 @@ void buildJournalSection(JournalBook& book)
                      {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},
                       {48, 36, 220, 255, 1, 255, Box}},
                      TextFont);
+        bestiaryTitle(book);
         break;
     default: break;
     }

@@ -44,13 +44,9 @@ void JournalContents::build(JournalBook& book)
     journalcontents::centred(book, 0, 195, 239, BookLines::get(20, "Credits"));
 
     const std::string table = BookLines::get(22, "TABLE");
-    if (!table.empty()) {
-        // A drop capital: the decorated capitals are split over fonts 17 (to M) and 18.
-        const char capital = table[0];
-        const std::string drop = std::string("\x0C") + char(capital < 'N' ? 17 : 18) + capital;
-        journalcontents::label(book, 1, 60, 80, drop, 17);
+    BookPageLabels::dropCapital(book, 1, 60, 80, table);
+    if (!table.empty())
         journalcontents::label(book, 1, 110, 80, table.substr(1));
-    }
     journalcontents::label(book, 1, 55, 105, BookLines::get(23, "of"));
     journalcontents::label(book, 1, 90, 110, BookLines::get(24, "CONTENTS"));
     const struct {

@@ -16,6 +16,8 @@
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "ui/BookHost.h"
+#include "ui/BookLabel.h"
+#include "ui/BookTextBlock.h"
 #include "ui/BookPlaces.h"
 #include "ui/BookTextPages.h"
 #include "ui/DiaryNotes.h"
@@ -185,6 +187,27 @@ TEST_F(BookTextsTest, JournalSectionsShowVitalsHistoryAndBestiary)
     book->openSection(4, 0);
     EXPECT_EQ(book->text(), "Wolves");
     EXPECT_EQ(book->hasText, 1);
+    // The bestiary's title: a drop capital in font 17 and the rest of the title beside it.
+    const BookLabel* capital = nullptr;
+    const BookTextBlock* rest = nullptr;
+    for (const auto& element : book->elements()) {
+        if (element->kind() == 1)
+            capital = static_cast<const BookLabel*>(element.get());
+        else if (element->kind() == 16)
+            rest = static_cast<const BookTextBlock*>(element.get());
+    }
+    ASSERT_NE(capital, nullptr);
+    EXPECT_EQ(capital->text, "\x0C\x11" "B");
+    EXPECT_EQ(capital->rect.left, 40);
+    EXPECT_EQ(capital->rect.bottom, 168);
+    EXPECT_EQ(capital->page, 0);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->text, "estiary of Esterwold");
+    EXPECT_EQ(rest->font, 12);
+    EXPECT_EQ(rest->rect.left, 90);
+    EXPECT_EQ(rest->rect.top, 150);
+    EXPECT_EQ(rest->rect.right, 230);
+    EXPECT_EQ(rest->rect.bottom, 182);
 }
 
 } // namespace
