@@ -20,6 +20,15 @@ struct RememberedView {
 };
 RememberedView remembered;
 
+// The quit question that exit_game put on the root, if it is still up.
+bool asking(const Gump* root)
+{
+    for (Gump* child = root->children.first(); child; child = GumpList::after(child))
+        if (const auto* box = dynamic_cast<const MessageGump*>(child); box && box->callback() == QuitQuestion::Callback)
+            return true;
+    return false;
+}
+
 } // namespace quitquestion
 
 QuitButton::QuitButton(JournalBook* owner, int onPage, const Rect& area) : BookElement(owner, onPage)
@@ -46,7 +55,8 @@ const char* QuitQuestion::question()
 void QuitQuestion::exitGame()
 {
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
-    if (!top)
+    // Asked already: the view is frozen and what it was is remembered.
+    if (!top || quitquestion::asking(top))
         return;
     BookHost& host = BookHost::current();
     quitquestion::remembered = quitquestion::RememberedView{host.viewMode(), !host.avatarControlEnabled(), host.pointerShown()};
