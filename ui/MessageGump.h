@@ -35,6 +35,7 @@ public:
 
     // The box goes without answering anyone.
     void clearCallback() { callbackIndex_ = 0; }
+    int callback() const { return callbackIndex_; }
     int result() const { return result_; }
     int confirmState() const { return confirmState_; }
     int cancelState() const { return cancelState_; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/CrashBox.h"
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpEvent.h"
 #include "motion/animation/FrameCallbackTable.h"
@@ -19,6 +20,21 @@ struct RememberedView {
     bool pointerShown = false;
 };
 RememberedView remembered;
+
+void logView(const char* what, const RememberedView& view)
+{
+    logMessage("quit: %s view mode %d%s%s\n", what, view.mode, view.scripted ? " scripted" : "",
+               view.pointerShown ? " pointer" : "");
+}
+
+// The quit question that exit_game put on the root, if it is still up.
+bool asking(const Gump* root)
+{
+    for (Gump* child = root->children.first(); child; child = GumpList::after(child))
+        if (const auto* box = dynamic_cast<const MessageGump*>(child); box && box->callback() == QuitQuestion::Callback)
+            return true;
+    return false;
+}
 
 } // namespace quitquestion
 
@@ -46,10 +62,12 @@ const char* QuitQuestion::question()
 void QuitQuestion::exitGame()
 {
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
-    if (!top)
+    // Asked already: the view is frozen and what it was is remembered.
+    if (!top || quitquestion::asking(top))
         return;
     BookHost& host = BookHost::current();
     quitquestion::remembered = quitquestion::RememberedView{host.viewMode(), !host.avatarControlEnabled(), host.pointerShown()};
+    quitquestion::logView("asked over", quitquestion::remembered);
     host.setViewMode(1);
     host.showPointer(true);
     host.setAvatarControlEnabled(false);
@@ -67,6 +85,7 @@ void QuitQuestion::confirm(int answer)
         host.setViewScripted(quitquestion::remembered.scripted);
         host.setAvatarControlEnabled(!quitquestion::remembered.scripted);
         host.showPointer(quitquestion::remembered.pointerShown);
+        quitquestion::logView(answer == 1 ? "yes from" : "no, back to", quitquestion::remembered);
     }
     if (answer != 1)
         return;

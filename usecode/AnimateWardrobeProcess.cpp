@@ -16,6 +16,8 @@ namespace animatewardrobeprocess {
 
 constexpr float radiansPerDegree = 0.017453292f;
 constexpr int reservedWords = 4;
+// The doors' angle is read back from a hinge's orientation, which tells at most a full turn.
+constexpr std::int32_t fullTurn = 360;
 
 int nodeName(const char* name)
 {
@@ -116,6 +118,9 @@ int AnimateWardrobeProcess::load(std::FILE* file)
     std::uint8_t open = 0;
     if (!readWord(file, version) || version != ownVersion || !readInt(file, maxAngle) || !readInt(file, step)
         || !readByte(file, open) || !skipReservedWords(file, animatewardrobeprocess::reservedWords))
+        return 0;
+    // A step that does not move the doors, or a limit they cannot reach, would swing for ever.
+    if (step < 1 || maxAngle < 0 || maxAngle > animatewardrobeprocess::fullTurn)
         return 0;
     maxAngle_ = maxAngle;
     step_ = step;

@@ -4,7 +4,7 @@
 // or a fast-area entry (the final pose at once). A model without both hinges ends the process.
 //
 // Saved layer, after the UsecodeProcess record: u32 version 2, i32 maxAngle, i32 step, u8
-// wasOpen, four reserved u32 0.
+// wasOpen, four reserved u32 0. A step below 1 or a limit outside 0..360 is refused on load.
 
 #include "usecode/UsecodeProcess.h"
 

@@ -175,6 +175,40 @@ TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
         << log;
 }
 
+// Ctrl+q pressed a second time while its question is up asks nothing more, so that Escape (no)
+// gives back the view the player had, not the frozen one behind the question.
+TEST(JournalGame, ExitGameTwiceThenNoGivesBackThePlayersView)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    const std::string ctrlQ = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x51 0x00100001\n"
+                              "0 WM_KEYUP 0x51 0xC0100001\n0 WM_KEYUP 0x11 0xC01D0001\n";
+    const std::string escape = "0 WM_KEYDOWN 0x1B 0x00010001\n0 WM_KEYUP 0x1B 0xC0010001\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n" +
+                                           ctrlQ + "0 wait quit: asked over\n" + ctrlQ + escape +
+                                           "0 wait quit: no, back to\n"
+                                           "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::size_t asked = log.find("quit: asked over view mode ");
+    const std::size_t back = log.find("quit: no, back to view mode ");
+    ASSERT_NE(asked, std::string::npos) << log;
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_EQ(log.find("quit: asked over", asked + 1), std::string::npos) << "asked twice\n" << log;
+    const auto viewAt = [&](std::size_t at, std::size_t prefix) {
+        const std::size_t start = at + prefix;
+        return log.substr(start, log.find('\n', start) - start);
+    };
+    EXPECT_EQ(viewAt(back, std::string("quit: no, back to ").size()), viewAt(asked, std::string("quit: asked over ").size()))
+        << log;
+    EXPECT_EQ(viewAt(back, std::string("quit: no, back to ").size()).find("scripted"), std::string::npos) << log;
+}
+
 // A game saved from the book at the start, then a second save made elsewhere (start.dat names it):
 // the next game starts there, and loading the first save from the book's load page (its load
 // button on the right page of the spread Ctrl+l opens) puts the avatar back where it was saved.

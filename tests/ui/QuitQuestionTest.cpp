@@ -85,6 +85,25 @@ TEST_F(QuitQuestionTest, ExitGameFreezesTheViewAndNoGivesItBackAsItWas)
     EXPECT_EQ(host.quits, 1);
 }
 
+// The key pressed again while the question is up asks nothing more and keeps the view it froze
+// first, so that "no" still gives back the one the player had.
+TEST_F(QuitQuestionTest, ExitGameAgainWhileAskingKeepsTheViewToGiveBack)
+{
+    host.mode = 2;
+    QuitQuestion::exitGame();
+    MessageGump* first = question();
+    ASSERT_NE(first, nullptr);
+    QuitQuestion::exitGame();
+    EXPECT_EQ(question(), first) << "one question at a time";
+    answer(first, false);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(host.mode, 2);
+    EXPECT_FALSE(host.pointer);
+    EXPECT_TRUE(host.control);
+    EXPECT_FALSE(host.scripted);
+    EXPECT_EQ(host.quits, 0);
+}
+
 TEST_F(QuitQuestionTest, CreditsAndQuotesShowTheirTexts)
 {
     JournalBook* book = openJournal();

@@ -222,6 +222,53 @@ TEST_F(FittingsTest, FittingRecordsRoundTrip)
     EXPECT_EQ(restored<AnimateWardrobeProcess>(bytes), nullptr) << "version 1 is refused";
 }
 
+// A wardrobe record whose step never moves the doors, or whose limit a hinge cannot reach, would
+// swing for ever: it is refused.
+TEST_F(FittingsTest, WardrobeRecordsThatNeverReachTheirLimitAreRefused)
+{
+    Item* item = wardrobe(0);
+    const ItemHandle kept(item);
+    UsecodeArgs args;
+    args.item = item;
+    auto* swinging = new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate);
+    const std::vector<std::uint8_t> good = testsupport::savedProcess(*swinging);
+    swinging->terminate();
+    runProcesses();
+    // The limit and the step stand after the version, before the open byte and the reserved words.
+    const std::size_t limitAt = good.size() - 25;
+    const std::size_t stepAt = good.size() - 21;
+    const struct {
+        const char* what;
+        std::int32_t limit;
+        std::int32_t step;
+        bool taken;
+    } cases[] = {
+        {"no step", 110, 0, false},
+        {"a step backwards", 110, -10, false},
+        {"a limit past a full turn", 361, 10, false},
+        {"a limit below closed", -1, 10, false},
+        {"a full turn a degree at a time", 360, 1, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        std::memcpy(bytes.data() + limitAt, &c.limit, 4);
+        std::memcpy(bytes.data() + stepAt, &c.step, 4);
+        AnimateWardrobeProcess* loaded = restored<AnimateWardrobeProcess>(bytes);
+        EXPECT_EQ(loaded != nullptr, c.taken) << c.what;
+        if (!loaded)
+            continue;
+        // A record that is taken runs to its limit.
+        for (int frame = 0; frame < 400 && findItemProcess(item, AnimateWardrobeProcess::type); ++frame)
+            runProcesses();
+        EXPECT_NE(item->flags() & AnimateWardrobeProcess::flagOpen, 0u) << c.what;
+        if (Process* still = findItemProcess(item, AnimateWardrobeProcess::type)) {
+            ADD_FAILURE() << c.what << " still swings";
+            still->terminate();
+            runProcesses();
+        }
+    }
+}
+
 // A floating item's phase outside its 3 s cycle, or an angle that is not a number, would hang or
 // poison its step: the record is refused.
 TEST_F(FittingsTest, FloatingRecordsOutsideTheCycleAreRefused)
