@@ -359,7 +359,7 @@ void AvatarMovementCon::stop(bool reapply)
         movement_ = IDLE;
         selectAnimation(-1);
         if (changed && variations && !hasAbility(NoAnim) && !onSupport()) {
-            animBlend_ = avatarmovementcon::StanceBlendMs;
+            setAnimBlend(avatarmovementcon::StanceBlendMs);
             playMovementAnimation(false);
         }
         nextFidgetTime_ = now + static_cast<std::uint32_t>(randomInRange(6000, 10000));

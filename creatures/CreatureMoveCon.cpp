@@ -134,6 +134,12 @@ void CreatureMoveCon::setStride(float distance, float period, bool fixed, float 
     updateSpeed();
 }
 
+void CreatureMoveCon::setStrideAtOnce(float distance, float period, bool fixed, float speed)
+{
+    speedRamp_ = 0;
+    setStride(distance, period, fixed, speed);
+}
+
 void CreatureMoveCon::strideToHalfRadius()
 {
     strideDist_ = 0.5f * radiusScaled_;

@@ -46,6 +46,8 @@ protected:
     // A stride of distance (times the scale unless fixed) per period seconds, at the clip speed
     // when one is given (above 0).
     void setStride(float distance, float period, bool fixed, float speed = 0.0f);
+    // As setStride, with the speed taken at once (no ramp) while the clip keeps its blend.
+    void setStrideAtOnce(float distance, float period, bool fixed, float speed = 0.0f);
     // The stride becomes half the scaled cylinder radius, at the target speed already set.
     void strideToHalfRadius();
 };

@@ -60,8 +60,8 @@ void DragonMovementController::selectAnimation(std::int32_t animation)
         break;
     case 854:
     case 855:
-        animBlend_ = 150;
-        setStride(0.0f, 1.0f, false);
+        setAnimBlend(150);
+        setStrideAtOnce(0.0f, 1.0f, false);
         break;
     default:
         setStride(320.0f, 1.0f / 3.0f, false);

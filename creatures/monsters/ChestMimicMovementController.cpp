@@ -54,10 +54,10 @@ void ChestMimicMovementController::updateSpeed()
     strideDist_ = 0.5f * radiusScaled_;
     if (speed > 0.0f)
         stridePeriod_ = strideDist_ / speed;
-    if (animBlend_ < 1)
+    if (speedRamp_ < 1)
         currentSpeed_ = speed;
     else
-        acceleration_ = (speed - currentSpeed_) / (static_cast<float>(animBlend_) * 0.001f);
+        acceleration_ = (speed - currentSpeed_) / (static_cast<float>(speedRamp_) * 0.001f);
     if (speed <= 0.0f)
         targetSpeed_ = currentSpeed_ = 0.0f;
 }

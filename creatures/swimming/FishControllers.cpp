@@ -59,7 +59,7 @@ void ShoalMovementController::selectAnimation(std::int32_t animation)
 {
     SwimmingMovementController::selectAnimation(animation);
     if (const fishcontrollers::Stride* s = strideOf(fishcontrollers::ShoalStrides, pendingAnim_))
-        setStride(s->distance, s->period, false);
+        setStrideAtOnce(s->distance, s->period, false);
 }
 
 FishSchoolMovementController::FishSchoolMovementController()
@@ -103,7 +103,7 @@ void PredatoryFishMovementController::selectAnimation(std::int32_t animation)
 {
     SwimmingMovementController::selectAnimation(animation);
     if (const fishcontrollers::Stride* s = strideOf(fishcontrollers::PredatorStrides, pendingAnim_))
-        setStride(s->distance, s->period, false);
+        setStrideAtOnce(s->distance, s->period, false);
 }
 
 void PredatoryFishMovementController::setSnapTurning()

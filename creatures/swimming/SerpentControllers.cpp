@@ -37,23 +37,23 @@ void SeaSerpentMovementController::selectAnimation(std::int32_t animation)
     SwimmingMovementController::selectAnimation(animation);
     switch (pendingAnim_) {
     case 235:
-        setStride(0.0f, 2.8333333f, true);
+        setStrideAtOnce(0.0f, 2.8333333f, true);
         break;
     case 998:
-        setStride(0.0f, 2.0f, true);
+        setStrideAtOnce(0.0f, 2.0f, true);
         break;
     case 999:
-        setStride(0.0f, 0.9f, true);
+        setStrideAtOnce(0.0f, 0.9f, true);
         break;
     case 1000:
-        setStride(160.0f, 1.6666666f, false, 0.7f);
+        setStrideAtOnce(160.0f, 1.6666666f, false, 0.7f);
         break;
     case 1001:
-        setStride(320.0f, 1.5f, false, 0.7f);
+        setStrideAtOnce(320.0f, 1.5f, false, 0.7f);
         break;
     case 1004:
     case 1007:
-        setStride(0.0f, 1.3333334f, true, 0.7f);
+        setStrideAtOnce(0.0f, 1.3333334f, true, 0.7f);
         break;
     default:
         break;
@@ -67,8 +67,8 @@ void SeaSerpentMovementController::updateSpeed()
     strideDist_ = 0.5f * radiusScaled_;
     if (speed > 0.0f)
         stridePeriod_ = strideDist_ / speed;
-    if (animBlend_ >= 1)
-        acceleration_ = (speed - currentSpeed_) / (static_cast<float>(animBlend_) * 0.001f);
+    if (speedRamp_ >= 1)
+        acceleration_ = (speed - currentSpeed_) / (static_cast<float>(speedRamp_) * 0.001f);
     else
         currentSpeed_ = speed;
     if (speed <= 0.0f)

@@ -387,6 +387,8 @@ protected:
     static inline QOMovementCon* debugController_ = nullptr;
 
     void copyState(const QOMovementCon& o);
+    // The movement clip's blend (ms); the speed ramps over the same time.
+    void setAnimBlend(std::int32_t ms) { animBlend_ = speedRamp_ = ms; }
 
     std::uint32_t abilities_ = TreadWater | Swim | Climb | FallWalk;
     std::uint32_t state_ = 0;
@@ -421,6 +423,9 @@ protected:
     std::int32_t landingAnims_[10];
     std::int32_t landingCount_ = 0;
     std::int32_t currentAnim_ = -1, pendingAnim_ = -1, animStart_ = 0, animBlend_ = 150;
+    // Milliseconds over which the current speed moves to a new target speed; below 1 it is taken
+    // at once. Follows the blend unless a stride sets a ramp of its own; not in the record.
+    std::int32_t speedRamp_ = 150;
     float animSpeed_ = 1.0f;
     std::int32_t eventKind_ = -1;
     std::uint32_t slaveStartTick_ = 0;

@@ -187,7 +187,7 @@ void QOMovementCon::selectAnimation(std::int32_t animation)
     strideDist_ = defaultStride_;
     stridePeriod_ = defaultPeriod_;
     animStart_ = 0;
-    animBlend_ = 150;
+    setAnimBlend(150);
     animSpeed_ = 1.0f;
     swimSound_ = false;
     if (const MotionRow* row = findRow(pendingAnim_)) {
@@ -195,7 +195,7 @@ void QOMovementCon::selectAnimation(std::int32_t animation)
         if (row->period >= 0.0f)
             stridePeriod_ = row->period;
         animStart_ = row->start;
-        animBlend_ = row->blend;
+        setAnimBlend(row->blend);
         if (travelType_ == TREADWATER && (pendingAnim_ == 189 || pendingAnim_ == 193 || pendingAnim_ == 194 ||
                                           pendingAnim_ == 195))
             swimSound_ = true;
@@ -217,10 +217,10 @@ void QOMovementCon::updateSpeed()
         strideDist_ *= speedFactor * 0.5f;
     if (targetSpeed_ > 0.0f)
         stridePeriod_ = strideDist_ / targetSpeed_;
-    if (animBlend_ < 1)
+    if (speedRamp_ < 1)
         currentSpeed_ = targetSpeed_;
     else
-        acceleration_ = (targetSpeed_ - currentSpeed_) / (static_cast<float>(animBlend_) * 0.001f);
+        acceleration_ = (targetSpeed_ - currentSpeed_) / (static_cast<float>(speedRamp_) * 0.001f);
     if (targetSpeed_ <= 0.0f) {
         targetSpeed_ = 0.0f;
         currentSpeed_ = 0.0f;

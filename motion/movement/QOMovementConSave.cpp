@@ -146,6 +146,7 @@ void QOMovementCon::copyState(const QOMovementCon& o)
     pendingAnim_ = o.pendingAnim_;
     animStart_ = o.animStart_;
     animBlend_ = o.animBlend_;
+    speedRamp_ = o.speedRamp_;
     animSpeed_ = o.animSpeed_;
     eventKind_ = o.eventKind_;
     slaveStartTick_ = o.slaveStartTick_;
@@ -303,6 +304,8 @@ int QOMovementCon::load(std::FILE* f)
     in.support_ = nullptr;
     in.state_ &= ~OnSupport;
     in.firstRun_ = firstRun_;
+    // The speeds and acceleration carry a ramp under way; the next clip chosen sets the ramp again.
+    in.speedRamp_ = in.animBlend_;
     if (carryOver) {
         in.item_ = item_;
         in.shadow_ = shadow_;

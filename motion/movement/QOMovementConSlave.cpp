@@ -32,7 +32,7 @@ void QOMovementCon::slaveTo(std::int32_t animation, const Vector3& offset, const
 {
     if (animation != -1) {
         pendingAnim_ = animation;
-        animBlend_ = 150;
+        setAnimBlend(150);
         animSpeed_ = speed;
     }
     slaveStart_ = start;
