@@ -204,19 +204,40 @@ float NewPathfinder::modelDistance(const Vector3& point) const
     return con ? horizontalLength(point - con->getMeshPositionRef()) : 0.0f;
 }
 
+bool NewPathfinder::modelKeepsUp(const QOMovementCon& con) const
+{
+    return horizontalLength(con.getPositionRef() - con.getMeshPositionRef()) <= walker_->reachRadius() * 0.25f;
+}
+
+// The walker's travel at its walking speed in a frame as long as its controller's last one, and an eighth of the reach
+// radius more so that its model does not reach the end and stand before the next command.
+float NewPathfinder::leadDistance() const
+{
+    const float radius = walker_->reachRadius();
+    const QOMovementCon* con = controller();
+    const float travel = con ? walkSpeed_ * con->lastStepSeconds() : 0.0f;
+    return std::max(radius, travel + radius * 0.125f);
+}
+
 void NewPathfinder::steerToward(const Vector3& point, bool horizontal)
 {
     QOMovementCon* con = controller();
     if (!con || !walker_)
         return;
     con->setCollisionCallback(collisionCallbackIndex, getPid(), 0);
+    if (!modelKeepsUp(*con))
+        return;
     const Vector3 model = con->getMeshPositionRef();
     const float radius = walker_->reachRadius();
     const Vector3 offset = point - model;
     const float d = horizontal ? horizontalLength(offset) : offset.length();
-    if (horizontalLength(con->getPositionRef() - model) > radius * 0.25f)
-        return;
-    const Vector3 target = d <= radius || d <= 0.0f ? point : model + offset * (radius / d);
+    const auto along = [&](float lead) { return d <= lead || d <= 0.0f ? point : model + offset * (lead / d); };
+    const float lead = leadDistance();
+    Vector3 target = along(lead);
+    // A step past the reach radius could pass through a thin wall: it is taken only when the whole
+    // way passes, else the walker steps one reach radius and meets what stands there.
+    if (lead > radius && d > radius && !con->allIntermediatePass(con->getPositionRef(), target))
+        target = along(radius);
     con->moveTo(target, -1, request_.moveMode, true);
 }
 
@@ -432,7 +453,51 @@ void NewPathfinder::followWaypoints()
             return;
         }
     }
-    steerToward(currentGoal_, true);
+    steerToward(passWaypointsInReach(), true);
+}
+
+// A frame whose travel reaches past the reach radius passes, as a short frame passes the one
+// waypoint within reach, every waypoint but the last that lies within that travel (no further
+// along the path than twice it) and aims at the point of the next leg that far away, so that a
+// walker keeps its pace and its path however long its frames. It passes none when the straight
+// way to that point does not pass, or while the model lags. Answers the point to steer toward.
+Vector3 NewPathfinder::passWaypointsInReach()
+{
+    QOMovementCon* con = controller();
+    const float lead = leadDistance();
+    if (!con || lead <= walker_->reachRadius() || !modelKeepsUp(*con))
+        return currentGoal_;
+    const Vector3 model = con->getMeshPositionRef();
+    Vector3 at = model;
+    Vector3 legEnd = currentGoal_;
+    float along = 0.0f;
+    int passed = 0;
+    Vector3 next;
+    while (horizontalLength(legEnd - model) < lead && along < 2.0f * lead
+           && search_->waypointAfter(passed + 1, next)) {
+        along += horizontalLength(legEnd - at);
+        at = legEnd;
+        legEnd = next;
+        ++passed;
+    }
+    if (passed == 0)
+        return currentGoal_;
+    Vector3 aim = legEnd;
+    const Vector3 u = at - model;
+    const Vector3 v = legEnd - at;
+    const float vv = v.x * v.x + v.y * v.y;
+    const float uv = u.x * v.x + u.y * v.y;
+    const float uu = u.x * u.x + u.y * u.y;
+    if (vv > 0.0f && uu < lead * lead) {
+        const float t = (-uv + std::sqrt(uv * uv - vv * (uu - lead * lead))) / vv;
+        if (t < 1.0f)
+            aim = at + v * t;
+    }
+    if (!con->allIntermediatePass(con->getPositionRef(), aim))
+        return currentGoal_;
+    for (; passed > 0 && search_->nextWaypoint(currentGoal_); --passed)
+        ++reachedWaypoints_;
+    return aim;
 }
 
 void NewPathfinder::advanceSearch()
@@ -479,6 +544,8 @@ void NewPathfinder::run()
             return;
         }
     }
+    if (const QOMovementCon* con = controller(); con && con->currentSpeed() > 0.0f)
+        walkSpeed_ = con->currentSpeed();
     NPCRecord* record = getNpcRecord(request_.npc);
     if (!record || (request_.watchWord && *request_.watchWord != request_.watchValue)
         || (request_.countdownWord && *request_.countdownWord == 0) || record->hitPoints == 0) {

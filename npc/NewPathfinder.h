@@ -1,8 +1,9 @@
 #pragma once
 // The process that walks one NPC (or the avatar) to a goal point or to another NPC. It steers the
-// walker's movement controller straight at its goal one reach radius at a time and, on the ground,
-// runs a grid search (PathSearch) between start and goal a few cells a frame; the found cells
-// become waypoints. It ends on arrival, on failure, when the request's countdown or watch word
+// walker's movement controller straight at its goal one reach radius at a time (or one frame's
+// travel, when that is longer) and, on the ground, runs a grid search (PathSearch) between start
+// and goal a few cells a frame; the found cells become waypoints, of which a long frame passes all
+// that its travel reaches. It ends on arrival, on failure, when the request's countdown or watch word
 // says so, or when the walker dies; a failed end sets NPCFlag::TravelEnded. While it runs the
 // walker's moverCount is one higher and the controller's collision callback is entry 9.
 // The avatar has at most one pathfinder: a new one fails the one before, and the right mouse
@@ -100,6 +101,12 @@ private:
     QOMovementCon* controller() const;
     // Steers the controller toward point (see the source); horizontal measures d without height.
     void steerToward(const Vector3& point, bool horizontal);
+    // The model is within a quarter reach radius of the controller's position (horizontally).
+    bool modelKeepsUp(const QOMovementCon& con) const;
+    // How far along the way a steering command reaches (see the source).
+    float leadDistance() const;
+    // Passes the waypoints this frame's travel reaches (see the source).
+    Vector3 passWaypointsInReach();
     // The horizontal distance from the controller's model to point.
     float modelDistance(const Vector3& point) const;
     // The target's position, moved by whole map widths to lie near the walker; false without it.
@@ -148,6 +155,9 @@ private:
     Vector3 headwayGoal_;
     float closestToGoal_ = 0.0f;
     std::int32_t framesWithoutHeadway_ = -1;
+    // The walker's speed when last seen moving (units a second; its controller's speed drops to 0
+    // whenever it stands between two commands). Not saved.
+    float walkSpeed_ = 0.0f;
     std::unique_ptr<PathSearch> search_;
     std::uint32_t constructed_ = 0;
     // The walk raised moverCount and has not lowered it yet.

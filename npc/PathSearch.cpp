@@ -258,6 +258,17 @@ bool PathSearch::waypointPoint(Vector3& point) const
     return true;
 }
 
+bool PathSearch::waypointAfter(int count, Vector3& point) const
+{
+    int c = waypoint_;
+    for (; c >= 0 && count > 0; --count)
+        c = (cells_[static_cast<std::size_t>(c)].flags & CellGoal) ? -1 : pathNext(c);
+    if (c < 0)
+        return false;
+    point = cells_[static_cast<std::size_t>(c)].point;
+    return true;
+}
+
 void PathSearch::pickNearestWaypoint(const Vector3& at)
 {
     int c = index(startColumn_, startRow_);

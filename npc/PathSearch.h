@@ -68,6 +68,9 @@ public:
     bool nextWaypoint(Vector3& point);
     // The current waypoint's point; false without one.
     bool waypointPoint(Vector3& point) const;
+    // The point of the waypoint count cells along the path from the current one, which stays;
+    // false when the path ends before it.
+    bool waypointAfter(int count, Vector3& point) const;
     // Makes the path cell nearest to at (horizontally) the waypoint.
     void pickNearestWaypoint(const Vector3& at);
     // Makes the best cell the goal and marks the path to it; false without a best cell or when

@@ -126,6 +126,9 @@ public:
     int queuedCount() const { return queueCount_; }
     virtual bool moveTo(const Vector3& point, std::int32_t animation, std::int32_t run, bool queue);
     virtual bool moveToward(const Vector3& point, const Vector3& face, std::int32_t animation, std::int32_t run);
+    // True when every point from from toward to at multiples of the scaled cylinder radius passes
+    // the standing test (the check moveToward makes of its way).
+    bool allIntermediatePass(const Vector3& from, const Vector3& to);
     // Every point counts as reachable for the plain controller.
     virtual bool isReachable(const Vector3&, const Vector3&, float, float) { return true; }
     virtual void resetCommands(bool clearTurns);
@@ -317,6 +320,8 @@ public:
     std::uint32_t state() const { return state_; }
     const GroundRecord& ground() const { return ground_; }
     float currentSpeed() const { return currentSpeed_; }
+    // Seconds of tick time that the latest run moved the controller by (0 before its second run).
+    float lastStepSeconds() const { return lastStep_; }
     float targetSpeed() const { return targetSpeed_; }
     float strideDistance() const { return strideDist_; }
     float stridePeriod() const { return stridePeriod_; }
@@ -369,7 +374,6 @@ protected:
     // Walks toward target at once: the whole way, a third, a ninth; everyRadius checks every
     // cylinder radius of the way too.
     bool stepAlongLine(const Vector3& target, std::int32_t animation, std::int32_t run, bool everyRadius);
-    bool allIntermediatePass(const Vector3& from, const Vector3& to);
     std::int16_t walkOrRun() const { return runFlag_ == 1 ? RUN : WALK; }
 
     MovementBody* body_ = nullptr;
@@ -437,6 +441,7 @@ protected:
     // The rate-mode slave target's height (a jump's model is lifted over the higher end).
     float slaveTargetHeight_ = 0;
     std::uint32_t lastRunTick_ = 0, lastGroundCheck_ = 0;
+    float lastStep_ = 0.0f;
     std::int32_t groundCheckPeriod_ = 500;
     MovementCommand queue_[QueueSlots];
     std::int16_t queueCount_ = 0;

@@ -72,6 +72,7 @@ void QOMovementCon::run()
     float dt = static_cast<float>(now - lastRunTick_) * 0.001f;
     if (dt == 0.0f && !firstRun_)
         return;
+    lastStep_ = dt;
     bool first = firstRun_;
     if (first) {
         collisionLog("firstLoop at %7.1f %7.1f %7.1f\n", cylinderPos_.x, cylinderPos_.y, cylinderPos_.z);

@@ -132,7 +132,7 @@ protected:
     static NPCRecord& record() { return *getNpcRecord(npc); }
     void frame()
     {
-        movetest::tickNow += frameMs;
+        movetest::tickNow += stepMs;
         runProcesses();
         con->run();
     }
@@ -200,6 +200,8 @@ protected:
     }
     Vector3 where() const { return con->getPositionRef(); }
 
+    // Milliseconds of tick time a frame takes.
+    std::uint32_t stepMs = frameMs;
     FakeUsecodeWorld world{std::vector<int>(600, 0)};
     NPCDataManager npcs;
     movetest::TerrainBody body;
@@ -265,6 +267,44 @@ TEST_F(NewPathfinderTest, AWalkWhoseCollisionObjectIsRebuiltSearchesOnWithTheNew
     ASSERT_LT(untilIdleWidest(widest), 3000);
     EXPECT_NEAR(where().y, 300.0f, 20.0f);
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
+}
+
+// However long its frames, a walker keeps to its path round the wall at its own pace: a frame whose
+// travel reaches past several waypoints passes them all and aims that far along the path.
+TEST_F(NewPathfinderTest, LongFramesKeepAWalksPaceAndPathOnItsWaypoints)
+{
+    addWall();
+    struct {
+        std::uint32_t ms;
+        std::uint32_t onWaypoints = 0;
+        float widest = 0.0f;
+    } walks[] = {{frameMs}, {250}};
+    for (auto& w : walks) {
+        SCOPED_TRACE(w.ms);
+        con->setPosition(Vector3(), true, false);
+        log.clear();
+        stepMs = w.ms;
+        // The walker stands still until its search is done, then follows the waypoints.
+        NewPathfinder* walk = startPathfind(npc, 0, walkTo(0, 300, PathFlag::StartWithSearch));
+        for (int n = 0; walk->state() != NewPathfinder::FollowingWaypoints && n < 600; ++n)
+            frame();
+        ASSERT_EQ(walk->state(), NewPathfinder::FollowingWaypoints);
+        int frames = 0;
+        for (; record().moverCount != 0 && frames < 3000; ++frames) {
+            frame();
+            w.widest = std::max(w.widest, std::fabs(where().x));
+        }
+        ASSERT_EQ(record().moverCount, 0);
+        w.onWaypoints = static_cast<std::uint32_t>(frames) * w.ms;
+        EXPECT_TRUE(logged("path: NPC 7 arrived"));
+        EXPECT_NEAR(where().x, 0.0f, 20.0f);
+        EXPECT_NEAR(where().y, 300.0f, 20.0f);
+    }
+    // As wide round the wall's end, and as quick in game time give or take two long frames.
+    EXPECT_GT(walks[1].widest, 150.0f);
+    EXPECT_NEAR(walks[1].widest, walks[0].widest, 20.0f);
+    EXPECT_LE(walks[1].onWaypoints, walks[0].onWaypoints + 2 * walks[1].ms)
+        << "short frames: " << walks[0].onWaypoints << " ms";
 }
 
 // A walk that starts off the ground (afloat at a shore, say) searches once the walker stands on
