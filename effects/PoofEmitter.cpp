@@ -342,8 +342,9 @@ void PoofEmitter::start(PoofEmitterDesc* node, PoofEmitter* given, bool isAttach
 void PoofEmitter::startAnimation()
 {
     const PoofParticleDesc& s = *particle();
-    const int count = std::clamp<int>(s.animCount, 1, PoofParticleDesc::MaxAnims);
-    animation = s.animRandom ? s.anims[clampIndex(Poof::randomBetween(0.1f, count + 0.9f), count)] : s.anims[0];
+    // A random pick draws from entries 0 to animCount, as the timed requests of the tick forces do.
+    const int count = std::min<int>(s.animCount, PoofParticleDesc::MaxAnims - 1);
+    animation = s.animRandom ? s.anims[clampIndex(Poof::randomBetween(0.1f, s.animCount + 0.9f), count + 1)] : s.anims[0];
     animationBlendMs = s.animBlendMs[0];
     if (shown(item))
         PoofWorld::get().startAnimation(item.get(), animation, animationBlendMs);

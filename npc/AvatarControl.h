@@ -99,7 +99,8 @@ public:
     void goToBed(Item* bed);
     void onSeatWalkEnded();
     bool getUp(bool stand);
-    void lieInNearestBed();
+    // Lays the avatar at once in the nearest bed within radius world units, when one is shown.
+    void lieInNearestBed(int radius);
     // Per-frame seat and bed handling of update.
     void updateSeats(std::int32_t frameMs);
     // Fills frame-callback entry 25 (the seat walk's end) and 29 (a walk that goes on).

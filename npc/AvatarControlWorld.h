@@ -60,8 +60,9 @@ public:
     virtual int currentMap() = 0;
     // The heads-up bar's health and mana gain signals.
     virtual void signalRestored() = 0;
-    // The nearest bed (base type 546) within 512 units of the item, in the fast area; null for none.
-    virtual Item* nearestBed(Item* from) = 0;
+    // The nearest bed (base type 546) within radius world units of the item, in the fast area; null
+    // for none.
+    virtual Item* nearestBed(Item* from, int radius) = 0;
 };
 
 // The installed answers. Asking before any are installed is a fault of the caller: the game

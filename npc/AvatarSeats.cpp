@@ -343,12 +343,12 @@ void AvatarControl::clearSeats()
     standTimer = 0;
 }
 
-void AvatarControl::lieInNearestBed()
+void AvatarControl::lieInNearestBed(int radius)
 {
     Item* body = controlledItem.get();
     QOMovementCon* con = controller();
     AvatarControlWorld& world = avatarControlWorld();
-    Item* bed = Item::isLive(body) ? world.nearestBed(body) : nullptr;
+    Item* bed = Item::isLive(body) ? world.nearestBed(body, radius) : nullptr;
     if (!Item::isLive(bed) || !con)
         return;
     interactionItem = bed;

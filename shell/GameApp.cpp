@@ -100,6 +100,7 @@
 #include "world/MapItemStore.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "ui/ContainerGump.h"
 #include "ui/JournalBook.h"
 #include "ui/ItemAnchoredGump.h"
 #include "ui/VoicedTextGump.h"
@@ -352,6 +353,11 @@ GameApp::GameApp()
     ItemHandleTable::fatalErrorBox = [](const char* text) {
         // Task-modal stop box.
         errorBox(0x2000 | win::MB_ICONSTOP, nullptr, "%s", text);
+    };
+    MapItemStore::closeGumpsOf = [](Item* item) {
+        closeItemGumps(ItemAnchoredGump::topRoot(), item);
+        if (GameViewGump* view = gameViewGump())
+            closeContainerGumpsOf(view, item);
     };
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);

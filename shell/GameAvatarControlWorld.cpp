@@ -209,7 +209,7 @@ void GameAvatarControlWorld::signalRestored()
     }
 }
 
-Item* GameAvatarControlWorld::nearestBed(Item* from)
+Item* GameAvatarControlWorld::nearestBed(Item* from, int radius)
 {
     // Searched from the height of the body's bounds centre in the world (the item's own bounds
     // centre is in model space, which put every bed of a raised map out of the height band).
@@ -218,6 +218,6 @@ Item* GameAvatarControlWorld::nearestBed(Item* from)
         query.z = static_cast<std::int16_t>(WorldPoint(model->getWorldCentre()).z);
     else if (Item::isLive(from))
         query.z = static_cast<std::int16_t>(from->getWorldPosition().z);
-    Item* bed = findNearestItem(gameavatarcontrolworld::BedBaseType, 512, query);
+    Item* bed = findNearestItem(gameavatarcontrolworld::BedBaseType, radius, query);
     return bed && (bed->flags() & gameavatarcontrolworld::InFastArea) ? bed : nullptr;
 }

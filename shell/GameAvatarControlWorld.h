@@ -32,7 +32,7 @@ public:
     bool worldTime(std::int32_t& day, std::uint32_t& time) override;
     int currentMap() override;
     void signalRestored() override;
-    Item* nearestBed(Item* from) override;
+    Item* nearestBed(Item* from, int radius) override;
 
     static GameAvatarControlWorld& instance();
 };

@@ -266,10 +266,10 @@ void installTriggerEffectHooks()
     };
     hooks.openJournal = [] { openJournal(); };
     // The helm is a lying place of the bed family: taking it lays the avatar there at once, and
-    // leaving it stands the avatar up as a click does.
+    // leaving it stands the avatar up as a click does. The helm is sought within 256 units.
     hooks.takeHelm = [] {
         if (avatarControl)
-            avatarControl->lieInNearestBed();
+            avatarControl->lieInNearestBed(256);
     };
     hooks.leaveHelm = [] {
         if (avatarControl)

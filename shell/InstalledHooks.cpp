@@ -95,6 +95,7 @@
 #include "world/ItemCreation.h"
 #include "world/ItemGumpSink.h"
 #include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
 #include "world/ItemPagePool.h"
 #include "world/ItemProcess.h"
 #include "world/ItemServices.h"
@@ -194,6 +195,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(HumanoidHooks, HumanoidHooks::get(), rebuildBounds),
         STATIC_HOOK(HintSink::addItem),
         STATIC_HOOK(ItemHandleTable::fatalErrorBox),
+        STATIC_HOOK(MapItemStore::closeGumpsOf),
         STATIC_HOOK(RoamingCombatant::tickCount),
         STATIC_HOOK(RoamingCombatant::areaDamage),
         STATIC_HOOK(RoamingCombatant::worldTime),

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace savefields;
 
@@ -180,39 +181,47 @@ void MagicEyeProcess::moveLids(Item* eye)
     }
 }
 
-bool MagicEyeProcess::sees(Item* eye, Item* target) const
+std::optional<MagicEyeProcess::Sight> MagicEyeProcess::look(Item* eye, Item* target) const
 {
     UsecodeWorld* world = usecodeWorld();
     if (!world || !Item::isLive(eye) || !Item::isLive(target))
-        return false;
+        return std::nullopt;
     if (eye->type() == eyeType && world->getProperty(target, 32) >= 140)
-        return false;
+        return std::nullopt;
     const Vector3 from = Vector3::fromPosition(world->position(eye));
     Vector3 to = Vector3::fromPosition(world->position(target));
-    if (target->type() < 512 && world->isShown(target))
-        to.z = world->boundsCentre(target).z;
+    // An NPC is looked at halfway up its model.
+    if (const Element* model = target->type() < 512 && world->isShown(target) ? world->element(target) : nullptr)
+        to.z += model->cylinderHeight / 2.0f;
     const Vector3 d = world->wrapDelta(to, from);
     if (d.z < -200.0f || d.z > 200.0f || d.x * d.x + d.y * d.y >= 250000.0f)
-        return false;
+        return std::nullopt;
     const float yaw = std::atan2(-d.x, d.y);
-    const float rel = magiceyeprocess::normalised(magiceyeprocess::normalised(world->orientation(eye).getRotationZ() + magiceyeprocess::pi) - yaw);
-    const float r = std::sqrt(d.x * d.x + d.y * d.y);
-    const float half = (r >= 200.0f ? 60.0f : 90.0f) * magiceyeprocess::degrees;
-    if (rel < -half || rel > half)
-        return false;
+    const Sight sight{magiceyeprocess::normalised(magiceyeprocess::normalised(world->orientation(eye).getRotationZ() + magiceyeprocess::pi) - yaw),
+                      std::sqrt(d.x * d.x + d.y * d.y), d.z};
+    const float half = (sight.distance >= 200.0f ? 60.0f : 90.0f) * magiceyeprocess::degrees;
+    if (sight.bearing < -half || sight.bearing > half)
+        return std::nullopt;
     const Item* excused[] = {eye, target, nullptr};
-    return isLineClear(from, to, excused, eye->type() == eyeType ? magiceyeprocess::eyeExclusions : magiceyeprocess::otherEyeExclusions);
+    if (!isLineClear(from, to, excused, eye->type() == eyeType ? magiceyeprocess::eyeExclusions : magiceyeprocess::otherEyeExclusions))
+        return std::nullopt;
+    return sight;
 }
 
-void MagicEyeProcess::aimPupil(Item* eye, float rel, float r, float dz) const
+bool MagicEyeProcess::sees(Item* eye, Item* target) const
+{
+    return look(eye, target).has_value();
+}
+
+void MagicEyeProcess::aimPupil(Item* eye, const Sight& sight) const
 {
     ElementInstance* pitchNode = magiceyeprocess::node(eye, "Sect_1");
     ElementInstance* yawNode = magiceyeprocess::node(eye, "Sect_2");
     if (!pitchNode || !yawNode)
         return;
-    rel = std::clamp(rel, -1.0471976f, 1.0471976f);
+    const float rel = std::clamp(sight.bearing, -1.0471976f, 1.0471976f);
     yawNode->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), -rel));
-    const float pitch = magiceyeprocess::normalised(-std::atan2(-r, dz) - magiceyeprocess::pi / 2.0f);
+    const float pitch = magiceyeprocess::normalised(-std::atan2(-sight.distance, sight.rise) - magiceyeprocess::pi / 2.0f);
     pitchNode->setOrientation(Quaternion::fromEuler(pitch, 0.0f, 0.0f));
 }
 
@@ -251,18 +260,14 @@ void MagicEyeProcess::run()
         fail();
         return;
     }
-    if (sees(eye, watched)) {
+    if (const std::optional<Sight> sight = look(eye, watched)) {
         if (lidState_ == Still && !magiceyeprocess::has(eye, flagOpen)) {
             setLidState(Opening);
             magiceyeprocess::set(eye, flagOpen, true);
             fireMechanismTrigger(eye, 0);
             eye->playSound("Open", "Magic Eye", 0);
         }
-        const Vector3 d = world->wrapDelta(Vector3::fromPosition(world->position(watched)),
-                                           Vector3::fromPosition(world->position(eye)));
-        const float yaw = std::atan2(-d.x, d.y);
-        const float rel = magiceyeprocess::normalised(magiceyeprocess::normalised(world->orientation(eye).getRotationZ() + magiceyeprocess::pi) - yaw);
-        aimPupil(eye, rel, std::sqrt(d.x * d.x + d.y * d.y), d.z);
+        aimPupil(eye, *sight);
         lookTimer_ = 200;
         return;
     }

@@ -10,6 +10,8 @@
 
 #include "usecode/UsecodeProcess.h"
 
+#include <optional>
+
 class MagicEyeProcess : public UsecodeProcess {
 public:
     static constexpr int type = 101;
@@ -41,8 +43,16 @@ public:
     const ItemHandle& target() const { return target_; }
 
 private:
+    // The target as the eye sees it, from the eye's position to the target's aim point.
+    struct Sight {
+        float bearing;  // radians off the eye's facing, in [-pi, pi)
+        float distance; // horizontal world units
+        float rise;     // world units above the eye
+    };
+    // The sight of the target when the eye sees it now, else nothing.
+    std::optional<Sight> look(Item* eye, Item* target) const;
     void moveLids(Item* eye);
-    void aimPupil(Item* eye, float rel, float r, float dz) const;
+    void aimPupil(Item* eye, const Sight& sight) const;
     void command(Item* eye, std::int32_t word);
 
     std::int32_t lookTimer_ = 0;

@@ -593,7 +593,8 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
             guard.erase(at);
     };
 
-    // Item-anchored gumps and container gumps (flag 0x800) are closed by the gump service.
+    if ((item->flags() & Item::flagGumpsBound) && closeGumpsOf)
+        closeGumpsOf(item);
     if (item->isContained())
         item = removeFromContainer(item, true, true);
     if (!item) {

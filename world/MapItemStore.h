@@ -44,6 +44,9 @@ public:
     // A sub-cell is a fast-area cell: world position >> subCellShift is its column or row.
     static constexpr int subCellShift = 10;
     static constexpr std::uint32_t npcEntryCapacity = 512;
+    // Closes the item-anchored gumps and container gumps of an item that is being destroyed while
+    // gumps are bound to it (item flag 0x800); installed by the game.
+    static inline void (*closeGumpsOf)(Item* item) = nullptr;
     static constexpr std::uint32_t quantityCap = 0x10000000;
     static constexpr int goldBaseType = 908;
     static constexpr int arrowsBaseType = 1298;

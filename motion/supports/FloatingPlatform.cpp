@@ -53,7 +53,7 @@ FloatingPlatform::FloatingPlatform(Item* platform) : MovingSupport(platform)
             }
         }
     baseOrientation = orientation = platform->getOrientation();
-    home = position = target = legStart_ = platform->getWorldPosition();
+    home = position = target = platform->getWorldPosition();
 }
 
 void FloatingPlatform::registerLoader()
@@ -64,7 +64,6 @@ void FloatingPlatform::registerLoader()
 void FloatingPlatform::startLeg(const WorldPoint& to, float milliseconds)
 {
     target = to;
-    legStart_ = position;
     remainder = Vector3();
     // A marker at the platform's own height still takes a moment.
     legTime = std::fmax(milliseconds, minimumLegTime);
@@ -105,12 +104,13 @@ void FloatingPlatform::update(float frameMilliseconds)
     Item* item = platform_.get();
     if (!Item::isLive(item))
         return;
-    // The leg runs at an even pace from where it began, and stops at its end.
-    const Vector3 leg(static_cast<float>(target.x - legStart_.x), static_cast<float>(target.y - legStart_.y),
-                      static_cast<float>(target.z - legStart_.z));
+    // Each frame covers the leg time's share of what is left, so the platform eases into the target
+    // and stops there.
+    const Vector3 left(static_cast<float>(target.x - position.x), static_cast<float>(target.y - position.y),
+                       static_cast<float>(target.z - position.z));
     const WorldPoint before = position;
     if (position.x != target.x || position.y != target.y || position.z != target.z) {
-        remainder = remainder + leg * (frameMilliseconds / legTime);
+        remainder = remainder + left * (frameMilliseconds / legTime);
         const Vector3 whole(std::trunc(remainder.x), std::trunc(remainder.y), std::trunc(remainder.z));
         remainder = remainder - whole;
         auto advance = [](std::int32_t from, std::int32_t to, float by) {
@@ -161,6 +161,5 @@ bool FloatingPlatform::load(std::FILE* f)
                     floatingplatform::readPoint(target, f) && savefields::readVector(f, remainder) &&
                     SaveStream::readF32(legTime, f) && savefields::skipWords(f, 4);
     legTime = std::fmax(legTime, minimumLegTime);
-    legStart_ = position;
     return ok;
 }

@@ -37,5 +37,4 @@ public:
 private:
     FloatingPlatform();
     void startLeg(const WorldPoint& to, float milliseconds);
-    WorldPoint legStart_;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 
 namespace pooftest {
 
@@ -206,6 +207,34 @@ TEST(Poof, FrameCyclesAndFramesShownForGood)
     EXPECT_EQ(seen, (std::vector<int>{10, 11, 11, 12, 12, 10, 10, 11})) << "frames 0..count-1, never one past";
     EXPECT_EQ(held, (std::vector<int>{20, 21, 21, 21, 21, 21, 21, 21}));
     EXPECT_EQ(cycling->item.get()->type(), 11) << "the item takes each frame's type";
+}
+
+TEST(Poof, ARandomAnimationIsPickedFromTheFirstAnimCountPlusOneEntries)
+{
+    PoofTestWorld world;
+    PoofParticleDesc* p = PoofParticleDesc::create();
+    p->lifetime = 100;
+    p->animCount = 2;
+    p->animRandom = 1;
+    p->anims[0] = 5;
+    p->anims[1] = 6;
+    p->anims[2] = 7;
+    p->anims[3] = 8;
+    PoofEmitterDesc* desc = PoofEmitterDesc::create(p);
+    std::set<int> picked;
+    for (int i = 0; i < 64; ++i)
+        picked.insert(Poof::startEffect(desc)->animation);
+    EXPECT_EQ(picked, (std::set<int>{5, 6, 7})) << "any of entries 0 to animCount";
+
+    // A count that fills the table never reads past it.
+    p->animCount = PoofParticleDesc::MaxAnims;
+    for (int i = 0; i < PoofParticleDesc::MaxAnims; ++i)
+        p->anims[static_cast<std::size_t>(i)] = 100 + i;
+    std::set<int> full;
+    for (int i = 0; i < 200; ++i)
+        full.insert(Poof::startEffect(desc)->animation);
+    EXPECT_EQ(full.size(), static_cast<std::size_t>(PoofParticleDesc::MaxAnims));
+    EXPECT_EQ(*full.rbegin(), 100 + PoofParticleDesc::MaxAnims - 1);
 }
 
 TEST(Poof, InvisibleItemsAgeWithoutMoving)

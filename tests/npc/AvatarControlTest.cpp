@@ -142,7 +142,7 @@ struct FakeWorld : NullAvatarControlWorld {
     }
     int currentMap() override { return map; }
     void signalRestored() override { ++restoredSignals; }
-    Item* nearestBed(Item*) override { return bed; }
+    Item* nearestBed(Item*, int) override { return bed; }
 };
 
 RecordingCon* avatarCon = nullptr;
@@ -733,7 +733,7 @@ TEST_F(AvatarControlTest, EndingTheGameWhileLyingGivesTimeItsNormalSpeed)
 {
     Item* bed = makeItem(546, 1100, 1000);
     world.bed = bed;
-    control.lieInNearestBed();
+    control.lieInNearestBed(512);
     EXPECT_EQ(control.bedState, AvatarControl::Seated);
     EXPECT_TRUE(bed->flags() & 0x4000);
     world.gameSpeed = 200;

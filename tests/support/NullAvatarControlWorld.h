@@ -30,5 +30,5 @@ public:
     bool worldTime(std::int32_t&, std::uint32_t&) override { return false; }
     int currentMap() override { return -1; }
     void signalRestored() override {}
-    Item* nearestBed(Item*) override { return nullptr; }
+    Item* nearestBed(Item*, int) override { return nullptr; }
 };

@@ -164,3 +164,39 @@ TEST_F(ShipGame, TriggerEffectsFifteenAndSixteenTakeTheNearestHelmAndLeaveIt)
     EXPECT_EQ(stateLeaving, AvatarControl::GettingUp) << "effect 16 did not start the avatar leaving the helm";
     EXPECT_EQ(phase, Done) << "the avatar never left the helm";
 }
+
+TEST_F(ShipGame, TriggerEffectFifteenLooksForTheHelmWithin256Units)
+{
+    // On the island, 300 units west of its bed: beyond the helm's reach.
+    std::string start = testsupport::readWholeFile(game_.file("sample-pond.ini"));
+    start = win::setProfileValue(start, "Init", "X", "3796");
+    start = win::setProfileValue(start, "Init", "Y", "4096");
+    start = win::setProfileValue(start, "Init", "Z", "2600");
+    testsupport::writeWholeFile(game_.file("island-far.ini"), start);
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "island-far.ini");
+    bool tried = false;
+    int stateAfter = -1;
+    float distance = 0.0f;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!ScriptTargets::playerInWorld() || !avatarControl)
+                return true;
+            const Item* bed = ScriptTargets::nearestShown(546);
+            if (!bed || !avatarControl->controller() || !avatarControl->controller()->isIdle())
+                return frame < 600;
+            const Item* body = avatarControl->controlledItem.get();
+            if (!body)
+                return frame < 600;
+            const WorldPoint a = body->getWorldPosition(), b = bed->getWorldPosition();
+            distance = std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y));
+            runTriggerEffect(15, nullptr);
+            stateAfter = avatarControl->bedState;
+            tried = true;
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(tried) << "the island's bed never came into the fast area";
+    ASSERT_GT(distance, 256.0f) << "the avatar did not come to rest beyond 256 units of the bed";
+    ASSERT_LT(distance, 512.0f) << "the avatar came to rest too far away to tell the two reaches apart";
+    EXPECT_EQ(stateAfter, AvatarControl::NoSeat) << "effect 15 took a helm " << distance << " units away";
+}

@@ -2,6 +2,12 @@
 // saved record.
 
 #include "MechanismFixture.h"
+#include "TriggerFixture.h"
+
+#include "core/Quaternion.h"
+#include "core/RegistryManager.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 
 #include "usecode/MagicEyeProcess.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -140,4 +146,33 @@ TEST_F(MagicEyeTest, ASavedEyeWatchesOnAfterLoading)
     world.state(hero).position = WorldPoint(0, 2000, 0);
     frames(12);
     EXPECT_EQ(firedOn(watcher), (std::vector<int>{0, 1}));
+}
+
+TEST_F(MagicEyeTest, ThePupilAimsHalfwayUpAnNpcsModel)
+{
+    RegistryManager names;
+    names.loadText("61 Sect_1\r\n62 Sect_2\r\n");
+    registryManager = &names;
+    world.step = 100;
+    Item* watcher = eye();
+    const auto eyeModel = TriggerFixture::modelWithNodes({61, 62});
+    world.elements[watcher] = eyeModel.get();
+    // An NPC 300 units ahead, its feet level with the eye and its model 200 units tall.
+    Item* hero = avatar({0, -300, 0});
+    Element heroModel;
+    heroModel.cylinderHeight = 200.0f;
+    world.elements[hero] = &heroModel;
+    send(watcher, usecodeEvent::FastArea, nullptr, 1, 0);
+    frames(1);
+    registryManager = nullptr;
+
+    const auto near = [](const Quaternion& a, const Quaternion& b) {
+        return std::abs(a.w - b.w) < 1e-4f && std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f
+            && std::abs(a.z - b.z) < 1e-4f;
+    };
+    const float pitch = -std::atan2(-300.0f, 100.0f) - pi / 2.0f;
+    EXPECT_TRUE(near(eyeModel->findNode(61, nullptr, 0)->getOrientation(), Quaternion::fromEuler(pitch, 0.0f, 0.0f)))
+        << "the pupil looks up at the middle of the model, not at its feet";
+    EXPECT_TRUE(near(eyeModel->findNode(62, nullptr, 0)->getOrientation(), Quaternion()));
+    world.elements.clear();
 }

@@ -51,8 +51,11 @@ protected:
         loaded->terminate();
         runProcesses();
     }
+public:
     // A model of a root node (name 7) with the named nodes under it.
     static std::unique_ptr<Element> modelWithNodes(const std::vector<int>& names);
+
+protected:
 
     ~TriggerFixture() override;
 

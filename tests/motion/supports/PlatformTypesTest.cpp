@@ -168,33 +168,66 @@ TEST_F(PlatformTypesTest, APlatformLoadedWhileOffItsPathStillReturnsToThePath)
 
 TEST_F(PlatformTypesTest, FloatingPlatformsDipAndLift)
 {
+    // Each frame covers its share of the leg time of what is left: past half way after one leg
+    // time, slowing as the target nears, and resting on it in the end.
     ItemHandle raft = platformAt(600, 600, 100, FloatingPlatform::flagDips, 0);
     ItemHandle crate(box(Crate, 600, 600, 111, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
     auto* dips = new FloatingPlatform(raft.get());
     ASSERT_TRUE(MovingSupport::addRider(raft.get(), crate.get()));
-    run(375);
-    EXPECT_NEAR(dips->position.z, 92, 1) << "half way down after half the leg";
-    run(400);
+    run(750);
+    EXPECT_LT(dips->position.z, 92) << "more than half way down after the leg time";
+    EXPECT_GT(dips->position.z, 84) << "eased, not yet down";
+    run(5000);
     EXPECT_EQ(dips->position.z, 84);
     EXPECT_EQ(at(raft).z, 84);
     EXPECT_EQ(at(crate).z, 95);
     MovingSupport::removeRider(raft.get(), crate.get());
-    run(500);
-    EXPECT_NEAR(dips->position.z, 92, 1);
-    run(525);
+    run(1000);
+    EXPECT_GT(dips->position.z, 92);
+    EXPECT_LT(dips->position.z, 100);
+    run(5000);
     EXPECT_EQ(dips->position.z, 100);
 
-    // A lift rides to the marker carrying its tag, 64 units up, in 3000 ms.
+    // A lift rides to the marker carrying its tag, 64 units up, with a leg time of 3000 ms.
     ItemHandle lift = platformAt(1400, 600, 0, FloatingPlatform::flagLift, 40);
     marker(1400, 600, 64, 40);
     ItemHandle rider(box(Crate, 1400, 600, 11, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
     auto* lifts = new FloatingPlatform(lift.get());
     ASSERT_TRUE(MovingSupport::addRider(lift.get(), rider.get()));
-    run(1500);
-    EXPECT_NEAR(lifts->position.z, 32, 1);
-    run(1525);
+    EXPECT_FLOAT_EQ(lifts->legTime, 3000.0f);
+    run(3000);
+    EXPECT_GT(lifts->position.z, 32);
+    EXPECT_LT(lifts->position.z, 64);
+    run(20000);
     EXPECT_EQ(lifts->position.z, 64);
     EXPECT_EQ(at(rider).z, 75);
+}
+
+TEST_F(PlatformTypesTest, AFloatingPlatformLoadedMidLegGoesOnAsItWouldHave)
+{
+    ItemHandle raft = platformAt(600, 600, 100, FloatingPlatform::flagDips, 0);
+    ItemHandle crate(box(Crate, 600, 600, 111, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+    new FloatingPlatform(raft.get());
+    ASSERT_TRUE(MovingSupport::addRider(raft.get(), crate.get()));
+    run(300);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    ASSERT_TRUE(MovingSupport::saveAll());
+    auto heights = [&] {
+        std::vector<int> z;
+        for (int i = 0; i < 10; ++i) {
+            run(100);
+            z.push_back(dynamic_cast<FloatingPlatform*>(MovingSupport::all().front())->position.z);
+        }
+        return z;
+    };
+    const std::vector<int> unsaved = heights();
+    std::rewind(file);
+    ASSERT_TRUE(MovingSupport::loadAll());
+    ASSERT_EQ(MovingSupport::all().size(), 1u);
+    EXPECT_EQ(heights(), unsaved);
+    std::fclose(file);
 }
 
 TEST_F(PlatformTypesTest, AnEmptyFloatingPlatformBobsToFullStrength)
