@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,16 @@ inline int runHeard(const TempDir& game, const char* options, const std::string&
         unsetenv("ALSOFT_DRIVERS");
     heard = WaveSamples::read(readWholeFile(wave));
     return exitCode;
+}
+
+// Script lines that hold until the device has played at least that many more seconds (the game's
+// `sound: heard` lines follow the device, as the wave writer does), however quickly frames go.
+inline std::string waitHeardSeconds(std::size_t seconds)
+{
+    std::string lines;
+    for (std::size_t n = 0; n <= seconds; ++n)
+        lines += "0 wait sound: heard\n";
+    return lines;
 }
 
 // The strength of the sample music in frames [from, to): the largest amplitude of one of its

@@ -21,6 +21,7 @@ namespace {
 
 using testsupport::musicLevel;
 using testsupport::runHeard;
+using testsupport::waitHeardSeconds;
 using testsupport::WaveSamples;
 
 // The journal given, "o" (journal_options) opens its options, the next-page key turns to the
@@ -35,13 +36,12 @@ const std::string openSoundOptions = "0 give 946\n"
                                      "0 WM_KEYUP 0x66 0xC04D0001\n"
                                      "0 wait book: section 5 spread 2\n"
                                      "0 wait book: turn complete\n";
-// Escape closes the book; the game goes on for five seconds of script time (at least as long in
-// wall time, which the wave writer follows) before it quits, so the last three seconds of what
-// was heard come after the book closed.
+// Escape closes the book; the game goes on until the device has played five more seconds before
+// it quits, so the last three seconds of what was heard come after the book closed.
 const std::string closeAndListen = "0 WM_KEYDOWN 0x1B 0x00010001\n"
                                    "0 WM_KEYUP 0x1B 0xC0010001\n"
-                                   "0 wait book: closed\n"
-                                   "5000 quit\n";
+                                   "0 wait book: closed\n" +
+                                   waitHeardSeconds(5) + "0 quit\n";
 constexpr double tailSeconds = 3.0;
 
 std::size_t tailStart(const WaveSamples& heard)
@@ -114,7 +114,10 @@ TEST(OptionsVolumeGame, AMusicVolumeSetOnTheSoundOptionsIsHeardAtOnceStoredAndHe
 
     // The next game reads the stored volume: its music never plays louder than that.
     WaveSamples restarted;
-    ASSERT_EQ(runHeard(game, nullptr, "0 screenshot\n0 wait Screenshot\n5000 quit\n", log, restarted), 0) << log;
+    ASSERT_EQ(runHeard(game, nullptr, "0 screenshot\n0 wait Screenshot\n" + waitHeardSeconds(5) + "0 quit\n", log,
+                       restarted),
+              0)
+        << log;
     ASSERT_GT(restarted.rate, 0) << log;
     const double again = musicLevel(restarted, 0);
     EXPECT_GT(again, changed * 0.7) << changed << " before the restart, " << again << " after it";

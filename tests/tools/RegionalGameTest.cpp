@@ -50,10 +50,13 @@ TEST(RegionalGame, TheThreeShrinesAnswerTheirMantras)
         const std::string use = "0 use " + std::to_string(shrine.object) + "\n";
         const std::string prompt = std::string("0 wait text entry: Speak the mantra of ") + shrine.virtue + ".\n";
         const std::string talk = std::string("talk: ") + shrine.talk + " state ";
+        // The shrine is used again once the failed talk has ended: while a talk still holds the
+        // player character, another one ends at its first step.
+        const std::string ended = std::string("0 wait talk: ") + shrine.talk + " ended\n";
         std::string log;
         ASSERT_TRUE(runTalkScript(game,
-                                  use + prompt + testsupport::typedLine("xyz") + skipLines(shrine.failure) +
-                                      "0 wait speech closed\n" + use + prompt + testsupport::typedLine(shrine.mantra) +
+                                  use + prompt + testsupport::typedLine("xyz") + skipLines(shrine.failure) + ended +
+                                      use + prompt + testsupport::typedLine(shrine.mantra) +
                                       skipLines(shrine.aid) + "0 quit\n",
                                   log, "start-here.ini"));
         EXPECT_TRUE(loggedInOrder(log, {(talk + "20").c_str(), (talk + "18").c_str(), (talk + "20").c_str(),

@@ -65,6 +65,27 @@ int newStreakPixels(const Picture& p, const Picture& before)
     return count;
 }
 
+// How many storm frames are taken, and the script lines that take them one after another.
+constexpr int StormShots = 6;
+
+std::string stormShots()
+{
+    std::string lines;
+    for (int n = 1; n <= StormShots; ++n)
+        lines += "0 screenshot\n0 wait Screenshot q7-" + std::to_string(n) + "\n";
+    return lines;
+}
+
+// The models drawn in the frame of screenshot n, from its log line; -1 when there is none.
+int drawnModels(const std::string& log, int n)
+{
+    const std::size_t at = log.find("Screenshot q7-" + std::to_string(n) + ".tga: ");
+    const std::size_t drawn = at == std::string::npos ? at : log.find(" drawn ", at);
+    if (drawn == std::string::npos || drawn > log.find('\n', at))
+        return -1;
+    return std::atoi(log.c_str() + drawn + 7);
+}
+
 TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
 {
     testsupport::TempDir game;
@@ -82,14 +103,8 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
                                        "0 WM_KEYUP 0x11 0xC01D0001\n"
                                        "0 wait weather: state Storming\n"
                                        "0 wait weather: heavy rain reaches the ground\n"
-                                       "0 wait weather: state Storming\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-1\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-2\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-3\n"
-                                       "0 quit\n",
+                                       "0 wait weather: state Storming\n" +
+                                           stormShots() + "0 quit\n",
                                        log),
               0)
         << log;
@@ -124,15 +139,34 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
 
     EXPECT_LT(upperBrightness(storm), upperBrightness(clear) - 5.0) << "the storm does not darken the view";
 
-    // Once the drops fall through the view, pale vertical streaks cross the storm's rows. The drops
-    // are few at any instant on a slow machine, so the best of three storm frames counts.
-    int streaks = newStreakPixels(storm, clear);
-    for (const char* name : {"q7-2.tga", "q7-3.tga"}) {
-        Picture later;
-        ASSERT_TRUE(later.read(game.file(name))) << name;
-        streaks = std::max(streaks, newStreakPixels(later, clear));
+    // The drops are models of their own: the storm frames draw many more models than the clear view
+    // did (whose own count moves by a few from frame to frame), however many drops each one shows.
+    const int clearModels = drawnModels(log, 0);
+    ASSERT_GT(clearModels, 0) << log;
+    int stormModels = 0;
+    std::string drawn;
+    for (int n = 1; n <= StormShots; ++n) {
+        const int models = drawnModels(log, n);
+        ASSERT_GT(models, 0) << n << "\n" << log;
+        stormModels += models;
+        drawn += " " + std::to_string(models);
     }
-    EXPECT_GT(streaks, 40) << "no rain streaks on screen\n" << log;
+    EXPECT_GE(stormModels, StormShots * (clearModels + 8))
+        << "no rain drops drawn: " << clearModels << " models in the clear view, in the storm's" << drawn << "\n"
+        << log;
+
+    // Once the drops fall through the view, pale vertical streaks cross the storm's rows. The drops
+    // on screen at any instant come and go, so the best of the storm frames counts.
+    int streaks = 0;
+    std::string counts;
+    for (int n = 1; n <= StormShots; ++n) {
+        Picture later;
+        ASSERT_TRUE(later.read(game.file("q7-" + std::to_string(n) + ".tga"))) << n;
+        const int seen = newStreakPixels(later, clear);
+        counts += " " + std::to_string(seen);
+        streaks = std::max(streaks, seen);
+    }
+    EXPECT_GT(streaks, 40) << "no rain streaks on screen; streak pixels per storm frame:" << counts << "\n" << log;
 }
 
 // A game saved on map 1 at 23:00 and started again shows a moon in a view pitched up towards it.

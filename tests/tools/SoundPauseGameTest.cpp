@@ -20,6 +20,7 @@
 
 namespace {
 
+using testsupport::waitHeardSeconds;
 using testsupport::WaveSamples;
 
 // How long the map stays open: the script waits for that many seconds of sound heard (the game's
@@ -63,15 +64,6 @@ Silence longestSilenceBetweenSounds(const std::vector<double>& levels)
         at = end < last ? end + 1 : last;
     }
     return longest;
-}
-
-// Script lines that hold until the device has played at least that many more seconds.
-std::string waitHeardSeconds(std::size_t seconds)
-{
-    std::string lines;
-    for (std::size_t n = 0; n <= seconds; ++n)
-        lines += "0 wait sound: heard\n";
-    return lines;
 }
 
 struct MapCase {
