@@ -83,9 +83,15 @@ std::uint32_t ItemHandleTable::acquire(Item* item)
 void ItemHandleTable::grow()
 {
     const auto oldCount = static_cast<std::uint32_t>(rows.size());
-    try {
-        rows.resize(oldCount + growthRows);
-    } catch (const std::bad_alloc&) {
+    bool grown = oldCount <= rowLimit - growthRows;
+    if (grown) {
+        try {
+            rows.resize(oldCount + growthRows);
+        } catch (const std::bad_alloc&) {
+            grown = false;
+        }
+    }
+    if (!grown) {
         const char* text = "Too many nearby items -- unrecoverable error, exiting!";
         if (fatalErrorBox)
             fatalErrorBox(text);

@@ -83,6 +83,8 @@ public:
     // Shows the text of an unrecoverable failure to the player before the program exits; installed
     // by the game. Without it the text goes to the log.
     static inline void (*fatalErrorBox)(const char* text) = nullptr;
+    // A free row links the next by its signed 32-bit count, so the table never holds more rows than this.
+    static inline std::uint32_t rowLimit = 0x7fffffff;
 
 private:
     static void grow();

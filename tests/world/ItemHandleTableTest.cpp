@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -145,6 +147,20 @@ TEST_F(ItemHandleTableTest, GrowthAndReuse)
     ItemHandleTable::release(2100);
     ItemHandleTable::release(0);
     EXPECT_EQ(ItemHandleTable::getFreeHead(), 2050u);
+}
+
+TEST_F(ItemHandleTableTest, ATableThatCannotGrowShowsItsErrorBoxAndEndsTheGame)
+{
+    Item* compact = store().addCompact(700, 10, 10, 0);
+    const auto fillPastTheLimit = [&] {
+        ItemHandleTable::fatalErrorBox = [](const char* text) { std::fprintf(stderr, "box: %s\n", text); };
+        ItemHandleTable::rowLimit = ItemHandleTable::initialRows;
+        for (std::uint32_t i = 1; i <= ItemHandleTable::initialRows; ++i)
+            ItemHandleTable::acquire(compact);
+        std::exit(0);
+    };
+    EXPECT_EXIT(fillPastTheLimit(), ::testing::ExitedWithCode(255),
+                "box: Too many nearby items -- unrecoverable error, exiting!");
 }
 
 TEST_F(ItemHandleTableTest, HandlesFollowARelocatedRecordAndReadNullAfterDestruction)
