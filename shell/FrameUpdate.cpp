@@ -8,6 +8,7 @@
 #include "core/BackgroundLoader.h"
 #include "core/GameState.h"
 #include "effects/WeatherSystem.h"
+#include "motion/supports/MovingSupport.h"
 #include "scene/ScriptedCameraBase.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
@@ -68,23 +69,17 @@ FrameSteps FrameSteps::game()
         if (sfxDatabase)
             sfxDatabase->step(frameStep);
     };
-    game.frameMetrics = [] {
-        ::frameMetrics.step();
-        if (GameViewGump* view = gameViewGump()) {
-            const bool conditions[3] = {polygonWarning != 0, meshCountWarning != 0, meshMemoryWarning != 0};
-            view->updateSpeedWarnings(gameSettings.warnSpeedLimits.value != 0, conditions);
-        }
-    };
+    game.frameMetrics = [] { ::frameMetrics.step(); };
+    game.movingSupports = [] { MovingSupport::updateAll(static_cast<float>(frameStep)); };
     game.hints = updateIfPresent<hintManager>;
+    game.settleItems = [] {
+        if (gameApp->camera)
+            gameApp->camera->settleItems();
+    };
     game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {
-        if (gameApp->camera) {
-            gameApp->camera->settleItems();
+        if (gameApp->camera)
             gameApp->camera->update();
-            // A running scripted camera steps after the camera (it may end and delete itself).
-            if (ScriptedCameraBase* scripted = gameApp->camera->scriptedCamera())
-                scripted->update();
-        }
     };
     game.weather = [] {
         if (worldClock)
@@ -92,6 +87,18 @@ FrameSteps FrameSteps::game()
     };
     game.lights = updateIfPresent<lightManager>;
     game.render = [] { gameApp->render(); };
+    // The scripted camera may end and delete itself in its step.
+    game.scriptedCamera = [] {
+        if (gameApp->camera)
+            if (ScriptedCameraBase* scripted = gameApp->camera->scriptedCamera())
+                scripted->update();
+    };
+    game.speedWarnings = [] {
+        if (GameViewGump* view = gameViewGump()) {
+            const bool conditions[3] = {polygonWarning != 0, meshCountWarning != 0, meshMemoryWarning != 0};
+            view->updateSpeedWarnings(gameSettings.warnSpeedLimits.value != 0, conditions);
+        }
+    };
     return game;
 }
 
@@ -121,10 +128,14 @@ void updateGame()
     }
 
     steps.frameMetrics();
+    steps.movingSupports();
     steps.hints();
+    steps.settleItems();
     steps.saveRequests();
     steps.camera();
     steps.weather();
     steps.lights();
     steps.render();
+    steps.scriptedCamera();
+    steps.speedWarnings();
 }

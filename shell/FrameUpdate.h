@@ -26,13 +26,21 @@ struct FrameSteps {
     Step sound;
     Step soundEffects;
     Step frameMetrics;
+    // The platforms that carry items move with their riders.
+    Step movingSupports;
     Step hints;
+    // Items the camera holds come to rest.
+    Step settleItems;
     // A pending quick save or load.
     Step saveRequests;
     Step camera;
     Step weather;
     Step lights;
     Step render;
+    // A running scripted camera steps after the frame is drawn.
+    Step scriptedCamera;
+    // The speed-warning icons follow the frame metrics' flags.
+    Step speedWarnings;
 
     // The steps on the game's own managers.
     static FrameSteps game();

@@ -643,7 +643,6 @@ void GameApp::tick(std::uint32_t elapsed)
     WorldClock::setFrameTime(step);
     if (globalPhysics)
         globalPhysics->step(static_cast<float>(step) / 1000.0f);
-    MovingSupport::updateAll(static_cast<float>(step));
 
     if (processProfileEnabled) {
         for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {

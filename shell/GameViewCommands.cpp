@@ -176,11 +176,11 @@ int exitToNewCamera(const void* event)
     return exitToOldCamera(event);
 }
 
-// Sensitivity acts on presses and auto-repeats, not on the release of a tap.
+// Sensitivity acts on every event of its key: the press, each auto-repeat and the release.
 template <int Numerator, int Denominator>
 int scaleSensitivity(const void* event)
 {
-    if (event && isPress(keyEvent(event)))
+    if (event)
         pointerState.lookSensitivity *= static_cast<float>(Numerator) / static_cast<float>(Denominator);
     return 0;
 }

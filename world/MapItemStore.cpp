@@ -400,11 +400,12 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
     if (orientation)
         record->setOrientation(*orientation);
     // The fast-area entry and draw list follow the target cell. Footprints, the physics body and
-    // contact pass and an NPC item's NPC record hook in here as their services are built.
+    // contact pass hook in here as their services are built.
     if (isShown())
         followPlacement(record, hadEntry, fastAreaState);
     else
         delete fastAreaState.element;
+    followNpcRecord(record);
     ItemGumpSink::show(record);
     if (record->type() == Type::waterMarkerType && boundToFastArea())
         fastArea->refreshWaterAround(record);

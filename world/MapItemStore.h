@@ -296,6 +296,9 @@ private:
     // After a move or placement of a shown item with a body: the contact pass, then the body
     // follows the Element and its region is assigned. Null when a contact handler destroyed it.
     Item* afterBodyMove(Item* item);
+    // While a game runs, an NPC's record follows its item placed or moved in the store of the map
+    // it stands on: the record takes the item's position and the map's number.
+    void followNpcRecord(const Item* item) const;
     // Both pools set up anew and empty over the map's size; unplaced list empty.
     void emptyPools(std::uint32_t compactReservation, std::uint32_t fullReservation);
     struct Reservation;

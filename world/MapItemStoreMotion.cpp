@@ -88,15 +88,21 @@ Item* MapItemStore::moveItem(Item* item, const WorldPoint& position, const Quate
     moved = afterBodyMove(moved);
     if (!moved)
         return nullptr;
-    // During play an NPC's record follows its item.
-    if (playing() && moved->type() < Type::npcTypeCount)
-        if (std::uint8_t* record = NpcRecords::record(moved->type())) {
-            detail::storeU32(record + NpcMapNumberAt, static_cast<std::uint32_t>(mapNumber));
-            detail::storeU32(record + NpcPositionAt, static_cast<std::uint32_t>(worldX(moved)));
-            detail::storeU32(record + NpcPositionAt + 4, static_cast<std::uint32_t>(worldY(moved)));
-            detail::storeU16(record + NpcPositionAt + 8, static_cast<std::uint16_t>(moved->z()));
-        }
+    followNpcRecord(moved);
     return moved;
+}
+
+void MapItemStore::followNpcRecord(const Item* item) const
+{
+    // The map-0 store holds what NPCs carry, not where they stand.
+    if (gameMode() == 0 || mapNumber == 0 || !Item::isLive(item) || item->type() >= Type::npcTypeCount)
+        return;
+    if (std::uint8_t* record = NpcRecords::record(item->type())) {
+        detail::storeU32(record + NpcMapNumberAt, static_cast<std::uint32_t>(mapNumber));
+        detail::storeU32(record + NpcPositionAt, static_cast<std::uint32_t>(worldX(item)));
+        detail::storeU32(record + NpcPositionAt + 4, static_cast<std::uint32_t>(worldY(item)));
+        detail::storeU16(record + NpcPositionAt + 8, static_cast<std::uint16_t>(item->z()));
+    }
 }
 
 void MapItemStore::setItemOrientation(Item* item, const Quaternion& orientation)

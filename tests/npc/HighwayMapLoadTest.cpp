@@ -43,10 +43,13 @@ protected:
     void saveUnloadedMap(std::int32_t x, std::int32_t y)
     {
         MapItemStore& store = *map->itemStore();
+        // Placing the item takes the walker's record to the loaded map; it stays on the unloaded one.
+        const NPCRecord kept = npcTable[Walker];
         Item* item = make(store, Walker, x, y);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(store.savePools(false));
         store.destroyItem(item, false);
+        npcTable[Walker] = kept;
         namespace fs = std::filesystem;
         for (const auto& [folderName, name] : {std::pair{"savegame/", ItemPoolFiles::nonfixedName(Loaded)},
                                                std::pair{"static/", ItemPoolFiles::fixedName(Loaded)}}) {

@@ -34,20 +34,27 @@ FrameSteps recordingSteps()
     fake.sound = [] { ran.push_back("sound"); };
     fake.soundEffects = [] { ran.push_back("sound effects"); };
     fake.frameMetrics = [] { ran.push_back("frame metrics"); };
+    fake.movingSupports = [] { ran.push_back("moving supports"); };
     fake.hints = [] { ran.push_back("hints"); };
+    fake.settleItems = [] { ran.push_back("settle items"); };
     fake.saveRequests = [] { ran.push_back("save requests"); };
     fake.camera = [] { ran.push_back("camera"); };
     fake.weather = [] { ran.push_back("weather"); };
     fake.lights = [] { ran.push_back("lights"); };
     fake.render = [] { ran.push_back("render"); };
+    fake.scriptedCamera = [] { ran.push_back("scripted camera"); };
+    fake.speedWarnings = [] { ran.push_back("speed warnings"); };
     return fake;
 }
 
 TEST(FrameUpdate, StepsRunInTheirOrderAndOnlyWhenTheyMay)
 {
-    const std::vector<std::string> all = {"loader A", "loader B", "build count", "highways", "activities", "item gumps", "combat",
-                                          "avatar control", "sound", "sound effects", "frame metrics", "hints",
-                                          "save requests", "camera", "weather", "lights", "render"};
+    const std::vector<std::string> all = {"loader A",       "loader B",        "build count",     "highways",
+                                          "activities",     "item gumps",      "combat",          "avatar control",
+                                          "sound",          "sound effects",   "frame metrics",   "moving supports",
+                                          "hints",          "settle items",    "save requests",   "camera",
+                                          "weather",        "lights",          "render",          "scripted camera",
+                                          "speed warnings"};
     std::vector<std::string> silent = all;
     std::erase(silent, "sound");
     std::erase(silent, "sound effects");

@@ -488,17 +488,17 @@ TEST_F(GameViewGumpTest, KeyCommandsActOnTheKeyEventsTheirRowsName)
     bind("mouseSensitivity_increase", "K");
     bind("mouseSensitivity_decrease", "M");
     const float start = pointerState.lookSensitivity;
-    // A tap multiplies once (the release does nothing); each auto-repeat once more.
+    // A tap multiplies twice, at the press and at the release; each auto-repeat once more.
     key('K', true);
     key('K', false);
-    EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start * 1.25f);
+    EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start * 1.5625f);
     key('M', true);
     key('M', false);
     EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start);
     key('K', true);
     key('K', true, true);
     key('K', false);
-    EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start * 1.5625f);
+    EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start * 1.25f * 1.25f * 1.25f);
 
     bind("examine", "X");
     key('X', true);

@@ -1,6 +1,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,34 @@ TEST_F(ItemOperationsTest, ACoinInABagCarriedByAnNpcIsWhereTheNpcIs)
     EXPECT_EQ(chest->getFirstContent(), local);
 }
 
+// While a game runs, an NPC's record follows its item wherever the item is placed on a map; the
+// map-0 store, which only holds what NPCs carry, and a store outside a game leave it alone.
+TEST_F(ItemOperationsTest, PlacingAnNpcsItemTakesItsRecordAlong)
+{
+    const auto recordAt = [](int npc) {
+        const std::uint8_t* record = npcRecord(npc);
+        return std::make_pair(static_cast<int>(detail::loadU32(record + 88)),
+                              WorldPoint(static_cast<std::int32_t>(detail::loadU32(record + 92)),
+                                         static_cast<std::int32_t>(detail::loadU32(record + 96)),
+                                         static_cast<std::int16_t>(detail::loadU16(record + 100))));
+    };
+    Item* body = place(0, Npc, 5000, 5000);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(recordAt(Npc), std::make_pair(0, WorldPoint(300, 400, 12))) << "a body in map 0 is no place";
+
+    Item* standing = place(FirstMap, Npc, 1000, 1100, 5);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(recordAt(Npc), std::make_pair(FirstMap, WorldPoint(1000, 1100, 5)));
+    ItemHandle handle(standing);
+    ASSERT_TRUE(handle.place(WorldPoint(5000, 2100, 7), Quaternion(), false));
+    EXPECT_EQ(recordAt(Npc), std::make_pair(FirstMap, WorldPoint(5000, 2100, 7))) << "across a store cell";
+
+    mode = 0;
+    ASSERT_TRUE(handle.place(WorldPoint(200, 300, 0), Quaternion(), false));
+    EXPECT_EQ(recordAt(Npc), std::make_pair(FirstMap, WorldPoint(5000, 2100, 7))) << "no game runs";
+    mode = 1;
+}
+
 TEST_F(ItemOperationsTest, ContainersTakeWhatTheirCapacityAllows)
 {
     Item* avatar = place(FirstMap, 0, 3000, 3000);
@@ -233,7 +262,8 @@ TEST_F(NpcPossessionsTest, AGivenBagGoesToTheMapZeroStoreAndComesBackWhole)
     EXPECT_EQ(inside[2]->tag(), 13);
     EXPECT_EQ(store(0).getProperty(given, ItemProperty::quantity), 3);
     EXPECT_EQ(here.getProperty(worldItem, ItemProperty::firstContent), store(0).getProperty(body, ItemProperty::firstContent));
-    EXPECT_EQ(inside[1]->getWorldPosition(), WorldPoint(300, 400, 12));
+    // Carried things are where the NPC stands: its record followed its world item's placement.
+    EXPECT_EQ(inside[1]->getWorldPosition(), WorldPoint(1000, 1000, 0));
     Item* found[8];
     EXPECT_EQ(collectItemsOfTypeInMap(found, 8, FirstMap, {2000, 2000, 0}, 100, Coin, 0), 0) << "nothing left here";
 
