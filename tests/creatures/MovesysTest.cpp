@@ -298,12 +298,15 @@ protected:
         MovesysTest::TearDown();
     }
 
+    // Placing the body records its place; the record is then set 300 off in x and y, as a record
+    // saved before the body was moved would be.
     Item* placeNpc(std::int32_t x, std::int32_t y)
     {
+        MapItemStore& store = *maps[FirstMap]->itemStore();
+        Item* item = store.createItem(Dara, 7, x, y, 0, Item::flagSolid) ? store.placeItem(x, y, 0, nullptr) : nullptr;
         const std::int32_t recorded[2] = {8300, 8300};
         std::memcpy(records[Dara].data() + 92, recorded, sizeof recorded);
-        MapItemStore& store = *maps[FirstMap]->itemStore();
-        return store.createItem(Dara, 7, x, y, 0, Item::flagSolid) ? store.placeItem(x, y, 0, nullptr) : nullptr;
+        return item;
     }
 
     // The physics of every cell around the view's target is made active.
