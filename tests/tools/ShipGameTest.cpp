@@ -30,18 +30,24 @@ namespace {
 constexpr int Ship = 185;
 constexpr float PondSurface = 2000.0f;
 
-// The pond's character file with the player character moved into the water just south of the ship.
-std::string besideTheShip(const testsupport::TempDir& game)
+// Writes the pond's character file with the player character moved to (x, y, z) as `file`.
+void writePondStart(const testsupport::TempDir& game, const char* x, const char* y, const char* z, const char* file)
 {
     std::string start = testsupport::readWholeFile(game.file("sample-pond.ini"));
-    start = win::setProfileValue(start, "Init", "X", "1500");
-    start = win::setProfileValue(start, "Init", "Y", "6850");
-    start = win::setProfileValue(start, "Init", "Z", "2100");
-    return start;
+    start = win::setProfileValue(start, "Init", "X", x);
+    start = win::setProfileValue(start, "Init", "Y", y);
+    start = win::setProfileValue(start, "Init", "Z", z);
+    testsupport::writeWholeFile(game.file(file), start);
 }
 
 class ShipGame : public SampleGame {
 protected:
+    // The game starts from the pond's character file with the player character moved to (x, y, z).
+    void startAt(const char* x, const char* y, const char* z, const char* file)
+    {
+        writePondStart(game_, x, y, z, file);
+        std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", file);
+    }
     void TearDown() override
     {
         std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "0");
@@ -53,8 +59,8 @@ protected:
 
 TEST_F(ShipGame, TheShipFloatsUnderItsOwnControllerAndUseFindsIt)
 {
-    testsupport::writeWholeFile(game_.file("ship.ini"), besideTheShip(game_));
-    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "ship.ini");
+    // In the water just south of the ship.
+    startAt("1500", "6850", "2100", "ship.ini");
     bool controllerIsShips = false, found = false, lit = false;
     float water = 0.0f, lightingWater = 0.0f;
     Item* body = nullptr;
@@ -90,7 +96,8 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
     testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    testsupport::writeWholeFile(game.file("ship.ini"), besideTheShip(game));
+    // In the water just south of the ship.
+    writePondStart(game, "1500", "6850", "2100", "ship.ini");
     const std::string options = win::setProfileValue("", "Game", "Start", "ship.ini");
     // The first use puts the player character on the seat, the second (once it rides) takes the helm;
     // keys wait until the boarding camera gives the view back.
@@ -118,12 +125,7 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
 TEST_F(ShipGame, TriggerEffectsFifteenAndSixteenTakeTheNearestHelmAndLeaveIt)
 {
     // On the island, 196 units south of its bed (type 546).
-    std::string start = testsupport::readWholeFile(game_.file("sample-pond.ini"));
-    start = win::setProfileValue(start, "Init", "X", "4096");
-    start = win::setProfileValue(start, "Init", "Y", "3900");
-    start = win::setProfileValue(start, "Init", "Z", "2600");
-    testsupport::writeWholeFile(game_.file("island.ini"), start);
-    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "island.ini");
+    startAt("4096", "3900", "2600", "island.ini");
     enum { Start, AtHelm, Leaving, Done } phase = Start;
     int helmType = 0, stateAtHelm = -1, stateLeaving = -1, phaseFrame = 0;
     testsupport::runGameFrames(
@@ -168,12 +170,7 @@ TEST_F(ShipGame, TriggerEffectsFifteenAndSixteenTakeTheNearestHelmAndLeaveIt)
 TEST_F(ShipGame, TriggerEffectFifteenLooksForTheHelmWithin256Units)
 {
     // On the island, 300 units west of its bed: beyond the helm's reach.
-    std::string start = testsupport::readWholeFile(game_.file("sample-pond.ini"));
-    start = win::setProfileValue(start, "Init", "X", "3796");
-    start = win::setProfileValue(start, "Init", "Y", "4096");
-    start = win::setProfileValue(start, "Init", "Z", "2600");
-    testsupport::writeWholeFile(game_.file("island-far.ini"), start);
-    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "island-far.ini");
+    startAt("3796", "4096", "2600", "island-far.ini");
     bool tried = false;
     int stateAfter = -1;
     float distance = 0.0f;
