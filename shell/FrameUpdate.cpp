@@ -19,6 +19,8 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SaveRoundTrip.h"
+#include "shell/ScriptedInput.h"
 #include "shell/WorldClock.h"
 #include "shell/GameViewGump.h"
 #include "shell/debug/FrameMetrics.h"
@@ -76,7 +78,11 @@ FrameSteps FrameSteps::game()
         if (gameApp->camera)
             gameApp->camera->settleItems();
     };
-    game.saveRequests = SaveGameManager::serveRequests;
+    // A player's request first; else the test seam's save and load, at the same moment.
+    game.saveRequests = [] {
+        if (!SaveGameManager::serveRequests())
+            SaveRoundTrip::serve(ScriptedInput::pacedTime());
+    };
     game.camera = [] {
         if (gameApp->camera)
             gameApp->camera->update();

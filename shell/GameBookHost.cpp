@@ -433,7 +433,7 @@ void GameBookHost::completeSale(const std::vector<int>& types, std::int64_t valu
 
 bool GameBookHost::canSave() const
 {
-    return npcTable[0].hitPoints != 0 && SaveGameManager::saveLockCount == 0;
+    return SaveGameManager::savingAllowed();
 }
 
 std::string GameBookHost::saveFolder() const

@@ -34,6 +34,7 @@
 #include "scene/BitmapManager.h"
 #include "shell/FrameUpdate.h"
 #include "shell/CharacterFile.h"
+#include "shell/ClockNearWrap.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
@@ -43,6 +44,7 @@
 #include "shell/GameTime.h"
 #include "shell/InstalledHooks.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SaveRoundTrip.h"
 #include "render/DeviceListDialog.h"
 #include "shell/ScriptedInput.h"
 #include "shell/ScriptTargets.h"
@@ -347,6 +349,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
 
+    // Before anything reads the tick count.
+    ClockNearWrap::loadFromEnvironment();
     // Read before start-up so that its dialog actions can answer a device choice.
     ScriptedInput script;
     script.loadFromEnvironment();
@@ -358,9 +362,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     if (pacedAnimation) {
         ScriptedInput::loadFixedFrameFromEnvironment();
         ScriptedInput::paceFrame(win::timeGetTime());
+        ClockNearWrap::startPacedTime();
         QOAnimCon::setTickSource(ScriptedInput::pacedTime);
         QOMovementCon::setTickSource(ScriptedInput::pacedTime);
         GameTick::setTimeSources(ScriptedInput::pacedTime, nullptr);
+        SaveRoundTrip::loadFromEnvironment(ScriptedInput::pacedTime());
     }
 
     // Data files the game cannot use are told with the start-up's outcome, and once it is over
@@ -373,9 +379,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         StartupReport::show();
         FileProblems::setSink(nullptr);
         shutdownRuntime();
+        ClockNearWrap::turnOff();
         return startupFailedExitCode;
     }
     StartupReport::show();
+    ClockNearWrap::startWorldClock();
     // Start-up has run every installer and entered the world: a hook still empty is a fault.
     reportEmptyHooks();
     FileProblems::setSink([](const std::string& line) {
@@ -421,6 +429,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         QOAnimCon::setTickSource(nullptr);
         QOMovementCon::setTickSource(nullptr);
         GameTick::setTimeSources(nullptr, nullptr);
+        SaveRoundTrip::setInterval(0, 0);
     }
+    ClockNearWrap::turnOff();
     return theApp.exitCode;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/CrashBox.h"
+#include "npc/NPCRecord.h"
 #include "shell/GameApp.h"
 #include "ui/MessageGump.h"
 
@@ -78,7 +79,12 @@ void SaveGameManager::requestQuickLoad(int /*key*/, std::uint32_t flags)
     currentFile = QuickSaveFile;
 }
 
-void SaveGameManager::serveRequests()
+bool SaveGameManager::savingAllowed()
+{
+    return npcTable[0].hitPoints != 0 && saveLockCount == 0;
+}
+
+bool SaveGameManager::serveRequests()
 {
     if (quickSavePending) {
         writeProcesses(QuickSaveFile);
@@ -87,7 +93,10 @@ void SaveGameManager::serveRequests()
             load(requestedSlot);
         else
             readProcesses(QuickSaveFile);
+    } else {
+        return false;
     }
+    return true;
 }
 
 SaveGameManager::MessageSink SaveGameManager::setMessageSink(MessageSink sink)

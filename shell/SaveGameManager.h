@@ -34,6 +34,9 @@ public:
     static constexpr std::uint32_t ProcessesSecondVersion = 2;
     static constexpr int EndMark = -1;
     static constexpr int HighestSavedType = 228;
+    // The slot of the save-and-load test seam (SaveRoundTrip): its file, savegame/roundtrip.sav, is
+    // none of the player's slots, and saving or loading it leaves start.dat alone.
+    static constexpr int ScratchSlot = -2;
 
     // The save stream (SaveStream's current file and error flag under their save-game names).
     static std::FILE*& stream;
@@ -67,11 +70,14 @@ public:
             unlockSaving();
     }
     static void requestLoad(int slot);
+    // What the player may do now: save (the avatar lives and nothing locks saving).
+    static bool savingAllowed();
     // Key-command handlers: act on a fresh press only (flag 0x20 set, 0x10000 clear).
     static void requestQuickSave(int key, std::uint32_t flags);
     static void requestQuickLoad(int key, std::uint32_t flags);
-    // Serves one pending request; run once per frame by the frame update.
-    static void serveRequests();
+    // Serves one pending request; run once per frame by the frame update. Answers whether one was
+    // pending.
+    static bool serveRequests();
 
     // The processes file. writeProcesses writes nothing while saving is locked; otherwise it writes
     // the whole file (and the pool file of every loaded map) and leaves streamError telling whether
@@ -104,14 +110,16 @@ public:
     static FatalHandler setFatalHandler(FatalHandler handler);
     static void fatal(const char* text);
 
-    // Save games in slots: the slot file q7game%d.sav with its header and members.
-    static void save(int slot, const char* firstText, const char* label);
+    // Save games in slots: the slot file q7game%d.sav with its header and members. Answers whether
+    // the slot was written (a slot of 0 or less, but the scratch slot, writes nothing).
+    static bool save(int slot, const char* firstText, const char* label);
     // A missing slot starts a new game. A slot that cannot be read whole is refused with the game
     // and its member files as they were; when its processes file fails after the game was torn
     // down (a process it cannot rebuild included), the game comes back as it was when the load
     // began. Both failures are shown, naming the slot file and what of it is damaged, on standard
-    // error and in the box, and delete start.dat.
-    static void load(int slot);
+    // error and in the box, and delete start.dat. Answers whether the slot was loaded. The scratch
+    // slot's failures are logged instead, and a missing scratch slot is a failure, not a new game.
+    static bool load(int slot);
     // Names the slot in start.dat, replacing the file whole.
     static void writeStartFile(int slot);
 };

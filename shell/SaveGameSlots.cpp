@@ -45,6 +45,8 @@ constexpr int MapCount = GameMapTable::mapCount;
 
 std::string slotPath(int slot, const char* extension)
 {
+    if (slot == SaveGameManager::ScratchSlot)
+        return dataPath("savegame", (std::string("roundtrip.") + extension).c_str());
     char name[32];
     std::snprintf(name, sizeof name, "q7game%d.%s", slot, extension);
     return dataPath(slot == 0 ? "static" : "savegame", name);
@@ -71,32 +73,49 @@ void runSoundUpdate()
         soundManager->update();
 }
 
-void saveFailed()
+bool isScratch(int slot)
 {
+    return slot == SaveGameManager::ScratchSlot;
+}
+
+// The player is told and start.dat goes; the scratch slot's failure is only logged.
+bool saveFailed(int slot)
+{
+    if (isScratch(slot)) {
+        logMessage("%s", SaveFailed);
+        return false;
+    }
     SaveGameManager::showMessage(SaveFailed);
     deleteStartFile();
+    return false;
 }
 
 // The slot's file name, as the player's messages name it.
 std::string slotName(int slot)
 {
-    return "q7game" + std::to_string(slot) + ".sav";
+    return isScratch(slot) ? "roundtrip.sav" : "q7game" + std::to_string(slot) + ".sav";
 }
 
 // "Error reading save game", with the slot file and what of it is damaged, on standard error and
-// in the box.
+// in the box (only in the log for the scratch slot).
 void reportLoadFailure(int slot, const std::string& reason)
 {
     const std::string text = std::string(LoadFailed) + " " + slotName(slot) + ": " + reason;
+    if (isScratch(slot)) {
+        logMessage("%s", text.c_str());
+        return;
+    }
     std::fprintf(stderr, "%s\n", text.c_str());
     SaveGameManager::showMessage(text.c_str());
 }
 
-void loadFailed(int slot, const std::string& reason)
+bool loadFailed(int slot, const std::string& reason)
 {
     SaveGameManager::streamError = true;
     reportLoadFailure(slot, reason);
-    deleteStartFile();
+    if (!isScratch(slot))
+        deleteStartFile();
+    return false;
 }
 
 // While a slot loads, the running game is kept: a process the slot cannot rebuild refuses the slot
@@ -360,25 +379,21 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
     return slot;
 }
 
-void SaveGameManager::save(int slot, const char* firstText, const char* label)
+bool SaveGameManager::save(int slot, const char* firstText, const char* label)
 {
-    if (saveLockCount > 0) {
-        savegameslots::saveFailed();
-        return;
-    }
+    if (saveLockCount > 0)
+        return savegameslots::saveFailed(slot);
     streamError = false;
-    if (slot <= 0)
-        return;
+    if (slot <= 0 && !savegameslots::isScratch(slot))
+        return false;
     const std::string temporary = savegameslots::slotPath(slot, "tmp");
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         win::createDirectory(dataPath("savegame", "").c_str());
         file = std::fopen(temporary.c_str(), "wb");
     }
-    if (!file) {
-        savegameslots::saveFailed();
-        return;
-    }
+    if (!file)
+        return savegameslots::saveFailed(slot);
 
     bool ok = true;
     {
@@ -438,23 +453,26 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
     if (!ok || !win::replaceFile(temporary.c_str(), savegameslots::slotPath(slot, "sav").c_str())) {
         streamError = true;
         win::deleteFile(temporary.c_str());
-        savegameslots::saveFailed();
-        return;
+        return savegameslots::saveFailed(slot);
     }
-    writeStartFile(slot);
+    if (slot > 0)
+        writeStartFile(slot);
+    return true;
 }
 
-void SaveGameManager::load(int slot)
+bool SaveGameManager::load(int slot)
 {
     loadPending = false;
     requestedSlot = -1;
     streamError = false;
     SaveGameHeader read = header;
     std::FILE* file = std::fopen(savegameslots::slotPath(slot, "sav").c_str(), "rb");
+    if (!file && savegameslots::isScratch(slot))
+        return savegameslots::loadFailed(slot, "it is missing");
     if (!file) {
         // No such slot: a new game, from the default header.
         savegameslots::startNewGame(SaveGameHeader{});
-        return;
+        return true;
     }
     // Everything is checked before the running game is touched: a damaged slot is reported and the
     // game goes on.
@@ -467,24 +485,18 @@ void SaveGameManager::load(int slot)
         if (why.empty())
             why = valid ? "its map " + std::to_string(read.startMap) + " does not exist" : "its header is damaged";
         logMessage("%s: %s", savegameslots::slotPath(slot, "sav").c_str(), why.c_str());
-        savegameslots::loadFailed(slot, why);
-        return;
+        return savegameslots::loadFailed(slot, why);
     }
     const bool staged = savegameslots::stageMembers(file, members);
     std::fclose(file);
-    if (!staged) {
-        savegameslots::loadFailed(slot, "its members could not be unpacked into savegame");
-        return;
-    }
-    if (!savegameslots::keepRunningGame()) {
-        savegameslots::loadFailed(slot, "the running game could not be kept while it loads");
-        return;
-    }
+    if (!staged)
+        return savegameslots::loadFailed(slot, "its members could not be unpacked into savegame");
+    if (!savegameslots::keepRunningGame())
+        return savegameslots::loadFailed(slot, "the running game could not be kept while it loads");
     if (!savegameslots::moveMembers(savegameslots::StagingFolder, "")) {
         savegameslots::moveMembers(savegameslots::KeptFolder, "");
         win::deleteFile(savegameslots::memberPath(savegameslots::KeptFolder, savegameslots::RunningGame).c_str());
-        savegameslots::loadFailed(slot, "its members could not be moved into savegame");
-        return;
+        return savegameslots::loadFailed(slot, "its members could not be moved into savegame");
     }
     const SaveGameHeader previous = header;
     header = read;
@@ -500,13 +512,13 @@ void SaveGameManager::load(int slot)
         const std::string damaged = "the " + failedBlock + " is damaged";
         header = previous;
         savegameslots::restoreKeptGame();
-        savegameslots::loadFailed(slot, damaged);
-        return;
+        return savegameslots::loadFailed(slot, damaged);
     }
     savegameslots::deleteMembers(savegameslots::KeptFolder);
     win::deleteFile(savegameslots::memberPath(savegameslots::KeptFolder, savegameslots::RunningGame).c_str());
     if (slot > 0)
         writeStartFile(slot);
-    else
+    else if (!savegameslots::isScratch(slot))
         savegameslots::deleteStartFile();
+    return true;
 }

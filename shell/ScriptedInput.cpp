@@ -358,6 +358,16 @@ bool ScriptedInput::loadFixedFrameFromEnvironment()
     return true;
 }
 
+bool ScriptedInput::parseWholeNumber(const std::string& text, unsigned long long limit, unsigned long long& value)
+{
+    return parseNumber(text, limit, value);
+}
+
+void ScriptedInput::setPacedTime(std::uint32_t ms)
+{
+    pacedTicks = ms;
+}
+
 std::uint32_t ScriptedInput::pacedTime()
 {
     return pacedTicks;

@@ -119,6 +119,8 @@ public:
     // plays an animation over as many frames as a quick one instead of passing its markers in one.
     static void paceFrame(std::uint32_t now);
     static std::uint32_t pacedTime();
+    // Sets the animation time (a test seam starts it just before its wrap).
+    static void setPacedTime(std::uint32_t ms);
     // A fixed frame for tests (milliseconds, 1 to MaxFixedFrameMs; 0 paces by the ticks): every
     // frame advances the animation time by it, however long the frame took, and the script's clock
     // by it up to MaxStepMs, as a machine whose every frame takes that long would.
@@ -127,6 +129,9 @@ public:
     // Reads the fixed frame Q7_FRAME_MS gives; none when it is unset. False (reported, no fixed
     // frame) for a value that is not a whole number of milliseconds from 1 to MaxFixedFrameMs.
     static bool loadFixedFrameFromEnvironment();
+    // A whole unsigned number (decimal, or hexadecimal after 0x) up to limit, as the script and the
+    // test seams' variables write them.
+    static bool parseWholeNumber(const std::string& text, unsigned long long limit, unsigned long long& value);
 
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
     // one holds. A view, screenshot, flag, give, drop, use or effect due after a message or view sent in the same

@@ -41,7 +41,7 @@ FloatingPlatform::FloatingPlatform() : MovingSupport(typeNumber) {}
 FloatingPlatform::FloatingPlatform(Item* platform) : MovingSupport(platform)
 {
     type_ = typeNumber;
-    time = static_cast<float>(randomBelow(10000)) * static_cast<float>(randomBelow(1000)) / 1000.0f;
+    time = ownClockStart(static_cast<float>(randomBelow(10000)) * static_cast<float>(randomBelow(1000)) / 1000.0f);
     if (platform->flags() & flagSharePhase)
         for (MovingSupport* other : all()) {
             Item* item = other->platform().get();

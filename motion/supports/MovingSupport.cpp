@@ -26,6 +26,7 @@ namespace movingsupport {
 
 std::list<MovingSupport*> supports;
 bool moving = false;
+float clockLead = 0.0f;
 
 struct RiderLink {
     ItemHandle item;
@@ -90,6 +91,16 @@ std::list<MovingSupport*>& MovingSupport::supportList() { return movingsupport::
 bool MovingSupport::ridersMoving() { return movingsupport::moving; }
 
 void MovingSupport::setRidersMoving(bool on) { movingsupport::moving = on; }
+
+float MovingSupport::ownClockStart(float phase)
+{
+    return movingsupport::clockLead > 0.0f ? ownClockWrap - movingsupport::clockLead : phase;
+}
+
+void MovingSupport::startClocksNearWrap(float leadSeconds)
+{
+    movingsupport::clockLead = std::clamp(leadSeconds, 0.0f, ownClockWrap);
+}
 
 QOMovementCon* MovingSupport::controllerOf(const Item* item)
 {

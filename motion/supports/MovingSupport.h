@@ -89,6 +89,13 @@ public:
     static const std::list<MovingSupport*>& all();
     static bool ridersMoving();
 
+    // The own clocks of the floating supports and vehicles run in seconds and wrap at ownClockWrap.
+    // ownClockStart is where a new one starts: at phase, or lead seconds before the wrap while a
+    // test seam has set startClocksNearWrap (0 turns it off).
+    static constexpr float ownClockWrap = 10000.0f;
+    static float ownClockStart(float phase);
+    static void startClocksNearWrap(float leadSeconds);
+
     std::int32_t type() const { return type_; }
     const ItemHandle& platform() const { return platform_; }
     const std::list<SupportRider>& riders() const { return riders_; }

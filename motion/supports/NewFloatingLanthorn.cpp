@@ -1,5 +1,6 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 
+#include "motion/supports/MovingSupport.h"
 #include "motion/supports/PathPlatform.h"
 #include "core/SaveFields.h"
 #include "core/SaveStream.h"
@@ -37,6 +38,7 @@ NewFloatingLanthorn* NewFloatingLanthorn::start(Item* item)
 {
     auto* process = new NewFloatingLanthorn;
     process->lantern = item;
+    process->time = MovingSupport::ownClockStart(0.0f);
     process->addItem(item);
     process->setMapToCurrent();
     // Home is where it starts, also for one that sets off along its path: a stop floats it there.

@@ -83,7 +83,7 @@ SteerableVehicle::SteerableVehicle() : MovingSupport(typeNumber) {}
 SteerableVehicle::SteerableVehicle(Item* platform) : MovingSupport(platform)
 {
     type_ = typeNumber;
-    time = static_cast<float>(randomBelow(10000)) * static_cast<float>(randomBelow(1000)) / 1000.0f;
+    time = ownClockStart(static_cast<float>(randomBelow(10000)) * static_cast<float>(randomBelow(1000)) / 1000.0f);
 }
 
 SteerableVehicle::~SteerableVehicle() = default;

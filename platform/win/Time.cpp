@@ -1,14 +1,26 @@
 #include "platform/win/Time.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace win {
 
+namespace {
+
+std::atomic<DWORD> tickOffset{0};
+
+} // namespace
+
 DWORD getTickCount()
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<DWORD>(static_cast<std::uint64_t>(ms.count()));
+    return static_cast<DWORD>(static_cast<std::uint64_t>(ms.count())) + tickOffset.load(std::memory_order_relaxed);
+}
+
+void setTickOffset(DWORD offset)
+{
+    tickOffset.store(offset, std::memory_order_relaxed);
 }
 
 DWORD timeGetTime() { return getTickCount(); }

@@ -12,6 +12,10 @@ DWORD getTickCount();
 // The multimedia timer: the same clock as getTickCount.
 DWORD timeGetTime();
 
+// Moves getTickCount (and timeGetTime) on by offset milliseconds from now on, so that a test can
+// start the clock just before its wrap; 0 gives the steady clock's own reading back.
+void setTickOffset(DWORD offset);
+
 // Blocks the calling thread until getTickCount has moved on from its reading at the call: a sleep
 // to the next millisecond boundary of the clock, with no spinning.
 void sleepUntilNextTick();

@@ -77,6 +77,17 @@ inline void writeStartHere(const TempDir& game, int map, int x, int y, int z, in
                                                     std::to_string(time) + "\r\n" + extra);
 }
 
+// The lines of the log that the pattern finds, each with its line end.
+inline std::string linesMatching(const std::string& log, const std::regex& pattern)
+{
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, pattern))
+            lines += line + "\n";
+    return lines;
+}
+
 // The lines of the log where the game asked for a service it has not connected: a trigger effect
 // or a talk hook without its service, a usecode service not in the game, a hook the game's
 // installers left empty (shell/InstalledHooks).
@@ -84,17 +95,20 @@ inline std::string missingServiceLines(const std::string& log)
 {
     static const std::regex missing(R"(Trigger effect -?\d+: no service: ignored|talk: no \w+ hook|)"
                                     R"(usecode: .* is not in the game yet|hooks: \S+ is empty)");
-    std::string lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, missing))
-            lines += line + "\n";
-    return lines;
+    return linesMatching(log, missing);
+}
+
+// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed.
+inline std::string failedRoundTripLines(const std::string& log)
+{
+    static const std::regex failed(R"(save: round trip \d+ at \d+ ms failed)");
+    return linesMatching(log, failed);
 }
 
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
-// the log. A log where the game asked for a service it lacks fails the test. program is the file
+// the log. A log where the game asked for a service it lacks, or where a round trip of the
+// save-and-load seam failed, fails the test. program is the file
 // in game that is started: q7, or a launcher the test placed there that runs ./q7.
 inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log,
                        const std::string& program = "q7")
@@ -118,34 +132,44 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     log = readWholeFile(game.file("stderr.txt"));
     if (const std::string lines = missingServiceLines(log); !lines.empty())
         ADD_FAILURE() << "the game asked for services it lacks:\n" << lines;
+    if (const std::string lines = failedRoundTripLines(log); !lines.empty())
+        ADD_FAILURE() << "a save and load of the running game failed:\n" << lines;
     return exitCode;
 }
 
-// While it lives, the games this process starts make every frame frameMs long (Q7_FRAME_MS; null
-// leaves the frames as they are); the value from outside, if any, comes back after it.
-class LongFrames {
+// While it lives, the games this process starts see the environment variable with the value (null
+// leaves it as it is); the value from outside, if any, comes back after it.
+class ScopedEnvironment {
 public:
-    explicit LongFrames(const char* frameMs) : set_(frameMs != nullptr)
+    ScopedEnvironment(const char* name, const char* value) : name_(name), set_(value != nullptr)
     {
         if (!set_)
             return;
-        if (const char* outer = std::getenv("Q7_FRAME_MS"))
+        if (const char* outer = std::getenv(name))
             outer_ = outer;
-        setenv("Q7_FRAME_MS", frameMs, 1);
+        setenv(name, value, 1);
     }
-    ~LongFrames()
+    ~ScopedEnvironment()
     {
         if (set_ && outer_.empty())
-            unsetenv("Q7_FRAME_MS");
+            unsetenv(name_);
         else if (set_)
-            setenv("Q7_FRAME_MS", outer_.c_str(), 1);
+            setenv(name_, outer_.c_str(), 1);
     }
-    LongFrames(const LongFrames&) = delete;
-    LongFrames& operator=(const LongFrames&) = delete;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    const char* name_;
     bool set_;
     std::string outer_;
+};
+
+// While it lives, the games this process starts make every frame frameMs long (Q7_FRAME_MS; null
+// leaves the frames as they are).
+class LongFrames : public ScopedEnvironment {
+public:
+    explicit LongFrames(const char* frameMs) : ScopedEnvironment("Q7_FRAME_MS", frameMs) {}
 };
 
 // Script lines that press and release the key (virtual-key code, scan code).

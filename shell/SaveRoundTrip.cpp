@@ -1,0 +1,77 @@
+#include "shell/SaveRoundTrip.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/CrashBox.h"
+#include "npc/NPCRecord.h"
+#include "shell/SaveGameManager.h"
+#include "shell/ScriptedInput.h"
+#include "ui/JournalBook.h"
+
+namespace {
+
+std::uint32_t intervalMs = 0;
+std::uint32_t lastTrip = 0;
+int tripCount = 0;
+
+// The moment lets a player save: nothing locks saving, no book is open (the journal's save page
+// opens over the running world) and the player character is not dead. The test worlds' own setup
+// (hit points or a journal their character files leave out) does not count.
+bool playerCouldSave()
+{
+    return SaveGameManager::saveLockCount == 0 && !currentBook && !(npcTable[0].flags & NPCRecord::flagDead);
+}
+
+} // namespace
+
+bool SaveRoundTrip::loadFromEnvironment(std::uint32_t now)
+{
+    setInterval(0, now);
+    const char* text = std::getenv("Q7_SAVE_EVERY");
+    if (!text || !*text)
+        return true;
+    unsigned long long ms = 0;
+    if (!ScriptedInput::parseWholeNumber(text, MaxIntervalMs, ms) || ms == 0) {
+        std::fprintf(stderr, "Q7_SAVE_EVERY %s: not an interval of 1 to %u ms; no round trips\n", text,
+                     static_cast<unsigned>(MaxIntervalMs));
+        logMessage("Q7_SAVE_EVERY %s: not an interval of 1 to %u ms; no round trips", text,
+                   static_cast<unsigned>(MaxIntervalMs));
+        return false;
+    }
+    setInterval(static_cast<std::uint32_t>(ms), now);
+    logMessage("Q7_SAVE_EVERY: a save and load every %u ms", static_cast<unsigned>(ms));
+    return true;
+}
+
+void SaveRoundTrip::setInterval(std::uint32_t ms, std::uint32_t now)
+{
+    intervalMs = ms;
+    lastTrip = now;
+    tripCount = 0;
+}
+
+std::uint32_t SaveRoundTrip::interval()
+{
+    return intervalMs;
+}
+
+int SaveRoundTrip::trips()
+{
+    return tripCount;
+}
+
+bool SaveRoundTrip::serve(std::uint32_t now)
+{
+    if (intervalMs == 0 || now - lastTrip < intervalMs || !playerCouldSave())
+        return false;
+    lastTrip = now;
+    const int trip = ++tripCount;
+    if (!SaveGameManager::save(SaveGameManager::ScratchSlot, nullptr, "round trip"))
+        logMessage("save: round trip %d at %u ms failed: the save", trip, static_cast<unsigned>(now));
+    else if (!SaveGameManager::load(SaveGameManager::ScratchSlot))
+        logMessage("save: round trip %d at %u ms failed: the load", trip, static_cast<unsigned>(now));
+    else
+        logMessage("save: round trip %d at %u ms", trip, static_cast<unsigned>(now));
+    return true;
+}
