@@ -149,6 +149,37 @@ public:
     ClockTime restedAt;
     ClockTime sleepStart;
     std::int32_t rested = 0;
+    // The game speed factor lying down set, 0 when lying left it alone (in the helm's place).
+    std::int32_t sleepSpeed = 0;
+
+    // What a save keeps of the avatar's item use, seat and bed (AvatarControlSave.cpp): the item in
+    // use and its use timer, the seat and bed states with their points, step height, timer and bed
+    // variant, the rest times and the game speed lying set. A save taken while the avatar sits,
+    // lies or reaches for an item thus loads with it still doing so.
+    struct Record {
+        static constexpr std::uint32_t version = 1;
+        std::uint32_t item = 0;             // the item in use: its handle row, 0 for none
+        std::int32_t useTimer = 0;
+        std::int32_t seatState = NoSeat;
+        std::int32_t bedState = NoSeat;
+        Vector3 seatPoint;
+        Vector3 returnPoint;
+        float savedStepHeight = 0.0f;
+        std::int32_t standTimer = 0;
+        std::int32_t bedVariant = 0;
+        ClockTime restedAt;
+        ClockTime sleepStart;
+        std::int32_t rested = 0;
+        std::int32_t sleepSpeed = 0;
+        // Through the save stream; read answers false (the stream's error set) for a record cut
+        // short, of another version or with a state out of range.
+        void write() const;
+        bool read();
+    };
+    Record record() const;
+    // After the rest of a saved game is loaded (the item handles bound): takes the record's use and
+    // seat; a bed lain in sets the game speed it had.
+    void restore(const Record& saved);
 
     ItemHandle controlledItem;
     // The item being used.

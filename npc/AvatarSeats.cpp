@@ -227,6 +227,7 @@ void AvatarControl::lieDown()
     logMessage("avatar: lies on %d", bed->type());
     AvatarControlWorld& world = avatarControlWorld();
     world.setGameSpeed(avatarseats::SleepSpeed);
+    sleepSpeed = avatarseats::SleepSpeed;
     rested = 0;
     world.worldTime(sleepStart.day, sleepStart.time);
 }
@@ -290,6 +291,7 @@ bool AvatarControl::getUp(bool stand)
         if (!chair) {
             AvatarControlWorld& world = avatarControlWorld();
             world.setGameSpeed(1);
+            sleepSpeed = 0;
             world.restartFrameTime(avatarseats::FrameRestartMs);
         }
         standUp(state, chair ? avatarseats::StandUp : avatarseats::GetOutOfBed + (bedVariant ? avatarseats::VariantOffset : 0));
@@ -330,6 +332,7 @@ void AvatarControl::endBed()
 {
     AvatarControlWorld& world = avatarControlWorld();
     world.setGameSpeed(1);
+    sleepSpeed = 0;
     freeSeat(bedState, false);
     if (Item* body = controlledItem.get(); Item::isLive(body))
         world.setCameraYaw(body->getOrientation().getRotationZ() + avatarseats::Pi);
@@ -341,6 +344,7 @@ void AvatarControl::clearSeats()
         avatarControlWorld().setGameSpeed(1);
     seatState = bedState = NoSeat;
     standTimer = 0;
+    sleepSpeed = 0;
 }
 
 void AvatarControl::lieInNearestBed(int radius)

@@ -359,6 +359,7 @@ bool SaveGameManager::writeProcesses(const char* path)
     blocks.combat.save();
     blocks.journalNotes.save();
     blocks.sound.save();
+    blocks.avatarUse.save();
 
     if (stream && std::fclose(stream) != 0)
         streamError = true;
@@ -464,7 +465,6 @@ bool SaveGameManager::readProcesses(const char* path)
             magicManager->fixLoadedEntries();
     }
     ok = ok && blockRead(blocks.combat.load(), "combat block");
-    ItemHandleTable::finishLoad();
     if (ok && gameApp)
         gameApp->bindAvatarControl();
     if (ok) {
@@ -473,7 +473,11 @@ bool SaveGameManager::readProcesses(const char* path)
             if (combatSystem->getCombatant(npc))
                 clearGestureCallbacks(npc);
     }
-    ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block");
+    ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
+         blockRead(blocks.avatarUse.load(), "avatar use block");
+    // Rows no block took a reference on go only now: the avatar's use record, last in the file,
+    // names the item in use by its row.
+    ItemHandleTable::finishLoad();
     finishReading(!ok);
     return ok;
 }

@@ -15,6 +15,7 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
@@ -267,6 +268,30 @@ bool loadHints()
     return SaveStream::readU32(version) && SaveStream::readU32(count) && count == 0 && skipBytes(4 * 4);
 }
 
+void saveAvatarUse()
+{
+    (::avatarControl ? ::avatarControl->record() : AvatarControl::Record{}).write();
+}
+
+// Saves from before the avatar's use had a record end before it.
+bool loadAvatarUse()
+{
+    std::FILE* file = SaveStream::current;
+    if (!file || SaveStream::error)
+        return false;
+    const int next = std::fgetc(file);
+    if (next == EOF)
+        return true;
+    if (std::ungetc(next, file) == EOF)
+        return false;
+    AvatarControl::Record record;
+    if (!record.read())
+        return false;
+    if (::avatarControl)
+        ::avatarControl->restore(record);
+    return true;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -449,6 +474,7 @@ SaveBlocks SaveBlocks::game()
             return skipBytes(count * SoundManager::MusicNodeRecordSize);
         },
     };
+    game.avatarUse = {saveAvatarUse, loadAvatarUse};
     return game;
 }
 

@@ -30,6 +30,8 @@ struct SaveBlocks {
     Block combat;
     Block journalNotes;
     Block sound;
+    // The avatar's item use, seat and bed; saves from before it end with the sound block.
+    Block avatarUse;
 
     // The blocks of the game's own managers.
     static SaveBlocks game();

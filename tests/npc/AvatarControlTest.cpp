@@ -4,6 +4,7 @@
 
 #include "Gumps/GumpEvent.h"
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/AvatarControl.h"
 #include "npc/AvatarCombatant.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -746,4 +749,80 @@ TEST_F(AvatarControlTest, EndingTheGameWhileLyingGivesTimeItsNormalSpeed)
     ASSERT_EQ(control.bedState, AvatarControl::WalkingThere);
     control.init();
     EXPECT_EQ(world.gameSpeed, 1);
+}
+
+// A save taken while the avatar sits or lies keeps the seat: the record read back into a reset
+// control (as a load resets it) has it seated on the same chair or lying with time fast, and a
+// click stands it up and frees the seat. Damaged records are refused.
+TEST_F(AvatarControlTest, ASeatOrBedSavedWhileInUseCarriesOnAfterTheLoad)
+{
+    for (const bool bed : {false, true}) {
+        Item* seat = makeItem(bed ? 546 : ChairType, 1100, 1000);
+        bed ? control.goToBed(seat) : control.takeSeat(seat);
+        npcTable[0].positionX = 1100;
+        npcTable[0].positionY = 1000;
+        control.onSeatWalkEnded();
+        runFrames(*con, 50);   // the last getting-up walk ends
+        control.update(20);
+        // The saved handle table keeps the seat's row across the load.
+        const ItemHandle kept(seat);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            control.record().write();
+            ASSERT_FALSE(SaveStream::error);
+        }
+        control.reset();
+        control.setControlledObject(avatar);
+        EXPECT_EQ(world.gameSpeed, 1);
+        std::rewind(file);
+        AvatarControl::Record saved;
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(saved.read()) << bed;
+        }
+        std::fclose(file);
+        control.restore(saved);
+        const std::int32_t& state = bed ? control.bedState : control.seatState;
+        EXPECT_EQ(state, AvatarControl::Seated) << bed;
+        EXPECT_EQ(control.interactionItem.get(), seat);
+        EXPECT_EQ(world.gameSpeed, bed ? 200 : 1);
+        ASSERT_TRUE(control.getUp(true));
+        for (int n = 0; n < 80; ++n)
+            control.update(20);
+        EXPECT_EQ(state, AvatarControl::NoSeat) << bed;
+        EXPECT_FALSE(seat->flags() & 0x4000) << bed;
+        EXPECT_EQ(world.gameSpeed, 1);
+    }
+
+    struct Damage {
+        std::size_t at;       // the word changed
+        std::uint32_t word;   // its new value; cut there when ~0
+    };
+    for (const Damage d : {Damage{0, 2}, Damage{3, 5}, Damage{4, 0xFFFFFFFF - 1}, Damage{2, 0x80000000},
+                           Damage{6, ~0u}}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            AvatarControl::Record{}.write();
+        }
+        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        if (d.word == ~0u)
+            bytes.resize(d.at * 4);
+        else
+            std::memcpy(bytes.data() + d.at * 4, &d.word, 4);
+        std::fclose(file);
+        file = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::rewind(file);
+        AvatarControl::Record read;
+        SaveStreamScope scope(file);
+        EXPECT_FALSE(read.read()) << d.at;
+        EXPECT_TRUE(SaveStream::error);
+        std::fclose(file);
+    }
 }

@@ -368,7 +368,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         // Found damaged only while the running game is already torn down: it comes back.
         {"processes cut in the story flags", processesCut(100), "the story flag block is damaged"},
         {"processes cut halfway", processesCut(processesLength / 2), "the NPC data block is damaged"},
-        {"processes without their last byte", processesCut(processesLength - 1), "the sound block is damaged"},
+        {"processes without their last byte", processesCut(processesLength - 1), "the avatar use block is damaged"},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
@@ -400,6 +400,17 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
         EXPECT_TRUE(fatals().empty()) << c.what;
     }
+
+    // A slot saved before the avatar's use had its record ends with the sound block: it loads.
+    constexpr std::size_t avatarUseRecord = 80;
+    testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), processesCut(processesLength - avatarUseRecord));
+    messages().clear();
+    runGame([&](int frame) {
+        if (frame == 1)
+            SaveGameManager::requestLoad(3);
+        return frame < 3;
+    });
+    EXPECT_TRUE(messages().empty()) << messages().back();
 }
 
 TEST_F(SaveGameTest, AStartThatCannotContinueTheSlotOfStartDatSaysWhyAndBeginsANewGame)

@@ -2,7 +2,7 @@
 // on the hollow's north slope, sits down and gets up at the next click; on the island of the deep
 // pond (map 9) it lies down in the bed, sleeps (time running 200 times as fast) until the sleep
 // restores it, and gets up at a click; the gate stone on the north slope takes it to the island and
-// the island's stone back.
+// the island's stone back; a save taken while it sits or lies loads with it still there.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -69,6 +69,41 @@ TEST(SeatsGame, ASleepInTheIslandBedRestoresTheCharacter)
     EXPECT_LT(lying, rested) << log;
     EXPECT_LT(rested, up) << log;
     EXPECT_EQ(log.find("avatar: rested", rested + 1), std::string::npos) << "restored twice in one sleep\n" << log;
+}
+
+// Games saved and loaded every half second (Q7_SAVE_EVERY), so that saves fall while the
+// character walks to the chair or bed, sits or lies on it and gets up: after a load that came while
+// it sat or lay, a click still stands it up, and the chair or bed is free to be used again.
+TEST(SeatsGame, ASaveWhileSittingOrLyingLoadsWithTheCharacterStillThere)
+{
+    struct Case {
+        Start start;
+        int type;
+        const char* settled; // the line of sitting or lying down
+    };
+    const Case cases[] = {
+        {{14, 6000, 8400, 1900, ""}, 551, "avatar: sits on 551"},
+        {{9, 4096, 3900, 2600, ""}, 546, "avatar: lies on 546"},
+    };
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "500");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string use = "0 use " + std::to_string(c.type) + "\n";
+        const std::string up = std::string("avatar: up from ") + std::to_string(c.type);
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_EQ(runFrom(c.start,
+                          use + "0 wait " + c.settled + "\n0 wait save: round trip\n" + click + "0 wait " + up + "\n" +
+                              use + "0 wait " + c.settled + "\n0 quit\n",
+                          game, log),
+                  0)
+            << log;
+        const std::size_t settled = log.find(c.settled);
+        const std::size_t trip = log.find("save: round trip", settled);
+        ASSERT_NE(trip, std::string::npos) << log;
+        EXPECT_EQ(log.find(up, settled), log.find(up, trip)) << "got up before the save was loaded\n" << log;
+        EXPECT_NE(log.find(c.settled, log.find(up, trip)), std::string::npos) << log;
+    }
 }
 
 TEST(SeatsGame, TheGateStonesLeadToTheIslandAndBack)
