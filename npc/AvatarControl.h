@@ -16,7 +16,31 @@ class MovingSupport;
 class NPCRecord;
 class QOMovementCon;
 
-class AvatarControl {
+// The avatar's seat and bed (AvatarSeats.cpp): the states, the seat's points, the step height and
+// timer, the bed's variant, the rest times and the game speed lying set.
+struct AvatarSeatFields {
+    // 0 none, 1 walking there, 2 arrived, 3 seated or lying, 4 getting up.
+    enum SeatState : std::int32_t { NoSeat = 0, WalkingThere = 1, Arrived = 2, Seated = 3, GettingUp = 4 };
+    // Game time as the world clock keeps it: day, then time of day in units (a day is 12,960,000).
+    struct ClockTime {
+        std::int32_t day = 0;
+        std::uint32_t time = 0;
+    };
+    std::int32_t seatState = NoSeat;
+    std::int32_t bedState = NoSeat;
+    Vector3 seatPoint;
+    Vector3 returnPoint;
+    float savedStepHeight = 0.0f;
+    std::int32_t standTimer = 0;
+    std::int32_t bedVariant = 0;
+    ClockTime restedAt;
+    ClockTime sleepStart;
+    std::int32_t rested = 0;
+    // The game speed factor lying down set, 0 when lying left it alone (in the helm's place).
+    std::int32_t sleepSpeed = 0;
+};
+
+class AvatarControl : public AvatarSeatFields {
 public:
     enum MoveType : int { Forward = 1, Backward = 2, SidestepLeft = 3, SidestepRight = 4, Climb = 10, Jump = 11 };
     // Milliseconds the controller must stand still before a use fires.
@@ -132,45 +156,14 @@ public:
     // Milliseconds before the pending item is used.
     std::int32_t useTimer = 0;
 
-    // 0 none, 1 walking there, 2 arrived, 3 seated or lying, 4 getting up.
-    enum SeatState : std::int32_t { NoSeat = 0, WalkingThere = 1, Arrived = 2, Seated = 3, GettingUp = 4 };
-    // Game time as the world clock keeps it: day, then time of day in units (a day is 12,960,000).
-    struct ClockTime {
-        std::int32_t day = 0;
-        std::uint32_t time = 0;
-    };
-    std::int32_t seatState = NoSeat;
-    std::int32_t bedState = NoSeat;
-    Vector3 seatPoint;
-    Vector3 returnPoint;
-    float savedStepHeight = 0.0f;
-    std::int32_t standTimer = 0;
-    std::int32_t bedVariant = 0;
-    ClockTime restedAt;
-    ClockTime sleepStart;
-    std::int32_t rested = 0;
-    // The game speed factor lying down set, 0 when lying left it alone (in the helm's place).
-    std::int32_t sleepSpeed = 0;
-
     // What a save keeps of the avatar's item use, seat and bed (AvatarControlSave.cpp): the item in
-    // use and its use timer, the seat and bed states with their points, step height, timer and bed
-    // variant, the rest times and the game speed lying set. A save taken while the avatar sits,
-    // lies or reaches for an item thus loads with it still doing so.
+    // use and its use timer, and the seat fields. A save taken while the avatar sits, lies or
+    // reaches for an item thus loads with it still doing so.
     struct Record {
         static constexpr std::uint32_t version = 1;
         std::uint32_t item = 0;             // the item in use: its handle row, 0 for none
         std::int32_t useTimer = 0;
-        std::int32_t seatState = NoSeat;
-        std::int32_t bedState = NoSeat;
-        Vector3 seatPoint;
-        Vector3 returnPoint;
-        float savedStepHeight = 0.0f;
-        std::int32_t standTimer = 0;
-        std::int32_t bedVariant = 0;
-        ClockTime restedAt;
-        ClockTime sleepStart;
-        std::int32_t rested = 0;
-        std::int32_t sleepSpeed = 0;
+        AvatarSeatFields seat;
         // Through the save stream; read answers false (the stream's error set) for a record cut
         // short, of another version or with a state out of range.
         void write() const;

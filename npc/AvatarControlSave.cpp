@@ -18,13 +18,13 @@ bool readVector(Vector3& v)
     return SaveStream::readF32(v.x) && SaveStream::readF32(v.y) && SaveStream::readF32(v.z);
 }
 
-void writeTime(const AvatarControl::ClockTime& t)
+void writeTime(const AvatarSeatFields::ClockTime& t)
 {
     SaveStream::writeI32(t.day);
     SaveStream::writeU32(t.time);
 }
 
-bool readTime(AvatarControl::ClockTime& t)
+bool readTime(AvatarSeatFields::ClockTime& t)
 {
     return SaveStream::readI32(t.day) && SaveStream::readU32(t.time);
 }
@@ -41,30 +41,31 @@ void AvatarControl::Record::write() const
     SaveStream::writeU32(version);
     SaveStream::writeU32(item);
     SaveStream::writeI32(useTimer);
-    SaveStream::writeI32(seatState);
-    SaveStream::writeI32(bedState);
-    writeVector(seatPoint);
-    writeVector(returnPoint);
-    SaveStream::writeF32(savedStepHeight);
-    SaveStream::writeI32(standTimer);
-    SaveStream::writeI32(bedVariant);
-    writeTime(restedAt);
-    writeTime(sleepStart);
-    SaveStream::writeI32(rested);
-    SaveStream::writeI32(sleepSpeed);
+    SaveStream::writeI32(seat.seatState);
+    SaveStream::writeI32(seat.bedState);
+    writeVector(seat.seatPoint);
+    writeVector(seat.returnPoint);
+    SaveStream::writeF32(seat.savedStepHeight);
+    SaveStream::writeI32(seat.standTimer);
+    SaveStream::writeI32(seat.bedVariant);
+    writeTime(seat.restedAt);
+    writeTime(seat.sleepStart);
+    SaveStream::writeI32(seat.rested);
+    SaveStream::writeI32(seat.sleepSpeed);
 }
 
 bool AvatarControl::Record::read()
 {
     std::uint32_t written = 0;
     Record in;
+    AvatarSeatFields& s = in.seat;
     const bool read = SaveStream::readU32(written) && written == version && SaveStream::readU32(in.item) &&
-                      SaveStream::readI32(in.useTimer) && SaveStream::readI32(in.seatState) &&
-                      SaveStream::readI32(in.bedState) && readVector(in.seatPoint) && readVector(in.returnPoint) &&
-                      SaveStream::readF32(in.savedStepHeight) && SaveStream::readI32(in.standTimer) &&
-                      SaveStream::readI32(in.bedVariant) && readTime(in.restedAt) && readTime(in.sleepStart) &&
-                      SaveStream::readI32(in.rested) && SaveStream::readI32(in.sleepSpeed);
-    if (!read || !validState(in.seatState) || !validState(in.bedState) || in.useTimer < 0) {
+                      SaveStream::readI32(in.useTimer) && SaveStream::readI32(s.seatState) &&
+                      SaveStream::readI32(s.bedState) && readVector(s.seatPoint) && readVector(s.returnPoint) &&
+                      SaveStream::readF32(s.savedStepHeight) && SaveStream::readI32(s.standTimer) &&
+                      SaveStream::readI32(s.bedVariant) && readTime(s.restedAt) && readTime(s.sleepStart) &&
+                      SaveStream::readI32(s.rested) && SaveStream::readI32(s.sleepSpeed);
+    if (!read || !validState(s.seatState) || !validState(s.bedState) || in.useTimer < 0) {
         SaveStream::error = true;
         return false;
     }
@@ -77,17 +78,7 @@ AvatarControl::Record AvatarControl::record() const
     Record out;
     out.item = interactionItem.save();
     out.useTimer = useTimer;
-    out.seatState = seatState;
-    out.bedState = bedState;
-    out.seatPoint = seatPoint;
-    out.returnPoint = returnPoint;
-    out.savedStepHeight = savedStepHeight;
-    out.standTimer = standTimer;
-    out.bedVariant = bedVariant;
-    out.restedAt = restedAt;
-    out.sleepStart = sleepStart;
-    out.rested = rested;
-    out.sleepSpeed = sleepSpeed;
+    out.seat = *this;
     return out;
 }
 
@@ -95,17 +86,9 @@ void AvatarControl::restore(const Record& saved)
 {
     interactionItem.load(saved.item);
     useTimer = saved.useTimer;
-    seatState = saved.seatState;
-    bedState = saved.bedState;
-    seatPoint = saved.seatPoint;
-    returnPoint = saved.returnPoint;
-    savedStepHeight = saved.savedStepHeight;
-    standTimer = saved.standTimer;
-    bedVariant = saved.bedVariant;
-    restedAt = saved.restedAt;
-    sleepStart = saved.sleepStart;
-    rested = saved.rested;
-    sleepSpeed = bedState == Seated ? saved.sleepSpeed : 0;
+    static_cast<AvatarSeatFields&>(*this) = saved.seat;
+    if (bedState != Seated)
+        sleepSpeed = 0;
     if (sleepSpeed > 0)
         avatarControlWorld().setGameSpeed(sleepSpeed);
 }
