@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +119,38 @@ bool loadFailed(int slot, const std::string& reason)
         deleteStartFile();
     return false;
 }
+
+// While the scratch slot's processes file is read (and the running game read back after its
+// failure), that failure is only logged, and start.dat, which it deletes, is put back.
+class ScratchLoadQuiet {
+public:
+    explicit ScratchLoadQuiet(int slot) : on_(isScratch(slot))
+    {
+        if (!on_)
+            return;
+        shown_ = SaveGameManager::setMessageSink([](const char* text) { logMessage("%s", text); });
+        std::ifstream in(savegamePath("start.dat"), std::ios::binary);
+        hadStart_ = static_cast<bool>(in);
+        start_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~ScratchLoadQuiet()
+    {
+        if (!on_)
+            return;
+        SaveGameManager::setMessageSink(shown_);
+        const std::string path = savegamePath("start.dat");
+        if (hadStart_ && !win::fileExists(path.c_str()))
+            win::replaceFileContents(win::resolvePath(path), start_, -1);
+    }
+    ScratchLoadQuiet(const ScratchLoadQuiet&) = delete;
+    ScratchLoadQuiet& operator=(const ScratchLoadQuiet&) = delete;
+
+private:
+    bool on_;
+    bool hadStart_ = false;
+    std::string start_;
+    SaveGameManager::MessageSink shown_ = nullptr;
+};
 
 // While a slot loads, the running game is kept: a process the slot cannot rebuild refuses the slot
 // like any other damaged block instead of ending the game. The reader has logged its text.
@@ -504,16 +538,22 @@ bool SaveGameManager::load(int slot)
         worldClock->clock.set(read.timeOfDay, read.day);
     savegameslots::applyCameraAngles(read);
 
-    const FatalHandler ending = setFatalHandler(savegameslots::refuseSlot);
-    const bool loaded = readProcesses(savegameslots::savegamePath("processes.dat").c_str());
-    setFatalHandler(ending);
-    if (!loaded) {
-        // The slot's members go; the running game comes back as it was when the load began.
-        const std::string damaged = "the " + failedBlock + " is damaged";
-        header = previous;
-        savegameslots::restoreKeptGame();
-        return savegameslots::loadFailed(slot, damaged);
+    bool loaded = false;
+    std::string damaged;
+    {
+        const savegameslots::ScratchLoadQuiet quiet(slot);
+        const FatalHandler ending = setFatalHandler(savegameslots::refuseSlot);
+        loaded = readProcesses(savegameslots::savegamePath("processes.dat").c_str());
+        setFatalHandler(ending);
+        if (!loaded) {
+            // The slot's members go; the running game comes back as it was when the load began.
+            header = previous;
+            damaged = "the " + failedBlock + " is damaged";
+            savegameslots::restoreKeptGame();
+        }
     }
+    if (!loaded)
+        return savegameslots::loadFailed(slot, damaged);
     savegameslots::deleteMembers(savegameslots::KeptFolder);
     win::deleteFile(savegameslots::memberPath(savegameslots::KeptFolder, savegameslots::RunningGame).c_str());
     if (slot > 0)

@@ -3,14 +3,22 @@
 
 #include "motion/supports/MovingSupport.h"
 #include "platform/win/Time.h"
+#include "world/GameMap.h"
+#include "world/MapItemStore.h"
 #include "shell/ClockNearWrap.h"
+#include "shell/GameApp.h"
 #include "shell/SaveGameManager.h"
 #include "shell/SaveRoundTrip.h"
+#include "tests/shell/SaveGameFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -78,3 +86,50 @@ TEST(ClockNearWrap, TheTickCountAndTheSupportsClocksStartJustBeforeTheirWrap)
 }
 
 } // namespace
+
+namespace savetest {
+
+using ScratchSlotTest = SaveGameTest;
+
+// The seam's slot is a file of its own beside the player's slots: saving and loading it, or
+// failing to, leaves start.dat as it was and shows the player nothing.
+TEST_F(ScratchSlotTest, TheScratchSlotIsNoneOfThePlayersAndLeavesStartDatAlone)
+{
+    const std::string start("Q7.008\x02\0\0\0", 10);
+    const std::string scratch = game_.file("savegame/roundtrip.sav");
+    std::string good;
+    bool saved = false, loaded = false, damagedLoaded = true;
+    runGame([&](int frame) {
+        if (frame == 1) {
+            // The start data ship no pool files: the store's compact pool goes to static.
+            gameApp->currentMap->itemStore()->savePools(false);
+            testsupport::writeWholeFile(game_.file("savegame/start.dat"), start);
+            saved = SaveGameManager::save(SaveGameManager::ScratchSlot, nullptr, "round trip");
+            good = testsupport::readWholeFile(scratch);
+            loaded = SaveGameManager::load(SaveGameManager::ScratchSlot);
+            return true;
+        }
+        // The processes member cut inside its story flags: refused once the running game is down.
+        // Tag, no text, the label "round trip", the header fields, then the thumbnail's length.
+        const std::size_t thumbnailAt = 6 + 4 + 4 + 11 + 52;
+        std::uint32_t thumbnail = 0, length = 0;
+        std::memcpy(&thumbnail, good.data() + thumbnailAt, 4);
+        const std::size_t at = thumbnailAt + 4 + thumbnail;
+        std::memcpy(&length, good.data() + at, 4);
+        const std::uint32_t cut = 100;
+        const std::string damaged = good.substr(0, at) + std::string(reinterpret_cast<const char*>(&cut), 4) +
+                                    good.substr(at + 4, cut) + good.substr(at + 4 + length);
+        testsupport::writeWholeFile(scratch, damaged);
+        damagedLoaded = SaveGameManager::load(SaveGameManager::ScratchSlot);
+        return false;
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(damagedLoaded);
+    EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/start.dat")), start);
+    for (const auto& entry : std::filesystem::directory_iterator(game_.file("savegame")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("q7game")) << entry.path();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+}
+
+} // namespace savetest
