@@ -345,6 +345,12 @@ bool GameViewGump::isMovementKey(const GumpEvent* event) const
                        [&](const char* name) { return command->name == name; });
 }
 
+bool GameViewGump::takesPlayerKeys() const
+{
+    return world_.hasControlledObject() && !world_.avatarScriptHeld() && !world_.savedCameraView() && !isDragging() &&
+           !pointerHeldGumpExists();
+}
+
 int GameViewGump::onKey(GumpEvent* event)
 {
     if (!world_.hasControlledObject() || world_.avatarScriptHeld() || world_.savedCameraView() ||

@@ -59,6 +59,10 @@ public:
     void stepKeyboardMouse();
     void updateTooltip(GumpEvent* event);
     bool isMovementKey(const GumpEvent* event) const;
+    // The player's keys reach the game now, the journal's among them: an object is controlled, no
+    // talk or script holds the avatar, no scripted camera holds the view, nothing is dragged and no
+    // gump holds the pointer.
+    bool takesPlayerKeys() const;
 
     bool isItemInHand(const Item* item) const;
     bool isDragging() const { return itemDrag.getDraggedItem() != nullptr; }

@@ -5,6 +5,7 @@
 
 #include "core/CrashBox.h"
 #include "npc/NPCRecord.h"
+#include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"
 #include "shell/ScriptedInput.h"
 #include "ui/JournalBook.h"
@@ -15,12 +16,15 @@ std::uint32_t intervalMs = 0;
 std::uint32_t lastTrip = 0;
 int tripCount = 0;
 
-// The moment lets a player save: nothing locks saving, no book is open (the journal's save page
-// opens over the running world) and the player character is not dead. The test worlds' own setup
-// (hit points or a journal their character files leave out) does not count.
+// The moment lets a player save: the journal's key reaches the game (no talk or script holds the
+// avatar, no scripted camera the view), nothing locks saving, no book is open and the player
+// character is not dead. The test worlds' own setup (hit points or a journal their character
+// files leave out) does not count.
 bool playerCouldSave()
 {
-    return SaveGameManager::saveLockCount == 0 && !currentBook && !(npcTable[0].flags & NPCRecord::flagDead);
+    const GameViewGump* view = gameViewGump();
+    return view && view->takesPlayerKeys() && SaveGameManager::saveLockCount == 0 && !currentBook &&
+           !(npcTable[0].flags & NPCRecord::flagDead);
 }
 
 } // namespace

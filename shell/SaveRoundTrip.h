@@ -3,7 +3,8 @@
 // loads it back every that many milliseconds of the run's paced frame time, through the player's
 // own save and load, so that every test also plays across saves taken at any moment. A trip is
 // made where the frame update serves the player's save and load requests, and only at a moment
-// that lets a player save (nothing locks saving, no book is open, the player character is not
+// that lets a player save (the journal's key reaches the game: no talk holds the avatar, no
+// scripted camera the view; nothing locks saving, no book is open, the player character is not
 // dead); one that falls due otherwise waits for such a frame. Each trip is logged as
 // "save: round trip <n> at <ms> ms", a failed one with "failed" and the step.
 
