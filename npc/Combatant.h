@@ -118,8 +118,10 @@ public:
     // Re-arms the controller's done (entry 10) and collision (entry 11) callbacks, clears
     // strikeLanded, and counts one more attack (count) or starts the count again.
     virtual void resetAttacks(bool count);
-    // Frame-callback reactions (entries 10, 11, 13 to 16 and 30); the base does nothing.
-    virtual void onMoveDone(int /*value1*/, int /*value2*/, int /*extra*/) {}
+    // Frame-callback reactions (entries 10, 11, 13 to 16 and 30); the base does nothing. A step
+    // of the controller ends in onMoveDone with its travel type, its movement and 1 when it failed
+    // (0 when it completed).
+    virtual void onMoveDone(int /*travelType*/, int /*movement*/, int /*failed*/) {}
     virtual void onMoveCollision(int /*value1*/, int /*value2*/) {}
     virtual void onAnimContact(int /*animation*/, int /*marker*/) {}
     virtual void onAnimLoop(int /*animation*/, int /*marker*/) {}
