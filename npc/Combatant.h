@@ -134,6 +134,9 @@ public:
     virtual bool save(std::FILE* stream = nullptr) const;
     // Reads a record of version 5 or below (one layout); a later version answers false.
     virtual bool load(std::FILE* stream = nullptr);
+    // The version of the record load read last (saveVersion before any); the layers a class appends
+    // came after records of some versions only.
+    std::int32_t loadedVersion() const { return loadedVersion_; }
     virtual void resetCombatState();
     // The plain combatant's state is reset after a load (the avatar's is not).
     virtual bool resetsOnLoad() const { return true; }
@@ -350,6 +353,8 @@ public:
     void armControllerCallbacks();
 
 private:
+    std::int32_t loadedVersion_ = saveVersion;
+
     bool isFriendOf(const Combatant* other, int depth) const;
     // Ends the pathfinder's and the straight walk's processes moving the body.
     void endPathWalks() const;
