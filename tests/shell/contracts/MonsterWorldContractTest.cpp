@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "creatures/monsters/LightBearerCombatant.h"
 #include "creatures/monsters/MonsterCombatant.h"
 #include "shell/GameMonsterWorld.h"
 #include "tests/shell/contracts/Contract.h"
@@ -46,6 +47,7 @@ struct MonsterWorldSubject {
 
     contract::Side side;
     MonsterWorld saved;
+    contract::Kept<LightBearerLights> lights{LightBearerCombatant::lights};
     contract::ShownBodies world;
     Item* thrown = nullptr;
 };

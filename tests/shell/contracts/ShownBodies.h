@@ -24,6 +24,7 @@
 #include "tests/world/FastAreaWorld.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -41,6 +42,8 @@ public:
         view_.setCameraMode(0);
         view_.setCameraTarget(static_cast<float>(Middle), static_cast<float>(Middle), 0.0f);
         area_->update(&view_, maps[FirstMap].get(), false, true);
+        currentItemStore = &store();
+        ItemHandleTable::setCurrentStore(currentItemStore);
         resetNpcTable();
         npcs = std::make_unique<NPCDataManager>();
         combat = std::make_unique<CombatSystem>();
@@ -53,6 +56,8 @@ public:
         npcs.reset();
         resetNpcTable();
         area_.reset();
+        currentItemStore = nullptr;
+        ItemHandleTable::setCurrentStore(nullptr);
         tearDownWorld();
     }
     ShownBodies(const ShownBodies&) = delete;
@@ -121,6 +126,24 @@ private:
     std::unique_ptr<FastArea> area_;
     WorldView view_;
     CollisionWorld collisions_;
+};
+
+} // namespace contract
+
+namespace contract {
+
+// Puts a hook (or any value the game's installer sets) back as it was when this goes.
+template <class T>
+class Kept {
+public:
+    explicit Kept(T& kept) : kept_(kept), value_(kept) {}
+    ~Kept() { kept_ = value_; }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    T& kept_;
+    T value_;
 };
 
 } // namespace contract
