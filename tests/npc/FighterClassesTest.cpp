@@ -339,25 +339,14 @@ public:
 // The game's two-footed controller, noting the steps it is asked for.
 class StepNoting : public HumanoidMoveCon {
 public:
-    bool moveForward(std::int32_t animation, std::int32_t run) override
+    bool moveForward(std::int32_t a, std::int32_t r) override { return noted(FORWARD) && HumanoidMoveCon::moveForward(a, r); }
+    bool moveBackward(std::int32_t a, std::int32_t r) override { return noted(BACKWARD) && HumanoidMoveCon::moveBackward(a, r); }
+    bool moveLeft(std::int32_t a, std::int32_t r) override { return noted(LEFT) && HumanoidMoveCon::moveLeft(a, r); }
+    bool moveRight(std::int32_t a, std::int32_t r) override { return noted(RIGHT) && HumanoidMoveCon::moveRight(a, r); }
+    bool noted(int movement)
     {
-        steps.push_back(FORWARD);
-        return HumanoidMoveCon::moveForward(animation, run);
-    }
-    bool moveBackward(std::int32_t animation, std::int32_t run) override
-    {
-        steps.push_back(BACKWARD);
-        return HumanoidMoveCon::moveBackward(animation, run);
-    }
-    bool moveLeft(std::int32_t animation, std::int32_t run) override
-    {
-        steps.push_back(LEFT);
-        return HumanoidMoveCon::moveLeft(animation, run);
-    }
-    bool moveRight(std::int32_t animation, std::int32_t run) override
-    {
-        steps.push_back(RIGHT);
-        return HumanoidMoveCon::moveRight(animation, run);
+        steps.push_back(movement);
+        return true;
     }
     std::vector<int> steps;
 };

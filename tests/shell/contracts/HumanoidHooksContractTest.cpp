@@ -47,13 +47,6 @@ struct HooksSubject {
     HooksSubject(const HooksSubject&) = delete;
     HooksSubject& operator=(const HooksSubject&) = delete;
 
-    bool standInCannot(const char* why) const
-    {
-        if (side != contract::Side::StandIn)
-            return false;
-        GTEST_LOG_(INFO) << "the stand-in cannot: " << why;
-        return true;
-    }
 
     // The footprints of the type there are: the items made (the game) or the requests noted (the
     // stand-in).
@@ -126,8 +119,8 @@ void damageReachesTheWalkersNpcWithItsAmountAndTypes(HooksSubject& s)
 
 void theSexIsTheWalkersNpcs(HooksSubject& s)
 {
-    if (s.standInCannot("its bodies have no NPC record: the test says the sex"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: its bodies have no NPC record: the test says the sex";
     for (std::uint8_t sex : {std::uint8_t{1}, std::uint8_t{0}}) {
         npcTable[Walker].gender = sex;
         EXPECT_EQ(HumanoidHooks::get().npcGender(ItemHandle(s.walker)), sex);
@@ -136,15 +129,15 @@ void theSexIsTheWalkersNpcs(HooksSubject& s)
 
 void theCurrentMapIsTheOneWhoseItemsAreInPlay(HooksSubject& s)
 {
-    if (s.standInCannot("its bodies stand on no map"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: its bodies stand on no map";
     EXPECT_EQ(HumanoidHooks::get().currentMap(), s.world.mapNumber());
 }
 
 void theNearestItemOfTheTypeWithinTheRadiusIsFound(HooksSubject& s)
 {
-    if (s.standInCannot("its bodies stand on no map"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: its bodies stand on no map";
     Item* far = s.world.place(Chair, Middle + 150, Middle);
     Item* near = s.world.place(Chair, Middle + 60, Middle);
     ASSERT_TRUE(far && near);

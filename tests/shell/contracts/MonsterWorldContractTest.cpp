@@ -36,15 +36,6 @@ struct MonsterWorldSubject {
     MonsterWorldSubject(const MonsterWorldSubject&) = delete;
     MonsterWorldSubject& operator=(const MonsterWorldSubject&) = delete;
 
-    // Skips the case for the stand-in, which does not keep the promise.
-    bool standInCannot(const char* why) const
-    {
-        if (side != contract::Side::StandIn)
-            return false;
-        GTEST_LOG_(INFO) << "the stand-in cannot: " << why;
-        return true;
-    }
-
     contract::Side side;
     MonsterWorld saved;
     contract::Kept<LightBearerLights> lights{LightBearerCombatant::lights};
@@ -73,8 +64,8 @@ void aSweepThatMeetsNothingReachesItsEnd(MonsterWorldSubject& s)
 
 void aSweepStopsShortOfTheItemItMeets(MonsterWorldSubject& s)
 {
-    if (s.standInCannot("it answers what its test queued, not what stands in the way"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: it answers what its test queued, not what stands in the way";
     Item* wall = s.world.block(Wall, Middle, Middle + 200, 40.0f);
     ASSERT_NE(wall, nullptr);
     const MonsterSweep met = MonsterWorld::get().sweep(ItemHandle(s.thrown), at(Middle, Middle), at(Middle, Middle + 300));
@@ -86,8 +77,8 @@ void aSweepStopsShortOfTheItemItMeets(MonsterWorldSubject& s)
 
 void aNodesPositionIsWhereTheModelHoldsItAndOnlyWhenItHasIt(MonsterWorldSubject& s)
 {
-    if (s.standInCannot("its bodies have no models: any node lies 100 units above the item"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: its bodies have no models: any node lies 100 units above the item";
     Vector3 node;
     ASSERT_TRUE(MonsterWorld::get().nodePosition(s.thrown, HandNode, node));
     EXPECT_EQ(node, at(Middle, Middle, 10.0f));
@@ -96,8 +87,8 @@ void aNodesPositionIsWhereTheModelHoldsItAndOnlyWhenItHasIt(MonsterWorldSubject&
 
 void onlyPointsOfTheFastAreaAreInIt(MonsterWorldSubject& s)
 {
-    if (s.standInCannot("it has no fast area: every point counts as in it"))
-        GTEST_SKIP();
+    if (s.side == contract::Side::StandIn)
+        GTEST_SKIP() << "the stand-in cannot: it has no fast area: every point counts as in it";
     EXPECT_TRUE(MonsterWorld::get().inFastArea(at(Middle, Middle)));
     EXPECT_FALSE(MonsterWorld::get().inFastArea(at(Middle + 40000, Middle)));
 }
