@@ -2,7 +2,6 @@
 // nothing of them, and the load goes on with the next combatant's record.
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/support/MemoryFile.h"
 #include "world/Item.h"
 
 namespace oldcombatrecords {
@@ -47,7 +47,7 @@ protected:
 
     // A combat block as a save of the given base version wrote it: the creature's base record
     // alone, then the next combatant's whole record (engaged), then the music words.
-    std::vector<char> oldBlock(int creatureType, std::int32_t baseVersion)
+    testsupport::Bytes oldBlock(int creatureType, std::int32_t baseVersion)
     {
         npcTable[Creature].creatureType = creatureType;
         Combatant* creature = combat.createCombatant(Creature);
@@ -56,36 +56,27 @@ protected:
         if (!creature || !next)
             return {};
         next->engage(false);
-        std::FILE* file = std::tmpfile();
-        SaveStreamScope scope(file);
+        testsupport::File file(std::tmpfile());
+        SaveStreamScope scope(file.get());
         const std::int32_t head[] = {CombatSystem::saveVersion, 2, Creature, Next};
-        std::fwrite(head, sizeof head, 1, file);
-        const long base = std::ftell(file);
-        EXPECT_TRUE(creature->Combatant::save(file));
-        EXPECT_TRUE(next->save(file));
+        std::fwrite(head, sizeof head, 1, file.get());
+        const long base = std::ftell(file.get());
+        EXPECT_TRUE(creature->Combatant::save(file.get()));
+        EXPECT_TRUE(next->save(file.get()));
         const std::int32_t music[] = {2, 7, 0};
-        std::fwrite(music, sizeof music, 1, file);
-        std::fseek(file, base, SEEK_SET);
-        std::fwrite(&baseVersion, sizeof baseVersion, 1, file);
-        std::fseek(file, 0, SEEK_END);
-        std::vector<char> bytes(static_cast<std::size_t>(std::ftell(file)));
-        std::rewind(file);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-        std::fclose(file);
+        std::fwrite(music, sizeof music, 1, file.get());
+        std::fseek(file.get(), base, SEEK_SET);
+        std::fwrite(&baseVersion, sizeof baseVersion, 1, file.get());
         combat.reset();
-        return bytes;
+        return testsupport::contentsOf(file.get());
     }
 
     // Loads the block as the game does; true when the whole block was read.
-    bool load(const std::vector<char>& bytes)
+    bool load(const testsupport::Bytes& bytes)
     {
-        std::FILE* file = std::tmpfile();
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::rewind(file);
+        testsupport::File file = testsupport::fileWith(bytes);
         SaveStream::error = false;
-        const bool loaded = combat.load(file);
-        std::fclose(file);
-        return loaded;
+        return combat.load(file.get());
     }
 
     CombatSystem combat;
@@ -135,7 +126,7 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<char> block = oldBlock(c.creatureType, c.baseVersion);
+        const testsupport::Bytes block = oldBlock(c.creatureType, c.baseVersion);
         ASSERT_FALSE(block.empty());
         ASSERT_TRUE(load(block));
         Combatant* creature = combat.getCombatant(Creature);
