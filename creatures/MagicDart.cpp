@@ -79,6 +79,9 @@ void CreatureCombatant55::setState(std::int32_t next)
     if (next != state) {
         switch (next) {
         case Hover:
+            // A dive that lost its target stops passing through things.
+            if (state == Dive)
+                endPassThrough();
             if (c) {
                 c->setTravelType(QOMovementCon::WALK, false);
                 c->setYaw(c->getYaw());
@@ -198,10 +201,30 @@ void CreatureCombatant55::dive()
     QOMovementCon* c = controller();
     if (!c || !c->isIdle())
         return;
-    c->setCollisionOff(false);
+    endPassThrough();
+    setState(Circle);
+}
+
+void CreatureCombatant55::endPassThrough()
+{
+    if (QOMovementCon* c = controller())
+        c->setCollisionOff(false);
     if (Item* body = bodyItem())
         body->setFlagWord(body->flags() | Item::flagSolid);
-    setState(Circle);
+}
+
+bool CreatureCombatant55::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    // A dive leaves its turn rate and the collisions off on the controller's record; the dart
+    // comes back hovering where the dive had taken it.
+    MagicDartMovementController* dart = dartController();
+    if (dart && dart->turnRate() == DiveTurnRate && (dart->abilities() & QOMovementCon::NoCollis)) {
+        dart->resetCommands(false);
+        endPassThrough();
+    }
+    return true;
 }
 
 bool CreatureCombatant55::combatStep(std::uint32_t frameStep)

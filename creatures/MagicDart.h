@@ -3,7 +3,8 @@
 // target comes within its notice range, circles it humming (turning faster the nearer it is),
 // dives straight at it through everything once the target moves ahead of it in clear view, and
 // strikes once and dies on contact, its body going with it. A dive that ends short sends it back
-// to circling. It saves only the Combatant record.
+// to circling. It saves only the Combatant record: a game loaded in a dive finds it hovering, the
+// dive's pass-through ended.
 //
 // Times are milliseconds of the system tick count (RoamingCombatant::now).
 
@@ -29,6 +30,8 @@ public:
     ~CreatureCombatant55() override;
 
     void die() override;
+    // The plain record; a dive the saved game was in ends as one that stopped short.
+    bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return state; }
 
@@ -64,4 +67,6 @@ private:
     MagicDartMovementController* dartController() const;
     float contactGap() const { return targetDistance - reach_ - targetReach; }
     void strikeAndDie();
+    // The controller collides again and the body is solid again.
+    void endPassThrough();
 };

@@ -397,6 +397,7 @@ bool Combatant::load(std::FILE* stream)
     std::int32_t version = 0;
     if (!combatant::get(stream, version) || version > saveVersion)
         return false;
+    loadedVersion_ = version;
     std::int32_t index = 0, reserved = 0;
     std::int16_t pad = 0;
     std::uint8_t allegianceByte = 0, savedAllegianceByte = 0;

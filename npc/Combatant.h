@@ -118,8 +118,10 @@ public:
     // Re-arms the controller's done (entry 10) and collision (entry 11) callbacks, clears
     // strikeLanded, and counts one more attack (count) or starts the count again.
     virtual void resetAttacks(bool count);
-    // Frame-callback reactions (entries 10, 11, 13 to 16 and 30); the base does nothing.
-    virtual void onMoveDone(int /*value1*/, int /*value2*/, int /*extra*/) {}
+    // Frame-callback reactions (entries 10, 11, 13 to 16 and 30); the base does nothing. A step
+    // of the controller ends in onMoveDone with its travel type, its movement and 1 when it failed
+    // (0 when it completed).
+    virtual void onMoveDone(int /*travelType*/, int /*movement*/, int /*failed*/) {}
     virtual void onMoveCollision(int /*value1*/, int /*value2*/) {}
     virtual void onAnimContact(int /*animation*/, int /*marker*/) {}
     virtual void onAnimLoop(int /*animation*/, int /*marker*/) {}
@@ -132,6 +134,9 @@ public:
     virtual bool save(std::FILE* stream = nullptr) const;
     // Reads a record of version 5 or below (one layout); a later version answers false.
     virtual bool load(std::FILE* stream = nullptr);
+    // The version of the record load read last (saveVersion before any); the layers a class appends
+    // came after records of some versions only.
+    std::int32_t loadedVersion() const { return loadedVersion_; }
     virtual void resetCombatState();
     // The plain combatant's state is reset after a load (the avatar's is not).
     virtual bool resetsOnLoad() const { return true; }
@@ -348,6 +353,8 @@ public:
     void armControllerCallbacks();
 
 private:
+    std::int32_t loadedVersion_ = saveVersion;
+
     bool isFriendOf(const Combatant* other, int depth) const;
     // Ends the pathfinder's and the straight walk's processes moving the body.
     void endPathWalks() const;

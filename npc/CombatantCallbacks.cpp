@@ -24,11 +24,12 @@ Combatant* combatantOf(const ItemHandle& handle)
     return Item::isLive(item) && combatSystem ? combatSystem->getCombatant(item->type()) : nullptr;
 }
 
-void moveDone(int /*travelType*/, int /*movement*/, const ItemHandle& item, int failed, std::int32_t first,
-              std::int32_t second)
+// The combatant hears how its step ended: the controller's travel type and movement, and whether
+// the step failed (1) or completed (0). The two words armed with the callback carry nothing.
+void moveDone(int travelType, int movement, const ItemHandle& item, int failed, std::int32_t, std::int32_t)
 {
     if (Combatant* c = combatantOf(item))
-        c->onMoveDone(first, second, failed);
+        c->onMoveDone(travelType, movement, failed);
 }
 
 void moveCollision(std::int32_t first, std::int32_t second, const ItemHandle& item)

@@ -34,7 +34,7 @@ DragonCombatant::DragonCombatant(int npc) : StrafingFlyer(npc)
 {
     flightOptions = LeavesRemains | LeavesPool;
     roamRadius = 2000.0f;
-    perchType = 5137;
+    perchType = PerchType;
     perchedAnimation = 837;
     landingAnimation = LandingAnimation;
     takeOffAnimation = 853;

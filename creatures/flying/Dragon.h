@@ -15,6 +15,8 @@ class DragonCombatant : public StrafingFlyer {
 public:
     static constexpr std::int32_t TakeOff = 7;
     static constexpr std::int32_t Watch = 10;
+    // The item type the dragon perches on.
+    static constexpr int PerchType = 5137;
     static constexpr int BreathAnimation = 845;
     static constexpr int RoarAnimation = 847;
     static constexpr int BreathEffect = 1004;

@@ -19,6 +19,8 @@ constexpr float Pi = 3.14159265358979f;
 constexpr int BlockedSleepFrames = 20;
 // Homing runs of the attack run and the perch flight last three heading periods.
 constexpr std::uint32_t HomingPeriods = 3;
+// Perch items looked at when a load lets go of stale reservations.
+constexpr std::size_t PerchesReleasedAtOnce = 256;
 
 } // namespace
 
@@ -189,6 +191,33 @@ void FlyingCombatant::releasePerch()
     if (Item* held = perch_.get(); Item::isLive(held))
         held->setFlagWord(held->flags() & ~PerchReserved);
     perch_ = ItemHandle();
+}
+
+void FlyingCombatant::releasePerchesNearHome()
+{
+    if (perchType == -1)
+        return;
+    std::int32_t at[3] = {0, 0, 0};
+    record().getHomePosition(at);
+    std::vector<Item*> found(PerchesReleasedAtOnce, nullptr);
+    const WorldPoint centre(at[0], at[1], static_cast<std::int16_t>(at[2]));
+    const int count = collectItemsOfType(found.data(), static_cast<int>(found.size()), centre,
+                                         static_cast<std::int32_t>(roamRadius), perchType, 3);
+    for (int i = 0; i < count; ++i) {
+        Item* perch = found[static_cast<std::size_t>(i)];
+        if (Item::isLive(perch) && (perch->flags() & PerchReserved))
+            perch->setFlagWord(perch->flags() & ~PerchReserved);
+    }
+}
+
+bool FlyingCombatant::load(std::FILE* stream)
+{
+    if (!RoamingCombatant::load(stream))
+        return false;
+    // The flight state is not saved: the loaded flyer roams again and holds no perch, and so does
+    // every other flyer of the loaded game.
+    releasePerchesNearHome();
+    return true;
 }
 
 bool FlyingCombatant::findPerch()

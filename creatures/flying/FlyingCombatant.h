@@ -35,6 +35,9 @@ public:
     void onAnimEnd(int animation) override;
     void onMoveCollision(int value1, int value2) override;
     bool keepWhenDown() const override { return (flightFlags & DropWhenDown) == 0; }
+    // The plain record; a perch of the perch type near home that a saved game left reserved is
+    // let go, since no loaded flyer holds one.
+    bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return flightState; }
 
@@ -85,6 +88,9 @@ protected:
     // wander on odd ones.
     void countHeadingChange();
     void releasePerch();
+    // Clears the reservation on every perch item of the perch type within the roam radius of the
+    // record's home.
+    void releasePerchesNearHome();
     // Within two cylinder radii of the spot: lands on it (collision off, the landing clip
     // leading to the perched one) and answers true.
     bool landWhenClose(const Vector3& spot);

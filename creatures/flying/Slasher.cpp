@@ -331,13 +331,15 @@ bool SlasherCombatant::save(std::FILE* stream) const
            put(stream, reserved) && put(stream, remaining(circlingDeadline, t)) && put(stream, sightRange) &&
            put(stream, alertDistance) && put(stream, alwaysHostile) && put(stream, circlingParity) &&
            put(stream, orb.save()) && put(stream, std::int32_t{self.maxHitPoints}) &&
-           put(stream, std::int32_t{self.hitPoints});
+           put(stream, std::int32_t{self.hitPoints}) && put(stream, orbRespawnDay);
 }
 
 bool SlasherCombatant::load(std::FILE* stream)
 {
     if (!Combatant::load(stream))
         return false;
+    if (loadedVersion() < firstBaseVersionWithOwnFields)
+        return true;
     std::int32_t version = 0, state = 0, lastSeen = 0, spare = 0;
     std::uint32_t respawn = 0, cooldownLeft = 0, circlingLeft = 0, orbIndex = 0;
     std::int32_t charge = 0;
@@ -350,14 +352,23 @@ bool SlasherCombatant::load(std::FILE* stream)
         !get(stream, circlingLeft) || !get(stream, sight) || !get(stream, alert) || !get(stream, hostile) ||
         !get(stream, parity))
         return false;
-    std::int32_t maxHit = 0, hit = 0;
+    std::int32_t maxHit = 0, hit = 0, respawnDay = 0;
     if (version >= 2 && !get(stream, orbIndex))
         return false;
     if (version >= 3 && (!get(stream, maxHit) || !get(stream, hit)))
         return false;
+    if (version >= 4 && !get(stream, respawnDay))
+        return false;
+    if (version < 4) {
+        // The day was not kept: the orb may come back on the day the game was loaded.
+        std::uint32_t time = 0;
+        if (!worldTime || !worldTime(time, respawnDay))
+            respawnDay = orbRespawnDay;
+    }
     const std::uint32_t t = now();
     orbCharge = charge;
     orbRespawnTime = respawn;
+    orbRespawnDay = respawnDay;
     flightState = state;
     lastHitPoints = lastSeen;
     decided = decidedByte;
@@ -372,9 +383,13 @@ bool SlasherCombatant::load(std::FILE* stream)
     if (version >= 2) {
         destroyOrb();
         orb.load(orbIndex);
-        // A saved orb that no longer names an item is dropped.
-        if (!Item::isLive(orb.get()))
+        // A saved orb that no longer names an item is dropped; the immunities go with the orb.
+        if (!Item::isLive(orb.get())) {
             orb = ItemHandle();
+            getDamageResistances(creatureType, resistances);
+        } else {
+            wearOrbResistances();
+        }
     }
     if (version >= 3) {
         NPCRecord& self = record();

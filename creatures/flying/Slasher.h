@@ -15,7 +15,10 @@ class SlasherMovementController;
 
 class SlasherCombatant : public StrafingFlyer {
 public:
-    static constexpr int saveVersion = 3;
+    // Version 4 adds the orb's respawn day; 1 to 3 load with the day of the loaded clock.
+    static constexpr int saveVersion = 4;
+    // Base records older than this one have nothing of the slasher after them.
+    static constexpr std::int32_t firstBaseVersionWithOwnFields = 5;
     static constexpr int OrbType = 3744;
     static constexpr int CastAnimation = 1048;
     static constexpr int CastSpellNumber = 10;

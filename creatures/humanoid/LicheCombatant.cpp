@@ -40,13 +40,14 @@ std::uint32_t now()
 }
 
 // The share of a fade from start to end done by the tick last; the whole fade when it has no length.
+// Ticks are told apart by their wrapping difference, so a fade across the tick count's wrap holds.
 float fadeShare(std::uint32_t start, std::uint32_t end, std::uint32_t last)
 {
-    const auto length = static_cast<std::int64_t>(end) - start;
+    const auto length = static_cast<std::int32_t>(end - start);
     if (length <= 0)
         return 1.0f;
-    return std::clamp(static_cast<float>(static_cast<std::int64_t>(last) - start) / static_cast<float>(length), 0.0f,
-                      1.0f);
+    const auto done = static_cast<std::int32_t>(last - start);
+    return std::clamp(static_cast<float>(done) / static_cast<float>(length), 0.0f, 1.0f);
 }
 
 Combatant* combatantOf(int npc)

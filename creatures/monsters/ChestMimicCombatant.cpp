@@ -56,9 +56,9 @@ bool ChestMimicCombatant::playAnimation(int animation, int blendMs, int /*startF
 
 void ChestMimicCombatant::playCounted(int animation, int idle)
 {
-    if (lastAnimation == animation)
+    // A clip that did not start sends no end: it is not counted and holds nothing.
+    if (lastAnimation == animation || !playAnimation(animation, 150, 0, 1.0f, idle))
         return;
-    playAnimation(animation, 150, 0, 1.0f, idle);
     ++pendingAnimations;
     if (QOMovementCon* c = controller())
         c->beginAnimationOverride();

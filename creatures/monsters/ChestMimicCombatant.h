@@ -72,6 +72,7 @@ public:
 
 private:
     ChestMimicMovementController* mimicController() const;
-    // Plays the clip unless it was the last, counting it and holding the controller's moves.
+    // Plays the clip unless it was the last; a clip that starts is counted and holds the
+    // controller's moves until its end.
     void playCounted(int animation, int idle);
 };

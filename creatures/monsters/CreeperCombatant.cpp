@@ -289,7 +289,17 @@ bool CreeperCombatant::load(std::FILE* stream)
     std::uint8_t anim = 0, wait = 0;
     std::uint32_t length = 0, remaining = 0, far = 0, range = 0;
     float distance = 0.0f;
-    if (!Combatant::load(stream) || !get(stream, version) || version < 1 || version > recordVersion ||
+    if (!Combatant::load(stream))
+        return false;
+    if (loadedVersion() < firstBaseVersionWithOwnFields) {
+        animDone = waitDone = 1;
+        previousAction = action = nextAction = Rest;
+        farRange = OldRecordFarRange;
+        spitRange = OldRecordSpitRange;
+        spitInFlight = 0;
+        return true;
+    }
+    if (!get(stream, version) || version < 1 || version > recordVersion ||
         !get(stream, anim) || !get(stream, wait) || !get(stream, previous) || !get(stream, current) ||
         !get(stream, next) || !get(stream, length) || !get(stream, remaining) || !get(stream, distance) ||
         !get(stream, far) || !get(stream, range) || !Combatant::load(stream))

@@ -12,6 +12,11 @@ class CreeperCombatant : public MonsterCombatant {
 public:
     enum Action : std::int32_t { Rest = 0, Menace = 1, Attack = 2, Dead = 3 };
     static constexpr std::int32_t recordVersion = 2;
+    // Base records older than this one have no creeper fields after them.
+    static constexpr std::int32_t firstBaseVersionWithOwnFields = 4;
+    // What an old record leaves in place of the creeper fields.
+    static constexpr std::uint32_t OldRecordFarRange = 500;
+    static constexpr std::uint32_t OldRecordSpitRange = 64;
     static constexpr int BiteAnimation = 1064;
     static constexpr int SpitAnimation = 1057;
     static constexpr int HeavyHit = 1066;

@@ -285,7 +285,17 @@ bool CrustyCombatant::load(std::FILE* stream)
     std::int32_t version = 0, previous = 0, current = 0, next = 0, far = 0, mid = 0, close = 0;
     std::uint8_t anim = 0, move = 0, wait = 0, moved = 0;
     std::uint32_t length = 0, remaining = 0, shell = 0, shellLeft = 0;
-    if (!Combatant::load(stream) || !get(stream, version) || version < 1 || version > recordVersion ||
+    if (!Combatant::load(stream))
+        return false;
+    if (loadedVersion() < firstBaseVersionWithOwnFields) {
+        animDone = moveDone = waitDone = 1;
+        previousAction = action = nextAction = Idle;
+        closeRange = OldRecordCloseRange;
+        farRange = OldRecordFarRange;
+        midRange = OldRecordMidRange;
+        return true;
+    }
+    if (!get(stream, version) || version < 1 || version > recordVersion ||
         !get(stream, anim) || !get(stream, move) || !get(stream, wait) || !get(stream, previous) ||
         !get(stream, current) || !get(stream, next) || !get(stream, length) || !get(stream, remaining) ||
         !get(stream, shell) || !get(stream, shellLeft) || !get(stream, moved) || !get(stream, far) ||

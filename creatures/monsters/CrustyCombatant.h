@@ -14,6 +14,12 @@ class CrustyCombatant : public MonsterCombatant {
 public:
     enum Action : std::int32_t { Idle = 0, Scuttle = 1, CloseIn = 2, Pinch = 3, BackOff = 4, Dead = 5 };
     static constexpr std::int32_t recordVersion = 2;
+    // Base records older than this one have no crusty fields after them.
+    static constexpr std::int32_t firstBaseVersionWithOwnFields = 4;
+    // What an old record leaves in place of the crusty fields.
+    static constexpr std::int32_t OldRecordCloseRange = 10;
+    static constexpr std::int32_t OldRecordFarRange = 600;
+    static constexpr std::int32_t OldRecordMidRange = 419;
     static constexpr int ShellStrikeEffect = 7;
     static constexpr int WithdrawAnimation = 1031;
     static constexpr int ComeOutAnimation = 1032;

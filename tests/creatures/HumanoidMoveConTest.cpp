@@ -10,6 +10,7 @@
 #include "creatures/FootstepSound.h"
 #include "scene/Element.h"
 #include "tests/motion/movement/MovementFixture.h"
+#include "tests/support/StandInHumanoidHooks.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -31,10 +32,10 @@ constexpr float Pi = 3.14159265f;
 // The surface the fake ground answers and the surfaces footsteps asked for.
 int groundSurface = 2;
 std::vector<int> footstepCalls;
-std::vector<FootprintRequest> prints;
-std::vector<int> slideSounds;
-std::vector<std::uint32_t> burns;
-int gender = 0;
+using Hooks = testsupport::StandInHumanoidHooks;
+std::vector<FootprintRequest>& prints = Hooks::prints;
+std::vector<int>& slideSounds = Hooks::loopedCategories;
+int& gender = Hooks::gender;
 
 int fakeFootstep(int surface, const ItemHandle&)
 {
@@ -71,23 +72,10 @@ protected:
         setRegistration(false);
         QOMovementCon::setTickSource(&movetest::injectedTick);
         QOMovementCon::setFootstepPlayer(&fakeFootstep);
-        HumanoidHooks& hooks = HumanoidHooks::get();
-        saved = hooks;
-        hooks = HumanoidHooks{};
-        hooks.placeFootprint = [](const FootprintRequest& r) { prints.push_back(r); };
-        hooks.loopCategorySound = [](const ItemHandle&, int category) { slideSounds.push_back(category); };
-        hooks.findSoundCategory = [](const char* name) { return std::string(name) == "Footfall - Slide" ? 42 : -1; };
-        hooks.damageNpc = [](const ItemHandle&, int amount, std::uint32_t bits) {
-            EXPECT_EQ(amount, 1);
-            burns.push_back(bits);
-        };
-        hooks.npcGender = [](const ItemHandle&) { return gender; };
+        saved = HumanoidHooks::get();
+        Hooks::install();
         footstepCalls.clear();
-        prints.clear();
-        slideSounds.clear();
-        burns.clear();
         groundSurface = 2;
-        gender = 0;
         model.setPosition(Vector3(100.0f, 200.0f, 5.0f));
         body.model = &model;
         body.height = 100.0f;
@@ -280,7 +268,7 @@ TEST_F(HumanoidMoveConTest, BurningLiquidHurtsEachFrameOrEverySecondWhenFireFoot
         body.solid = false;
         ASSERT_TRUE(con.setItem(&body));
         movetest::runFrames(con, 1);
-        burns.clear();
+        Hooks::damages.clear();
         con.standInLiquid(50.0f, 2);
         ASSERT_TRUE(con.state() & QOMovementCon::WaterKind2);
         for (int n = 0; n < 15; ++n) {
@@ -288,9 +276,11 @@ TEST_F(HumanoidMoveConTest, BurningLiquidHurtsEachFrameOrEverySecondWhenFireFoot
             con.standInLiquid(50.0f, 2);
             con.run();
         }
-        EXPECT_EQ(burns.size(), c.burnsIn300Ms) << c.fireFooted << " map " << c.map;
-        for (std::uint32_t bits : burns)
-            EXPECT_EQ(bits, 256u);
+        EXPECT_EQ(Hooks::damages.size(), c.burnsIn300Ms) << c.fireFooted << " map " << c.map;
+        for (const Hooks::Damage& burn : Hooks::damages) {
+            EXPECT_EQ(burn.amount, 1);
+            EXPECT_EQ(burn.damageBits, 256u);
+        }
         con.standInLiquid(50.0f, 0);
         movetest::runFrames(con, 1);
         EXPECT_EQ(con.burnTimer(), 0);

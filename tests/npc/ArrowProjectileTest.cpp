@@ -7,6 +7,7 @@
 #include "core/ProcessTable.h"
 #include "npc/ArrowWorld.h"
 #include "scene/Element.h"
+#include "tests/support/StandInArrowWorld.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -23,13 +24,14 @@ namespace {
 constexpr int ArrowType = 1298;
 constexpr int BowType = 1299;
 
-ArrowSweep nextSweep;
-bool sweepHits = false;
-std::vector<int> bursts;
-std::vector<int> fades;
-int sticks = 0;
-bool damageDestroys = false;
-std::vector<int> damages;
+using StandIn = testsupport::StandInArrowWorld;
+ArrowSweep& nextSweep = StandIn::nextSweep;
+bool& sweepHits = StandIn::sweepHits;
+std::vector<int>& bursts = StandIn::bursts;
+std::vector<int>& fades = StandIn::fades;
+int& sticks = StandIn::sticks;
+bool& damageDestroys = StandIn::damageDestroys;
+std::vector<int>& damages = StandIn::damages;
 
 class ArrowProjectileTest : public ::testing::Test, protected FastAreaWorld {
 protected:
@@ -42,33 +44,7 @@ protected:
         initProcessTable();
         processTable().setRegistrationEnabled(false);
         saved = ArrowWorld::get();
-        ArrowWorld& world = ArrowWorld::get();
-        world = ArrowWorld{};
-        world.frameMs = [] { return 20u; };
-        world.sweep = [](const ItemHandle&, const Vector3&, const Vector3& to) {
-            ArrowSweep result = nextSweep;
-            result.hit = sweepHits;
-            result.reached = sweepHits ? nextSweep.reached : to;
-            return result;
-        };
-        world.burst = [](const ItemHandle& arrow, const Vector3&, int kind) {
-            bursts.push_back(kind);
-            ItemHandle(arrow).destroy();
-        };
-        world.fadeOut = [](const ItemHandle& arrow) { fades.push_back(arrow.get() ? 1 : 0); };
-        world.stick = [](const ItemHandle&, Element*, void*, const Vector3&) { ++sticks; };
-        world.damageItem = [](Item* hit, const ItemHandle&, int amount) {
-            damages.push_back(amount);
-            if (damageDestroys)
-                ItemHandle(hit).destroy();
-        };
-        nextSweep = ArrowSweep{};
-        sweepHits = false;
-        bursts.clear();
-        fades.clear();
-        damages.clear();
-        sticks = 0;
-        damageDestroys = false;
+        StandIn::install();
     }
     void TearDown() override
     {

@@ -27,6 +27,7 @@
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/support/StandInAvatarCombatServices.h"
 #include "world/ItemHandle.h"
 
 namespace avatarcombat {
@@ -39,18 +40,10 @@ constexpr int Axe = 2640;   // class 2
 constexpr int Shield = 755;
 constexpr int MagicShield = 4936;
 
-struct SwapCall {
-    std::int32_t value;
-    int wielded, second, third;
-};
-std::vector<SwapCall> swapCalls;
-bool castLock = false;
-
-void recordSwap(std::int32_t value, ItemHandle& wielded, ItemHandle& second, ItemHandle& third)
-{
-    auto typeOf = [](const ItemHandle& h) { return h.get() ? h.get()->type() : -1; };
-    swapCalls.push_back({value, typeOf(wielded), typeOf(second), typeOf(third)});
-}
+using Services = testsupport::StandInAvatarCombatServices;
+std::vector<Services::SwapCall>& swapCalls = Services::swapCalls;
+bool& castLock = Services::castLock;
+constexpr auto recordSwap = &Services::recordSwap;
 
 class AvatarCombatantTest : public NpcWorld {
 protected:
@@ -67,14 +60,7 @@ protected:
         npcs->liveItem(Foe)->setTag(7);
         avatar = static_cast<AvatarCombatant*>(combat.adoptCombatant(buildCombatant(0, Avatar)));
         seedRandom(5);
-        swapCalls.clear();
-        castLock = false;
-        AvatarCombatant::services = {};
-        AvatarCombatant::services.attackHoldDuration = [] { return std::int32_t{2000}; };
-        AvatarCombatant::services.resolveCallback = [](std::int32_t index) -> AvatarPendingCallback {
-            return index == 35 || index == 36 ? recordSwap : nullptr;
-        };
-        AvatarCombatant::services.setCastLock = [](bool on) { castLock = on; };
+        Services::install();
         previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
     }
     void TearDown() override
@@ -590,7 +576,7 @@ TEST_F(AvatarCombatantTest, TheRecordRoundTripsInBothFormsAndUnknownIndicesAreDr
         EXPECT_EQ(copy.weaponDrawn, 1);
         EXPECT_EQ(copy.pendingCallbackIndex, 35);
         EXPECT_EQ(copy.pendingCallbackValue, 9);
-        EXPECT_EQ(copy.pendingCallback, &recordSwap);
+        EXPECT_EQ(copy.pendingCallback, recordSwap);
         EXPECT_EQ(copy.spellId, 12);
         EXPECT_EQ(copy.spellFlags, 3);
         EXPECT_EQ(copy.selfDamage.amount, transfer ? 0 : 7);

@@ -30,9 +30,11 @@
 #include "creatures/humanoid/TriggerOnAvatarCombatant.h"
 #include "creatures/humanoid/TwoHandedFighterCombatant.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
 #include "npc/CreatureSpellCaster.h"
 #include "npc/NPCRecord.h"
+#include "tests/motion/movement/MovementFixture.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
 #include "world/ItemHandle.h"
@@ -326,12 +328,67 @@ TEST_F(FighterClassesTest, ATwoHandedFighterChangesClassAtExactlyHalfAndFifteenP
         npcTable[Fighter].baseMaxHitPoints = static_cast<std::uint16_t>(c.base);
         EXPECT_EQ(fighter->healthClass(), c.healthClass) << c.hitPoints << "/" << c.base;
     }
-    fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::BACKWARD, 1);
-    fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::LEFT, 1);
-    EXPECT_EQ(fighter->stepFlags[2], 1);
-    EXPECT_EQ(fighter->stepFlags[3], 1);
-    fighter->onMoveDone(QOMovementCon::RUN, QOMovementCon::RIGHT, 0);
-    EXPECT_EQ(fighter->stepFlags[2], 0) << "an unfinished step starts the cycle again";
+}
+
+// The fighter's body for a controller of the game's: a flat floor with a wall behind it (-y).
+class WalledBody : public movetest::TerrainBody {
+public:
+    ItemHandle handle() const override { return ItemHandle(item); }
+    Item* item = nullptr;
+};
+// The game's two-footed controller, noting the steps it is asked for.
+class StepNoting : public HumanoidMoveCon {
+public:
+    bool moveForward(std::int32_t a, std::int32_t r) override { return noted(FORWARD) && HumanoidMoveCon::moveForward(a, r); }
+    bool moveBackward(std::int32_t a, std::int32_t r) override { return noted(BACKWARD) && HumanoidMoveCon::moveBackward(a, r); }
+    bool moveLeft(std::int32_t a, std::int32_t r) override { return noted(LEFT) && HumanoidMoveCon::moveLeft(a, r); }
+    bool moveRight(std::int32_t a, std::int32_t r) override { return noted(RIGHT) && HumanoidMoveCon::moveRight(a, r); }
+    bool noted(int movement)
+    {
+        steps.push_back(movement);
+        return true;
+    }
+    std::vector<int> steps;
+};
+QOMovementCon* steppingController = nullptr;
+
+TEST_F(FighterClassesTest, ABadlyHurtTwoHandedFighterBacksOffUntilBlockedThenStepsAside)
+{
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    StepNoting controller;
+    processTable().setRegistrationEnabled(registering);
+    WalledBody body;
+    body.item = npcs->liveItem(Fighter);
+    body.start = Vector3(2000.0f, 3000.0f, 0.0f);
+    body.blocks.push_back({1800.0f, 2900.0f, 2200.0f, 2999.0f, 300.0f});
+    ASSERT_TRUE(controller.setItem(&body));
+    steppingController = &controller;
+    QOMovementCon::setTickSource(&movetest::injectedTick);
+    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+        return item.get() && item.get()->type() == Fighter ? steppingController : nullptr;
+    });
+    registerCombatantCallbacks();
+    npcTable[Fighter].creatureType = 15;
+    npcTable[Fighter].hitPoints = 10;
+    auto* fighter = dynamic_cast<TwoHandedFighterCombatant*>(combat.createCombatant(Fighter));
+    ASSERT_NE(fighter, nullptr);
+    fighter->target = Foe;
+    ASSERT_EQ(fighter->healthClass(), 0);
+    ASSERT_LE(fighter->distanceTo(Foe, true, true), fighter->weaponReach) << "the foe stands within reach";
+
+    // Each maneuver's step runs on the controller until it ends; the fighter hears how it ended.
+    for (int n = 0; n < 4; ++n) {
+        fighter->woundedManeuver();
+        movetest::runFrames(controller, 100);
+        EXPECT_EQ(fighter->action, HumanoidAction::None) << "step " << n << " ended";
+    }
+    using C = QOMovementCon;
+    EXPECT_EQ(controller.steps, (std::vector<int>{C::BACKWARD, C::LEFT, C::BACKWARD, C::LEFT}))
+        << "blocked behind, it steps left; a step that went through starts the cycle again";
+    QOMovementCon::setControllerLookup(nullptr);
+    QOMovementCon::setTickSource(nullptr);
+    steppingController = nullptr;
 }
 
 TEST_F(FighterClassesTest, AStaffFighterParriesOnRollsFrom26To75WithinReachAndHitsTheStunnedWithAttack1)

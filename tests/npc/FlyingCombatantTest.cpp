@@ -719,7 +719,7 @@ TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
     std::rewind(file);
     ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
     const std::size_t versionAt = Combatant::recordSize;
-    for (const auto& [cut, version] : {std::pair{size - 2, 3}, std::pair{size, 4}}) {
+    for (const auto& [cut, version] : {std::pair{size - 2, 4}, std::pair{size - 6, 3}, std::pair{size, 5}}) {
         std::vector<unsigned char> changed(bytes.begin(), bytes.begin() + cut);
         changed[versionAt] = static_cast<unsigned char>(version);
         std::FILE* part = std::tmpfile();

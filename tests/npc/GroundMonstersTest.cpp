@@ -239,9 +239,22 @@ TEST_F(GroundMonstersTest, AMimicIgnoresHitsUntilUsedThenFights)
     mimic->combatStep(16);
     EXPECT_FALSE(mimic->flags & ChestMimicCombatant::Disguised);
     EXPECT_FALSE(npcTable[Monster].flags & NPCFlag::Invulnerable);
-    mimic->pendingAnimations = 0;
     mimic->onDamaged(combat.getCombatant(Foe), 0, 50, 1, 0, 0);
     EXPECT_EQ(mimic->state, ChestMimicCombatant::Active);
+}
+
+TEST_F(GroundMonstersTest, AnOpenedMimicWhoseClipsDoNotStartStillWakesAndFights)
+{
+    // The fixture's body is not shown: no clip of the mimic starts, so none will ever end.
+    Mimic* mimic = adopt<Mimic>(17);
+    mimic->onUsed();
+    mimic->combatStep(16);
+    ASSERT_FALSE(mimic->flags & ChestMimicCombatant::Disguised);
+    mimic->distance = 30.0f;
+    for (int n = 0; n < 12; ++n)
+        mimic->combatStep(16);
+    EXPECT_EQ(mimic->state, ChestMimicCombatant::Active) << "its sense step found the foe it sees";
+    EXPECT_EQ(mimic->pendingAnimations, 0) << "the opening and the bites that did not start are not awaited";
 }
 
 TEST_F(GroundMonstersTest, AMimicsLootComesWithItsChancesAndItsRemainsEndIt)

@@ -227,6 +227,26 @@ TEST_F(LicheCombatantTest, AVisibleLicheFadesOutAndCastsFadedWithItsBonesShownBy
     EXPECT_EQ(liche->mode, LicheCombatant::Idle);
 }
 
+TEST_F(LicheCombatantTest, AFadeRunsItsWholeLengthWhereverTheTickCountStandsAndAcrossItsWrap)
+{
+    for (std::uint32_t start : {10000u, 0xFFFFFFFFu - 999u, 0xFFFFFFFFu}) {
+        tick = start;
+        liche = static_cast<TestLiche*>(combat.adoptCombatant(new TestLiche(Liche)));
+        liche->target = Foe;
+        liche->combatStep(16);
+        liche->combatStep(16);
+        ASSERT_EQ(liche->mode, LicheCombatant::FadingOut) << start;
+        std::vector<int> alphas;
+        for (int n = 0; n < 6 && liche->mode == LicheCombatant::FadingOut; ++n) {
+            tick += 500;
+            liche->combatStep(16);
+            alphas.push_back(liche->body->getAlpha());
+        }
+        EXPECT_EQ(alphas, (std::vector<int>{255, 191, 127, 63, 0})) << "fade from tick " << start;
+        EXPECT_EQ(liche->fadedOut, 1) << start;
+    }
+}
+
 TEST_F(LicheCombatantTest, AVisibleLicheRaisesAtMostThreeServantsThenOnlyCastsBolts)
 {
     liche->visibleTime = 1000000;

@@ -1,7 +1,8 @@
 #pragma once
 // A world for the dungeon monsters: NPC 60 (the monster, made by the test) facing NPC 61 (a plain
-// foe) 300 units off, the combat system, an injected tick, and recorded area damage, casts and
-// sweeps. Steered<M> decides with the test's distance, sight and facing.
+// foe) 300 units off, the combat system, an injected tick, recorded area damage and casts, and the
+// stand-in monster world's queued sweeps. Steered<M> decides with the test's distance, sight and
+// facing.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/support/StandInMonsterWorld.h"
 
 namespace monsterfixture {
 
@@ -35,7 +37,7 @@ struct Blast {
 inline std::vector<Cast> casts;
 inline std::vector<Blast> blasts;
 // What the next sweep meets; empty: nothing.
-inline std::vector<MonsterSweep> sweeps;
+inline std::vector<MonsterSweep>& sweeps = testsupport::StandInMonsterWorld::sweeps;
 
 template <typename M> struct Steered : M {
     using M::M;
@@ -67,24 +69,12 @@ protected:
         MonsterCombatant::tickCount = [] { return tick; };
         casts.clear();
         blasts.clear();
-        sweeps.clear();
+        testsupport::StandInMonsterWorld::install();
         RoamingCombatant::castSpell = [](Item*, int spell, Item*, std::uint32_t flags, int animation, int) {
             casts.push_back({spell, flags, animation});
         };
         RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3&, std::uint32_t types, Item*,
                                           std::uint32_t) { blasts.push_back({radius, amount, types}); };
-        MonsterWorld& world = MonsterWorld::get();
-        world.sweep = [](const ItemHandle&, const Vector3&, const Vector3& to) {
-            if (sweeps.empty())
-                return MonsterSweep{false, to, nullptr, 0};
-            MonsterSweep met = sweeps.front();
-            sweeps.erase(sweeps.begin());
-            return met;
-        };
-        world.nodePosition = [](Item* body, int, Vector3& at) {
-            at = MonsterCombatant::itemPosition(*body) + Vector3(0.0f, 0.0f, 100.0f);
-            return true;
-        };
         seedRandom15(7);
     }
     void TearDown() override

@@ -97,6 +97,13 @@ TEST_F(MagicDartTest, ItHoversUntilATargetIsNoticedAndDivesOnlyAtAMovingOneAfter
     EXPECT_GT(again, circling);
     EXPECT_FALSE(getNpcItem(Monster)->flags() & Item::flagSolid) << "it dives through everything";
     EXPECT_TRUE(con->abilities() & QOMovementCon::NoCollis);
+
+    // The target gone in the dive, it hovers as solid as before it.
+    monster->chosen = -1;
+    step(20);
+    EXPECT_EQ(monster->state, CreatureCombatant55::Hover);
+    EXPECT_TRUE(getNpcItem(Monster)->flags() & Item::flagSolid);
+    EXPECT_FALSE(con->abilities() & QOMovementCon::NoCollis);
 }
 
 TEST_F(MagicDartTest, ADartThatDiesTakesItsBodyWithIt)

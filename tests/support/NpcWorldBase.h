@@ -25,7 +25,8 @@ public:
     explicit NpcWorldBase(int loaded, int unloaded) : loadedNumber(loaded), unloadedNumber(unloaded) {}
 
     // Writes the maps and loads map 0 and the loaded map; the world reads the NPC records from
-    // the NPC data manager there is (npcData).
+    // the NPC data manager there is (npcData). Item handles find their stores through the map
+    // table, as in the game: one that names an item of a map not loaded may load it.
     void openWorld()
     {
         using testsupport::TerrainWriter;
@@ -37,10 +38,6 @@ public:
         FIXTURE_ASSERT(maps->getMap(0) != nullptr);
         map = maps->getMap(loadedNumber);
         FIXTURE_ASSERT(map != nullptr);
-        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
-            GameMap* found = maps->findMap(number);
-            return found ? found->itemStore() : nullptr;
-        });
         currentItemStore = map->itemStore();
         ItemHandleTable::setCurrentStore(currentItemStore);
         NpcRecords::setSources([](int npc) { return npcData ? npcData->record(npc) : nullptr; },

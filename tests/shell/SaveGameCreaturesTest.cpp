@@ -1,0 +1,201 @@
+// Creatures saved in the middle of a change the game makes for a while only: a load brings them
+// back as a player could meet them.
+
+#include "tests/shell/SaveGameFixture.h"
+
+#include <functional>
+#include <string>
+
+#include "creatures/MagicDart.h"
+#include "creatures/flying/Dragon.h"
+#include "creatures/flying/Slasher.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/DamageResistances.h"
+#include "npc/NPCRecord.h"
+
+using namespace savetest;
+
+namespace {
+
+constexpr int Npc = 200;
+const WorldPoint avatarAt{6200, 10100, 1942};
+const WorldPoint npcAt{6500, 10300, 1942};
+
+// One creature of the sample world saved in a change and loaded: the frames before the save bring
+// it into the change (true once it is there), the frames after the load look at what came back
+// (true once they have seen enough).
+struct MidChange {
+    int creatureType;
+    int movementType;
+    std::function<void(MapItemStore&)> furnish;
+    std::function<bool(Combatant&)> intoChange;
+    std::function<bool(Combatant&, int framesLoaded)> afterLoad;
+};
+
+class SaveGameCreaturesTest : public SaveGameTest {
+protected:
+    // The character's record and its solid body in the NPC item store, as the NPC data holds them.
+    static bool giveBody(int creatureType, int movementType)
+    {
+        MapItemStore* possessions = MapItemStore::possessionsStore();
+        if (!possessions || !possessions->createItem(Npc, 0, 100 + Npc, 100, 0, Item::flagSolid)) {
+            ADD_FAILURE() << "no body for NPC " << Npc;
+            return false;
+        }
+        Item* body = possessions->placeItem(100 + Npc, 100, 0, nullptr);
+        NPCRecord& record = npcTable[Npc];
+        record.bodyItemOffset = possessions->full().offsetOf(body);
+        record.creatureType = creatureType;
+        record.movementType = movementType;
+        record.hitPoints = record.maxHitPoints = record.baseMaxHitPoints = 200;
+        record.sightRange = 100;
+        return body != nullptr;
+    }
+
+    // Places the creature's body near the avatar, saves once the
+    // change is made, loads the slot and runs on until the check is done.
+    void saveAndLoadInChange(const MidChange& c)
+    {
+        // A small cube for the bodies' appearance, so that they have a model and a collision shape,
+        // and the types of the creatures' items (perches, orbs, trails).
+        ASSERT_TRUE(writeAvatarAppearance(game_.path()));
+        testsupport::writeTypesFile(game_.file("static/types.dat"), testsupport::selfBasedTypes(6000));
+        bool changed = false;
+        bool checked = false;
+        int loadedFrames = 0;
+        enum { Placing, Changing, Loading, Looking } stage = Placing;
+        runGame([&](int) {
+            MapItemStore* store = gameApp->currentMap->itemStore();
+            Combatant* creature = combatSystem ? combatSystem->getCombatant(Npc) : nullptr;
+            switch (stage) {
+            case Placing:
+                store->savePools(false);
+                if (!npcData->liveItem(0)) {
+                    store->createItem(0, 0, avatarAt.x, avatarAt.y, 0, 0);
+                    npcData->setLiveItem(0, store->placeItem(avatarAt.x, avatarAt.y, avatarAt.z, nullptr));
+                }
+                if (!giveBody(c.creatureType, c.movementType))
+                    return false;
+                npcData->moveNpc(Npc, gameApp->currentMap->number, npcAt);
+                if (c.furnish)
+                    c.furnish(*store);
+                stage = Changing;
+                return true;
+            case Changing:
+                if (!creature || !c.intoChange(*creature))
+                    return true;
+                changed = true;
+                // Saved at once, while the change lasts.
+                SaveGameManager::requestQuickSave(0, 0x20);
+                SaveGameManager::serveRequests();
+                SaveGameManager::requestQuickLoad(0, 0x20);
+                stage = Loading;
+                return true;
+            case Loading:
+                stage = Looking;
+                return true;
+            case Looking:
+                if (!creature)
+                    return true;
+                checked = c.afterLoad(*creature, ++loadedFrames);
+                return !checked;
+            }
+            return false;
+        });
+        EXPECT_TRUE(fatals().empty());
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_TRUE(changed) << "the creature never came into the change";
+        EXPECT_TRUE(checked) << "the loaded creature was not seen through (" << loadedFrames << " frames)";
+    }
+};
+
+// The perch the dragon reserved is saved with the reservation on it; the loaded dragon, which
+// holds no perch, finds it free.
+TEST_F(SaveGameCreaturesTest, ADragonSavedOnItsReservedPerchPerchesThereAgainAfterTheLoad)
+{
+    static ItemHandle perch;
+    static bool perchedAgain = false;
+    perchedAgain = false;
+    saveAndLoadInChange({7, 10,
+                         [](MapItemStore& store) {
+                             store.createItem(DragonCombatant::PerchType, 0, npcAt.x + 300, npcAt.y, 0, 0);
+                             perch = ItemHandle(store.placeItem(npcAt.x + 300, npcAt.y, npcAt.z, nullptr));
+                         },
+                         [](Combatant& creature) {
+                             auto& dragon = dynamic_cast<DragonCombatant&>(creature);
+                             return dragon.perch().get() && dragon.perch().get() == perch.get();
+                         },
+                         [](Combatant& creature, int frames) {
+                             auto& dragon = dynamic_cast<DragonCombatant&>(creature);
+                             perchedAgain = Item::isLive(dragon.perch().get()) &&
+                                            dragon.perch().get()->type() == DragonCombatant::PerchType;
+                             return perchedAgain || frames > 10;
+                         }});
+    perch.release();
+    EXPECT_TRUE(perchedAgain) << "the saved reservation kept the only perch from the loaded dragon";
+}
+
+// The broken orb's respawn comes back with its day, and the slasher without an orb is no longer
+// immune to what the orb kept off.
+TEST_F(SaveGameCreaturesTest, ASlasherSavedWithItsOrbBrokenLoadsWithoutTheOrbsImmunitiesAndGetsItBackThatDay)
+{
+    static float loadedResistance = -1.0f;
+    static bool orbBack = false;
+    static std::uint32_t respawnTime = 0;
+    static std::int32_t respawnDay = -1;
+    loadedResistance = -1.0f;
+    orbBack = false;
+    saveAndLoadInChange({6, 27,
+                         [](MapItemStore&) { worldClock->clock.set(1'000'000, 3); },
+                         [](Combatant& creature) {
+                             auto& slasher = dynamic_cast<SlasherCombatant&>(creature);
+                             if (Item::isLive(slasher.orb.get())) {
+                                 // A blow beyond the orb's charge.
+                                 npcTable[Npc].hitPoints = static_cast<std::uint16_t>(npcTable[Npc].hitPoints - 40);
+                                 return false;
+                             }
+                             respawnTime = slasher.orbRespawnTime;
+                             respawnDay = slasher.orbRespawnDay;
+                             return true;
+                         },
+                         [](Combatant& creature, int frames) {
+                             auto& slasher = dynamic_cast<SlasherCombatant&>(creature);
+                             if (frames == 1) {
+                                 loadedResistance = slasher.resistances.get(0);
+                                 worldClock->clock.set(respawnTime, respawnDay);
+                                 return false;
+                             }
+                             orbBack = Item::isLive(slasher.orb.get());
+                             return orbBack || frames > 10;
+                         }});
+    DamageResistances own;
+    getDamageResistances(6, own);
+    ASSERT_NE(own.get(0), 0.0f) << "the orb's row must differ from the slasher's own";
+    EXPECT_EQ(loadedResistance, own.get(0));
+    EXPECT_EQ(respawnDay, 3);
+    EXPECT_TRUE(orbBack) << "the orb returns at its respawn time on the day it broke";
+}
+
+// A dart saved in a dive comes back hovering, solid and colliding again.
+TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveNoLongerPassesThroughThingsAfterTheLoad)
+{
+    static bool solid = false;
+    static bool colliding = false;
+    saveAndLoadInChange({55, 34, nullptr,
+                         [](Combatant& creature) {
+                             dynamic_cast<CreatureCombatant55&>(creature).setState(CreatureCombatant55::Dive);
+                             return true;
+                         },
+                         [](Combatant& creature, int) {
+                             Item* body = creature.bodyItem();
+                             const QOMovementCon* c = creature.controller();
+                             solid = body && (body->flags() & Item::flagSolid);
+                             colliding = c && !(c->abilities() & QOMovementCon::NoCollis);
+                             return true;
+                         }});
+    EXPECT_TRUE(solid);
+    EXPECT_TRUE(colliding);
+}
+
+} // namespace
