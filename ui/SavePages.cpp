@@ -155,7 +155,6 @@ void SavePages::confirmDelete(int answer)
         const int page = book->leftPage;
         book->openSection(0, 0);
         book->openSection(section, page);
-        book->pagesRendered = 0;
     }
 }
 
