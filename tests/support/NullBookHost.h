@@ -62,6 +62,9 @@ public:
     void setPointerType(int /*type*/) override {}
     void runClosingTrigger(Item* /*item*/) override {}
 
+    // The view's scripted flag as last set.
+    bool viewScripted() const { return viewScripted_; }
+
 private:
     float fieldOfView_ = 60.0f;
     int viewMode_ = 1;

@@ -97,25 +97,9 @@ const Promise<BookHost> promises[] = {
          EXPECT_FALSE(host.readSaveLabel(9, label));
          EXPECT_TRUE(host.saveThumbnail(9).empty());
      }},
-    {"UnknownSoundsAreMinusOne", nullptr,
-     [](BookHost& host) {
-         EXPECT_EQ(host.findSoundTemplate("no such template"), -1);
-         EXPECT_EQ(host.findSoundCategory("no such category"), -1);
-     }},
+    testsupport::unknownSoundsAreMinusOne<BookHost>(),
 };
 
-class BookHostContract : public ::testing::TestWithParam<testsupport::ContractCase<BookHost>> {};
-
-TEST_P(BookHostContract, Holds)
-{
-    NullBookHost standIn;
-    testsupport::checkContractCase<BookHost>(GetParam(), standIn, testsupport::runContractGame, []() -> BookHost& {
-        EXPECT_NE(dynamic_cast<GameBookHost*>(&BookHost::current()), nullptr);
-        return BookHost::current();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Promises, BookHostContract, ::testing::ValuesIn(testsupport::contractCases(promises)),
-                         testsupport::ContractCaseName());
+CONTRACT_SUITE(BookHostContract, BookHost, promises, GameBookHost, NullBookHost);
 
 } // namespace bookhostcontract

@@ -17,6 +17,7 @@
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
 #include "shell/ScriptTargets.h"
+#include "tests/support/Contract.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -100,4 +101,37 @@ inline void runContractGame(const std::function<void()>& check)
     initProcessTable();
 }
 
+// The promise of a host that finds the interface sounds by name: a name the sound data lacks is -1.
+template <class Host>
+Promise<Host> unknownSoundsAreMinusOne()
+{
+    return {"UnknownSoundsAreMinusOne", nullptr, [](Host& host) {
+                EXPECT_EQ(host.findSoundTemplate("no such template"), -1);
+                EXPECT_EQ(host.findSoundCategory("no such category"), -1);
+            }};
+}
+
+// Checks the case on the stand-in, or in the contract's game on the interface's installed
+// implementation, which is to be the game's own (Game).
+template <class Game, class Interface, class StandIn>
+void checkContract(const ContractCase<Interface>& c, StandIn& standIn)
+{
+    checkContractCase<Interface>(c, standIn, runContractGame, []() -> Interface& {
+        EXPECT_NE(dynamic_cast<Game*>(&Interface::current()), nullptr) << "the game installed another implementation";
+        return Interface::current();
+    });
+}
+
 } // namespace testsupport
+
+// The suite Suite of the promises of table: Suite.Holds for each promise on the game's own Game (in
+// the contract's game) and on the stand-in StandIn.
+#define CONTRACT_SUITE(Suite, Interface, table, Game, StandIn)                                                \
+    class Suite : public ::testing::TestWithParam<testsupport::ContractCase<Interface>> {};                  \
+    TEST_P(Suite, Holds)                                                                                     \
+    {                                                                                                        \
+        StandIn standIn;                                                                                     \
+        testsupport::checkContract<Game>(GetParam(), standIn);                                               \
+    }                                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Promises, Suite, ::testing::ValuesIn(testsupport::contractCases(table)),        \
+                             testsupport::ContractCaseName())

@@ -84,25 +84,9 @@ const Promise<HudHost> promises[] = {
          EXPECT_EQ(currentBook->mode, JournalBook::SmallPageMode);
          EXPECT_EQ(currentBook->bookKind, PedlarsList + 1);
      }},
-    {"UnknownSoundsAreMinusOne", nullptr,
-     [](HudHost& host) {
-         EXPECT_EQ(host.findSoundTemplate("no such template"), -1);
-         EXPECT_EQ(host.findSoundCategory("no such category"), -1);
-     }},
+    testsupport::unknownSoundsAreMinusOne<HudHost>(),
 };
 
-class HudHostContract : public ::testing::TestWithParam<testsupport::ContractCase<HudHost>> {};
-
-TEST_P(HudHostContract, Holds)
-{
-    NullHudHost standIn;
-    testsupport::checkContractCase<HudHost>(GetParam(), standIn, testsupport::runContractGame, []() -> HudHost& {
-        EXPECT_NE(dynamic_cast<GameHudHost*>(&HudHost::current()), nullptr);
-        return HudHost::current();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Promises, HudHostContract, ::testing::ValuesIn(testsupport::contractCases(promises)),
-                         testsupport::ContractCaseName());
+CONTRACT_SUITE(HudHostContract, HudHost, promises, GameHudHost, NullHudHost);
 
 } // namespace hudhostcontract

@@ -61,18 +61,6 @@ const Promise<BookHost> promises[] = {
      }},
 };
 
-class MerchantContract : public ::testing::TestWithParam<testsupport::ContractCase<BookHost>> {};
-
-TEST_P(MerchantContract, Holds)
-{
-    ShopBookHost standIn;
-    testsupport::checkContractCase<BookHost>(GetParam(), standIn, testsupport::runContractGame, []() -> BookHost& {
-        EXPECT_NE(dynamic_cast<GameBookHost*>(&BookHost::current()), nullptr);
-        return BookHost::current();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Promises, MerchantContract, ::testing::ValuesIn(testsupport::contractCases(promises)),
-                         testsupport::ContractCaseName());
+CONTRACT_SUITE(MerchantContract, BookHost, promises, GameBookHost, ShopBookHost);
 
 } // namespace merchantcontract

@@ -66,20 +66,6 @@ const Promise<WorldMapHost> promises[] = {
     {"DataIsNeverWrittenInTheGame", nullptr, [](WorldMapHost& host) { EXPECT_FALSE(host.canWriteData()); }},
 };
 
-class WorldMapHostContract : public ::testing::TestWithParam<testsupport::ContractCase<WorldMapHost>> {};
-
-TEST_P(WorldMapHostContract, Holds)
-{
-    NullWorldMapHost standIn;
-    testsupport::checkContractCase<WorldMapHost>(GetParam(), standIn, testsupport::runContractGame,
-                                                 []() -> WorldMapHost& {
-                                                     EXPECT_NE(dynamic_cast<GameWorldMapHost*>(&WorldMapHost::current()),
-                                                               nullptr);
-                                                     return WorldMapHost::current();
-                                                 });
-}
-
-INSTANTIATE_TEST_SUITE_P(Promises, WorldMapHostContract, ::testing::ValuesIn(testsupport::contractCases(promises)),
-                         testsupport::ContractCaseName());
+CONTRACT_SUITE(WorldMapHostContract, WorldMapHost, promises, GameWorldMapHost, NullWorldMapHost);
 
 } // namespace worldmaphostcontract
