@@ -57,10 +57,8 @@ int bookCommand(const void* event)
     if (!view || !view->interfaceBar || !view->interfaceBar->isAvailable(element))
         return 0;
     JournalBook* book = openJournal(command.bookKind);
-    if (book && command.section >= 0) {
+    if (book && command.section >= 0)
         book->openSection(command.section, command.page);
-        book->pagesRendered = 0;
-    }
     return book ? 1 : 0;
 }
 

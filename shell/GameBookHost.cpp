@@ -40,6 +40,7 @@
 #include "ui/ToolbeltGump.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
+#include "world/GoldAndArrows.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "ui/JournalBook.h"
@@ -276,6 +277,7 @@ Vitals GameBookHost::vitals() const
     v.maxHitPoints = avatar.maxHitPoints;
     v.mana = avatar.mana;
     v.gold = HudHost::current().avatarGold();
+    v.arrows = getAvatarArrowCount(avatar.getEquipped(NPCRecord::quiverSlot));
     for (std::size_t i = 0; i < v.skills.size(); ++i)
         v.skills[i] = avatar.skills[i];
     v.circle = NPCRecord::getSpellCircle();

@@ -267,8 +267,9 @@ bool initGame()
     ownedGameApp->startPosition = start;
     if (!ownedGameApp->init(header.startMap, &start, header.yaw))
         return false;
-    // A new game keeps the time of day of the setting StartTimeOfDay until the new-game save is read.
-    if (slot > 0 && worldClock)
+    // The header's time and day replace the setting StartTimeOfDay: a new game's default header
+    // starts at 06:00 on day 0.
+    if (worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);
 
     if (soundSwitch && gameApp && soundManager)

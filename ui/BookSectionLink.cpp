@@ -14,6 +14,5 @@ int BookSectionLink::onClick(GumpEvent* event, int u, int v)
     if (event->type != GumpEvent::LeftUp || !contains(u, v))
         return 0;
     book->openSection(targetSection, targetPage);
-    book->pagesRendered = 0;
     return 1;
 }

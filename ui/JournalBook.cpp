@@ -166,6 +166,8 @@ void JournalBook::openSection(int newSection, int page)
     if (page < 0)
         page = std::max(pageCount - 1, 0) & ~1;
     leftPage = page;
+    // The spread shown is drawn anew.
+    pagesRendered = 0;
     logMessage("book: section %d spread %d\n", section, leftPage);
     SpellbookPages::spreadShown(*this);
 }
@@ -392,10 +394,9 @@ int JournalBook::onMouse(GumpEvent* event)
             previousPage();
         else if (hit.texture == RightPage && hit.u > 223 && hit.v < 32)
             nextPage();
-        else if (hit.texture == ContentsTab) {
+        else if (hit.texture == ContentsTab)
             openSection(0, 0);
-            pagesRendered = 0;
-        }        else if (hit.texture == MerchantButton && hit.u >= 128 && hit.u <= 160 && hit.v > 91 && hit.v <= 144)
+        else if (hit.texture == MerchantButton && hit.u >= 128 && hit.u <= 160 && hit.v > 91 && hit.v <= 144)
             MerchantPages::settle(*this);
         return 1;
     }
@@ -430,7 +431,6 @@ bool JournalBook::runCommand(const char* command, GumpEvent* event)
     }
     if (const journalbook::SectionCommand* row = journalbook::findSectionCommand(bookKind, command)) {
         openSection(row->section, row->page);
-        pagesRendered = 0;
         return true;
     }
     if (name == "book_next_page") {

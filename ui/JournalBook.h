@@ -69,7 +69,7 @@ public:
     // Remembers the place, hands over a pending save or load, gives back the view and closes.
     void close() override;
 
-    // Shows section `section` from spread `page` (negative: the last spread).
+    // Shows section `section` from spread `page` (negative: the last spread), drawn anew.
     void openSection(int section, int page);
     void nextPage();
     void previousPage();

@@ -5,6 +5,7 @@
 #include "Gumps/BookArchive.h"
 #include "Gumps/GumpEvent.h"
 #include "Gumps/TextRegion.h"
+#include "core/DataFileNames.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "ui/BookHost.h"
 #include "ui/BookLines.h"
@@ -71,7 +72,8 @@ SaveLoadButton::SaveLoadButton(JournalBook* owner, int onPage, const Rect& area,
 
 void SaveLoadButton::draw()
 {
-    BookPageArt::drawBitmap(saveMode ? SaveBitmap : LoadBitmap, rect.left - 18, rect.top - 17);
+    const int load = languageIndex == 1 ? FrenchLoadBitmap : LoadBitmap;
+    BookPageArt::drawBitmap(saveMode ? SaveBitmap : load, rect.left - 18, rect.top - 17);
 }
 
 int SaveLoadButton::onClick(GumpEvent* event, int u, int v)
@@ -153,7 +155,6 @@ void SavePages::confirmDelete(int answer)
         const int page = book->leftPage;
         book->openSection(0, 0);
         book->openSection(section, page);
-        book->pagesRendered = 0;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     static constexpr int Kind = 6;
     static constexpr int SaveBitmap = 677;
     static constexpr int LoadBitmap = 676;
+    // The load button of a French game (language index 1).
+    static constexpr int FrenchLoadBitmap = 674;
 
     // A load button has no label.
     SaveLoadButton(JournalBook* book, int page, const Rect& area, int slot, bool exists, bool saveMode,

@@ -25,6 +25,8 @@
 #include <vector>
 #include "core/GameState.h"
 #include "shell/SaveGameManager.h"
+#include "shell/GameTime.h"
+#include "shell/WorldClock.h"
 #include "scene/WorldView.h"
 #include "world/GameMap.h"
 #include "tests/support/TempDir.h"
@@ -144,18 +146,28 @@ TEST_F(GameMainTest, ANewGameStartsWhereTheDefaultHeaderSays)
     EXPECT_EQ(header.timeOfDay, 3'240'000u);
     EXPECT_EQ(header.day, 0);
 
+    // The setting StartTimeOfDay does not outlast the header: the game starts at its 06:00, day 0.
+    gameSettings.startTimeOfDay.value = 1500;
     static int startedOn = -1;
     static float targetX = 0.0f, targetY = 0.0f;
+    static std::uint32_t startedAt = 0;
+    static std::int32_t startDay = -1;
     new ScriptedProcess(1, [] {
         startedOn = gameApp->currentMap->number;
         targetX = gameApp->worldView->target().x;
         targetY = gameApp->worldView->target().y;
+        startedAt = worldClock->clock.timeOfDay;
+        startDay = worldClock->clock.day;
         quitRequested = true;
     });
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(startedOn, 14);
     EXPECT_EQ(targetX, 6155.0f);
     EXPECT_EQ(targetY, 10125.0f);
+    // The first frame may have moved the clock on a little, never to the next hour.
+    EXPECT_GE(startedAt, 3'240'000u);
+    EXPECT_LT(startedAt, 3'240'000u + GameTime::UnitsPerHour);
+    EXPECT_EQ(startDay, 0);
 }
 
 TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)

@@ -1,6 +1,8 @@
 #pragma once
-// A book host that answers "nothing": no model, no game day, no saves, no sounds. Tests' book hosts
-// derive from it and override what their test watches; a test installs it for its life.
+// A book host that answers "nothing": no model, no game day, no saves, no sounds, no avatar. It keeps
+// what it is told of the view (field of view, view mode, avatar control, pointer, scripted flag)
+// and answers it back as the game's does. Tests' book hosts derive from it and override what their
+// test watches; a test installs it for its life.
 
 #include "ui/BookHost.h"
 
@@ -8,8 +10,8 @@ class NullBookHost : public BookHost {
 public:
     std::unique_ptr<BookModel> createModel(int /*mode*/) override { return nullptr; }
     void removeModel(BookModel* /*model*/) override {}
-    float fieldOfView() const override { return 60.0f; }
-    void setFieldOfView(float /*degrees*/) override {}
+    float fieldOfView() const override { return fieldOfView_; }
+    void setFieldOfView(float degrees) override { fieldOfView_ = degrees; }
     const win::PALETTEENTRY* palette() const override { return nullptr; }
     float screenScaleX() const override { return 1.0f; }
     float screenScaleY() const override { return 1.0f; }
@@ -19,14 +21,20 @@ public:
     int currentMap() const override { return 0; }
     Vitals vitals() const override { return {}; }
     const char* commandForKey(const GumpEvent& /*event*/) override { return nullptr; }
-    int viewMode() const override { return 1; }
-    void setViewMode(int /*mode*/) override {}
-    bool avatarControlEnabled() const override { return false; }
-    void setAvatarControlEnabled(bool /*on*/) override {}
-    void showPointer(bool /*shown*/) override {}
-    bool pointerShown() const override { return false; }
-    bool setViewScripted(bool /*scripted*/) override { return false; }
-    void quitGame() override {}
+    int viewMode() const override { return viewMode_; }
+    void setViewMode(int mode) override { viewMode_ = mode; }
+    bool avatarControlEnabled() const override { return avatarControl_; }
+    void setAvatarControlEnabled(bool on) override { avatarControl_ = on; }
+    void showPointer(bool shown) override { pointerShown_ = shown; }
+    bool pointerShown() const override { return pointerShown_; }
+    bool setViewScripted(bool scripted) override
+    {
+        const bool previous = viewScripted_;
+        viewScripted_ = scripted;
+        return previous;
+    }
+    // The quit request has no one to end here; the pointer is shown, as the game's shows it.
+    void quitGame() override { pointerShown_ = true; }
     void prepareForBook() override {}
     void toggleMovementSpeed() override {}
     int findSoundTemplate(const char* /*name*/) const override { return -1; }
@@ -53,4 +61,14 @@ public:
     bool dropSpellOnToolbelt(int /*spell*/, int /*x*/, int /*y*/) override { return false; }
     void setPointerType(int /*type*/) override {}
     void runClosingTrigger(Item* /*item*/) override {}
+
+    // The view's scripted flag as last set.
+    bool viewScripted() const { return viewScripted_; }
+
+private:
+    float fieldOfView_ = 60.0f;
+    int viewMode_ = 1;
+    bool avatarControl_ = false;
+    bool pointerShown_ = false;
+    bool viewScripted_ = false;
 };

@@ -77,10 +77,9 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
     // Midday: a songbird keeps its perch through the night.
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n");
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 1, 2006, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlotAt(game, 1200, 3, 1, 2006, output), 0) << output;
 
     // A screenshot once the creatures have started, one when a songbird that took a perch at the
     // start leaves it again (the player character standing near startles it), then one at each of

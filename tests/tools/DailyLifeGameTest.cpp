@@ -21,7 +21,8 @@ TEST(DailyLifeGame, TheSmithSetsOutForTheForgeAtEight)
     ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
     const std::string smith = std::to_string(Smith);
     std::string log;
-    const int exitCode = testsupport::runStagedQ7(game, "[Game]\nStartTimeOfDay=759\n",
+    const std::string options = "[Game]\r\n" + testsupport::newGamePlaceAt(game, 759);
+    const int exitCode = testsupport::runStagedQ7(game, options.c_str(),
                                                   "0 screenshot\n"
                                                   "0 wait schedule: NPC " + smith + " activity\n"
                                                   "0 wait highway: NPC " + smith + " leg\n"

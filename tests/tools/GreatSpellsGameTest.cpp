@@ -30,7 +30,8 @@ int runGame(const testsupport::TempDir& game, const std::string& script, std::st
     }
     std::error_code ignored;
     std::filesystem::copy(SAMPLE_MOVIES, game.file("movies"), std::filesystem::copy_options::recursive, ignored);
-    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n", script, log);
+    const std::string options = "[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, 1200);
+    return testsupport::runStagedQ7(game, options.c_str(), script, log);
 }
 
 // The mean difference of two screenshots' channels (0 to 255).

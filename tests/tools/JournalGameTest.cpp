@@ -24,6 +24,12 @@ const std::string ctrlL = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x4C 0x002
                           "0 WM_KEYUP 0x4C 0xC0260001\n0 WM_KEYUP 0x11 0xC01D0001\n";
 const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 // Ctrl+l, then the load button of the first saved game, about (280, 268) on the left page.
+// Options that start where a new game does, at noon: the pictures are taken by daylight.
+std::string noonOptions(const testsupport::TempDir& game)
+{
+    return "[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, 1200);
+}
+
 const std::string loadFromTheLoadPage = ctrlL +
                                         "0 wait book: section 6 spread 2\n"
                                         "0 screenshot\n"
@@ -39,7 +45,7 @@ TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClo
     ASSERT_TRUE(stageBookGame(game, error)) << error;
     std::string log;
     // The journal (type 946) given first: the journal key opens the book only once it is had.
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+    ASSERT_EQ(testsupport::runStagedQ7(game, noonOptions(game).c_str(),
                                        "0 give 946\n"
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-0\n"
@@ -269,7 +275,7 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
     std::filesystem::create_directories(game.file("savegame"));
     const std::string escape = "0 WM_KEYDOWN 0x1B 0x00010001\n0 WM_KEYUP 0x1B 0xC0010001\n";
     std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+    ASSERT_EQ(testsupport::runStagedQ7(game, noonOptions(game).c_str(),
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-0\n"
                                        "0 use 826\n"
@@ -325,14 +331,14 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
     }
 }
 
-// Opens the journal at the hour (HHMM of StartTimeOfDay); the game's log.
+// Opens the journal at the hour (HHMM), started where a new game does; the game's log.
 ::testing::AssertionResult openJournalAt(const char* hhmm, std::string& log)
 {
     testsupport::TempDir game;
     std::string error;
     if (!stageBookGame(game, error))
         return ::testing::AssertionFailure() << error;
-    const std::string options = std::string("[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=") + hhmm + "\r\n";
+    const std::string options = "[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, std::stoi(hhmm));
     if (testsupport::runStagedQ7(game, options.c_str(),
                                  "0 give 946\n"
                                  "0 WM_KEYDOWN 0x4A 0x00240001\n"
@@ -365,7 +371,7 @@ TEST(JournalGame, TheBooksStillPictureKeepsTheSky)
     std::string error;
     ASSERT_TRUE(stageBookGame(game, error)) << error;
     std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+    ASSERT_EQ(testsupport::runStagedQ7(game, noonOptions(game).c_str(),
                                        "0 give 946\n"
                                        "0 view 7350 8050 0 20\n"
                                        "0 screenshot\n"

@@ -44,9 +44,8 @@ bool stageAtTheLampAtNight(const testsupport::TempDir& game, const testsupport::
 {
     if (!testsupport::stageBookGame(game, error))
         return false;
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=2200\r\n");
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
-    return testsupport::makeStartSlot(game.path(), 3, 14, lampMarker, error) == 0;
+    return testsupport::makeStartSlotAt(game, 2200, 3, 14, lampMarker, error, "[Game]\r\nGame Rasterizer=2\r\n") == 0;
 }
 
 } // namespace

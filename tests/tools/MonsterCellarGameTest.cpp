@@ -67,11 +67,10 @@ void playFromMarker(testsupport::TempDir& game, int marker, const char* script, 
     testsupport::TempDir lockFolder;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    const char* options = "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n";
-    testsupport::writeWholeFile(game.file("options.ini"), options);
+    const char* options = "[Game]\r\nGame Rasterizer=2\r\n";
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 5, Cellar, marker, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlotAt(game, 1200, 5, Cellar, marker, output, options), 0) << output;
     ASSERT_EQ(testsupport::runStagedQ7(game, options, script, log), 0) << log;
 }
 

@@ -69,6 +69,8 @@ protected:
 
 TEST_F(ParticleGame, AFireFlickersAndLightsAroundThePlayerCharacterAndABoltStrikes)
 {
+    // The flames are told by their colour in the afternoon light.
+    startAtNewGamePlace(1500);
     useScript("0 screenshot\n"
               "0 effect 6 0\n"
               "0 wait world effect 6 variant 0:\n"

@@ -22,7 +22,8 @@ TEST(PuzzleRoomGame, UsingTheLeverRaisesThePortcullisInView)
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, startMarker, output), 0) << output;
+    // In the steady afternoon light: at dawn the light changes between the two shots.
+    ASSERT_EQ(testsupport::makeStartSlotAt(game, 1500, 3, 14, startMarker, output), 0) << output;
     const std::string script = "0 view 6100 12600 0 -10\n"
                                "0 screenshot\n"
                                "0 wait Screenshot q7-0\n"

@@ -88,6 +88,15 @@ inline std::string linesMatching(const std::string& log, const std::regex& patte
     return lines;
 }
 
+// A new game starts at 06:00 (its default header's hour). A test that needs another hour (daylight,
+// night, a schedule's) starts where a new game does, on map 14 at (6155, 10125, 1942), from
+// start-here.ini at the time (hhmm); answers the line of section Game that names it.
+inline std::string newGamePlaceAt(const TempDir& game, int time, const std::string& extra = "")
+{
+    writeStartHere(game, 14, 6155, 10125, 1942, time, extra);
+    return "Start=start-here.ini\r\n";
+}
+
 // The lines of the log where the game asked for a service it has not connected: a trigger effect
 // or a talk hook without its service, a usecode service not in the game, a hook the game's
 // installers left empty (shell/InstalledHooks).
@@ -228,6 +237,18 @@ inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, 
     return startSlotOnce({folder, slot, map, tag}, MAKE_START_SLOT, START_SLOT_CACHE, make, output);
 }
 
+// makeStartSlot from a game started where a new game does at the time (hhmm): the slot goes on at
+// about that hour. options (section Game and its lines) are the game's options.ini then, without the
+// Start line, so that the next q7 started in the folder begins from the slot.
+inline int makeStartSlotAt(const TempDir& game, int time, int slot, int map, int tag, std::string& output,
+                           const std::string& options = "[Game]\r\n")
+{
+    writeWholeFile(game.file("options.ini"), options + newGamePlaceAt(game, time));
+    const int exitCode = makeStartSlot(game.path(), slot, map, tag, output);
+    writeWholeFile(game.file("options.ini"), options);
+    return exitCode;
+}
+
 } // namespace testsupport
 
 // The game runs in this process (testsupport::runGameFrames) with the copy as its folder and
@@ -250,10 +271,19 @@ protected:
     void TearDown() override
     {
         unsetenv("Q7_SCRIPT");
+        std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "0");
         std::filesystem::current_path(previousFolder_);
         quitRequested = false;
         killAllProcesses();
         initProcessTable();
+    }
+
+    // The game started next begins where a new game does, at the time (hhmm) of a character file
+    // (newGamePlaceAt), until the test ends.
+    void startAtNewGamePlace(int time, const std::string& extra = "")
+    {
+        testsupport::newGamePlaceAt(game_, time, extra);
+        std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "start-here.ini");
     }
 
     // The game started next reads this script (Q7_SCRIPT) until the test ends.

@@ -20,7 +20,7 @@ TEST(ScriptDuringMovieGame, AScreenshotWaitsForTheWorldAndKeysToTheMovieAreRepor
     std::filesystem::copy(SAMPLE_MOVIES, game.file("movies"), std::filesystem::copy_options::recursive, ignored);
     std::string log;
     // An "a" key and a screenshot, both due as the new game's opening movie starts.
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
                                        "0 WM_KEYDOWN 0x41 0x001E0001\n"
                                        "0 WM_KEYUP 0x41 0xC01E0001\n"
                                        "0 screenshot\n"

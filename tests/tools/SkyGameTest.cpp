@@ -93,7 +93,7 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
     ASSERT_TRUE(stageWithKeys(game, error)) << error;
     std::string log;
     // Ctrl+F9 is the storm key of the sample key map.
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+    ASSERT_EQ(testsupport::runStagedQ7(game, ("[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, 1200)).c_str(),
                                        "0 wait weather: state Clear\n"
                                        "0 view 6400 9450 0 40\n"
                                        "0 screenshot\n"
@@ -169,16 +169,16 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
     EXPECT_GT(streaks, 40) << "no rain streaks on screen; streak pixels per storm frame:" << counts << "\n" << log;
 }
 
-// A game saved on map 1 at 23:00 and started again shows a moon in a view pitched up towards it.
+// A game saved on map 1 at 23:00 (made from a start at that hour) and started again shows a moon in a
+// view pitched up towards it.
 TEST(SkyGame, AtNightOnTheLakeShoreAMoonShows)
 {
     testsupport::TempDir game, lockFolder;
     std::string error;
     ASSERT_TRUE(stageWithKeys(game, error)) << error;
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=2300\r\n");
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 1, 7001, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlotAt(game, 2300, 3, 1, 7001, output), 0) << output;
 
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",

@@ -84,8 +84,8 @@ Blob largestStone(const Picture& p)
     return best;
 }
 
-// Runs q7 on a copy of the staged game with the sample texts and the script, starting at the time
-// of day given (hhmm); answers its exit code (-1 when the copy could not be made) and the log.
+// Runs q7 on a copy of the staged game with the sample texts and the script, starting where a new
+// game does at the time of day given (hhmm); answers its exit code (-1 when the copy could not be made) and the log.
 int runGameAt(const char* timeOfDay, const testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     std::string error;
@@ -100,7 +100,7 @@ int runGameAt(const char* timeOfDay, const testsupport::TempDir& game, const std
         log = error;
         return -1;
     }
-    const std::string options = std::string("[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=") + timeOfDay + "\r\n";
+    const std::string options = "[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, std::stoi(timeOfDay));
     return testsupport::runStagedQ7(game, options.c_str(), script, log);
 }
 

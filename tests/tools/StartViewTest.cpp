@@ -134,7 +134,9 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     SampleWorld::PlacedItem placed;
     const SampleWorld::PlacedItem* mast = &placed;
     std::string log;
-    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, "0 screenshot\n0 quit\n",
+    // The colours are those of the afternoon light.
+    const std::string options = "[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, 1500);
+    ASSERT_EQ(runStartView(game, options.c_str(), log, "0 screenshot\n0 quit\n",
                            [&](std::string& failure) { return standSurveyMast(game, world, placed, failure); }),
               0)
         << log;

@@ -96,7 +96,9 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
                                "2000 wait trigger: 6422 spawned\n"
                                "2000 quit\n";
     std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    // The pictures are taken in the afternoon light.
+    const std::string options = "[Game]\r\n" + testsupport::newGamePlaceAt(game, 1500);
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), script, log), 0) << log;
     EXPECT_NE(log.find("trigger: 6422 spawned"), std::string::npos) << log;
 
     Picture before, still, second, third, concealed;

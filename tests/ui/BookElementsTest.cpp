@@ -201,7 +201,6 @@ TEST_F(BookElementsTest, TheOptionsPagesEditTheCopyStoredAtClosingOnceShown)
 
     book = openJournal();
     book->openSection(5, 0);
-    book->pagesRendered = 0;
     book->renderPages();
     EXPECT_EQ(book->optionsShown, 1);
     // The fourth quality button, then another section: the options are still stored.

@@ -138,7 +138,6 @@ TEST_F(BookPagesTest, PagesHoldTheirBackgroundElementsAndCornerMarks)
     EXPECT_EQ(pixelOf(page(*book, 1), 228, 4), 8);
 
     book->openSection(2, 0);
-    book->pagesRendered = 0;
     book->renderPages();
     EXPECT_EQ(pixelOf(page(*book, 0), 4, 4), 7);
     EXPECT_EQ(pixelOf(page(*book, 0), 50, 50), 5);
@@ -227,7 +226,6 @@ TEST_F(BookPagesTest, WithoutAFreeTextureIdThePageKeepsWhatItShowed)
     while (manager.allocTextureId(word) >= 0) {
     }
     book->openSection(2, 0);
-    book->pagesRendered = 0;
     book->renderPages();
     EXPECT_EQ(book->pageTexture(0), left);
     EXPECT_EQ(host.model->shown[JournalBook::LeftPage], left);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "ui/BookHost.h"
 #include "ui/BookPlaces.h"
 #include "ui/JournalBook.h"
+#include "ui/SavePages.h"
+#include "ui/SpellEntry.h"
+#include "npc/NPCRecord.h"
 #include "tests/support/NullBookHost.h"
 #include "tests/support/NullBookModel.h"
 
@@ -87,6 +91,7 @@ struct FakeHost : NullBookHost {
 struct JournalBookTest : ::testing::Test {
     JournalBookTest()
     {
+        std::memcpy(knownSpells, npcTable[0].knownSpells, sizeof knownSpells);
         previous = BookHost::install(&host);
         bookPlaces.reset();
         root = new Gump;
@@ -100,6 +105,7 @@ struct JournalBookTest : ::testing::Test {
         dispatcher.removeAllRoots();
         BookHost::install(previous);
         bookPlaces.reset();
+        std::memcpy(npcTable[0].knownSpells, knownSpells, sizeof knownSpells);
     }
     JournalBook* open(int kind = JournalBook::Journal, int mode = JournalBook::BookMode)
     {
@@ -118,7 +124,15 @@ struct JournalBookTest : ::testing::Test {
         return GumpEvent(type, 320, 240, 0, nullptr, nullptr, 0);
     }
     int lastAnimation() const { return host.played.empty() ? 0 : host.played.back().animation; }
+    // A left click on the open book where the model is hit.
+    void click(BookPick hit)
+    {
+        host.model->next = hit;
+        GumpEvent event = mouse(GumpEvent::LeftUp);
+        currentBook->onMouse(&event);
+    }
 
+    std::uint8_t knownSpells[sizeof NPCRecord::knownSpells] = {};
     FakeHost host;
     BookHost* previous = nullptr;
     GumpDispatcher dispatcher;
@@ -132,7 +146,8 @@ TEST_F(JournalBookTest, InputTurnsOpensSectionsOrCloses)
         const char* what;
         int kind;
         int section, page;
-        bool busy;
+        // A key turn to the next spread is under way (the book is busy) when the input comes.
+        bool midTurn;
         Input input;
         BookPick hit;
         int wantSection, wantPage, wantTurning, wantAnimation;
@@ -156,16 +171,21 @@ TEST_F(JournalBookTest, InputTurnsOpensSectionsOrCloses)
         {"previous page key", 0, 3, 0, false, KeyPrevious, {}, 2, 0, -1, 503},
         {"journal_load", 0, 3, 0, false, KeyLoad, {}, 6, 2, 0, 0},
         {"journal_load is no spellbook command", 1, 3, 0, false, KeyLoad, {}, 3, 0, 0, 0},
-        {"busy: the corner is ignored", 0, 0, 0, true, Click, {3715, 230, 10}, 0, 0, 0, 0},
-        {"busy: Escape is ignored", 0, 0, 0, true, Escape, {}, 0, 0, 0, 0},
-        {"busy: key commands are ignored", 0, 0, 0, true, KeyNext, {}, 0, 0, 0, 0},
+        {"busy: the corner is ignored", 0, 0, 0, true, Click, {3715, 230, 10}, 1, 0, 1, 502},
+        {"busy: Escape is ignored", 0, 0, 0, true, Escape, {}, 1, 0, 1, 502},
+        {"busy: key commands are ignored", 0, 0, 0, true, KeyNext, {}, 1, 0, 1, 502},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.played.clear();
         JournalBook* book = open(c.kind);
         book->openSection(c.section, c.page);
-        book->busy = c.busy ? 1 : 0;
+        if (c.midTurn) {
+            GumpEvent next = key(0x66);
+            book->onKey(&next);
+            ASSERT_EQ(book->busy, 1);
+        }
+        const std::size_t playedBefore = host.played.size();
         host.model->next = c.hit;
         GumpEvent event;
         switch (c.input) {
@@ -186,6 +206,8 @@ TEST_F(JournalBookTest, InputTurnsOpensSectionsOrCloses)
         EXPECT_EQ(book->leftPage, c.wantPage);
         EXPECT_EQ(book->turning, c.wantTurning);
         EXPECT_EQ(lastAnimation(), c.wantAnimation);
+        if (c.midTurn)
+            EXPECT_EQ(host.played.size(), playedBefore) << "the busy book played an animation";
         EXPECT_FALSE(book->closeNow);
         closeJournal();
         EXPECT_EQ(currentBook, nullptr);
@@ -206,7 +228,8 @@ TEST_F(JournalBookTest, TurnEventsFinishTheTurnAndSpeedsRiseToThree)
         ASSERT_EQ(book->turning, forward ? 1 : -1);
         ASSERT_EQ(book->busy, 1);
         // A click while the leaf turns is swallowed.
-        book->pagesRendered = 1;
+        book->renderPages();
+        ASSERT_EQ(book->pagesRendered, 1);
         GumpEvent click = mouse(GumpEvent::LeftUp);
         EXPECT_EQ(book->onMouse(&click), 1);
         book->onAnimationEvent(animation, JournalBook::LeafFlipped);
@@ -245,9 +268,11 @@ TEST_F(JournalBookTest, ClosingRemembersThePlaceAndGivesTheViewBack)
     // A second opener does nothing while the book is open.
     EXPECT_EQ(openJournal(JournalBook::Spellbook), nullptr);
 
+    // A known spell chosen on the page closes the book, which readies it once closed.
     book->openSection(4, 0);
-    book->spellToReady = 12;
-    book->beginClose(true);
+    npcTable[0].learnSpell(12);
+    book->addElement(std::make_unique<SpellEntry>(book, 0, 27, 176, 12));
+    click(BookPick{JournalBook::LeftPage, 40, 190});
     EXPECT_EQ(lastAnimation(), JournalBook::CloseAnimation);
     EXPECT_FALSE(closeFinishedBook());
     book->onAnimationEvent(JournalBook::CloseAnimation, JournalBook::AnimationEnded);
@@ -261,19 +286,23 @@ TEST_F(JournalBookTest, ClosingRemembersThePlaceAndGivesTheViewBack)
     EXPECT_TRUE(host.control);
     EXPECT_EQ(bookPlaces.rememberedSection[0], 4);
 
+    // A load button pressed on the page: the slot is loaded once the book has closed.
     book = open();
     EXPECT_EQ(book->section, 4);
     EXPECT_EQ(book->leftPage, 0);
-    book->loadPending = 1;
-    book->slot = 7;
+    book->addElement(std::make_unique<SaveLoadButton>(book, 0, Rect{194, 152, 232, 189}, 7, true, false, nullptr));
+    click(BookPick{JournalBook::LeftPage, 200, 160});
+    EXPECT_EQ(host.loaded, -1);
     closeJournal();
     EXPECT_EQ(host.loaded, 7);
     EXPECT_EQ(host.saved, -1);
 
+    // A save button of a new slot with its label: saved under it once the book has closed.
     book = open();
-    book->savePending = 1;
-    book->slot = 13;
-    book->pendingLabel = "by the lake";
+    std::string label = "by the lake";
+    book->addElement(std::make_unique<SaveLoadButton>(book, 0, Rect{18, 152, 64, 189}, 13, false, true, &label));
+    click(BookPick{JournalBook::LeftPage, 20, 160});
+    EXPECT_EQ(host.saved, -1);
     closeJournal();
     EXPECT_EQ(host.saved, 13);
     EXPECT_EQ(host.savedLabel, "by the lake");
@@ -288,7 +317,7 @@ TEST_F(JournalBookTest, BooksPastThePlacesTableAreNotRemembered)
         SCOPED_TRACE(kind);
         JournalBook* book = open(kind);
         EXPECT_EQ(book->leftPage, 0);
-        book->leftPage = 4;
+        book->openSection(book->section, 4);
         closeJournal();
         const int expected = kind < BookPlaces::bookKinds ? 4 : 0;
         book = open(kind);

@@ -13,7 +13,7 @@
 #include "tests/ui/BookDesk.h"
 #include "ui/MerchantPages.h"
 #include "ui/MessageGump.h"
-#include "tests/support/NullBookHost.h"
+#include "tests/support/ShopBookHost.h"
 
 namespace {
 
@@ -22,21 +22,7 @@ std::string u32(std::uint32_t v)
     return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
 }
 
-struct ShopHost : NullBookHost {
-    int avatarGold() const override { return gold; }
-    std::vector<int> carriedItemTypes() override { return carried; }
-    int freePackPlaces() override { return room; }
-    void completePurchase(const std::vector<int>& types, std::int64_t price) override { trades.push_back({types, price}); }
-    void completeSale(const std::vector<int>& types, std::int64_t value) override { trades.push_back({types, -value}); }
-
-    int gold = 100;
-    int room = 20;
-    std::vector<int> carried;
-    // Sales are recorded with the value negated.
-    std::vector<std::pair<std::vector<int>, std::int64_t>> trades;
-};
-
-struct MerchantPagesTest : BookDesk<ShopHost> {
+struct MerchantPagesTest : BookDesk<ShopBookHost> {
     MerchantPagesTest()
     {
         // List 1: eight items priced 1 to 8 (types 2001 to 2008); list 2: three items; list 3: one

@@ -11,25 +11,18 @@
 
 namespace {
 
+// The player had mouse-look and avatar control when the question came.
 struct ViewHost : NullBookHost {
-    int viewMode() const override { return mode; }
-    void setViewMode(int m) override { mode = m; }
-    bool avatarControlEnabled() const override { return control; }
-    void setAvatarControlEnabled(bool on) override { control = on; }
-    void showPointer(bool on) override { pointer = on; }
-    bool pointerShown() const override { return pointer; }
-    bool setViewScripted(bool on) override
+    ViewHost()
     {
-        const bool was = scripted;
-        scripted = on;
-        return was;
+        setViewMode(0);
+        setAvatarControlEnabled(true);
     }
-    void quitGame() override { ++quits; }
-
-    int mode = 0;
-    bool control = true;
-    bool pointer = false;
-    bool scripted = false;
+    void quitGame() override
+    {
+        ++quits;
+        NullBookHost::quitGame();
+    }
     int quits = 0;
 };
 
@@ -69,15 +62,15 @@ TEST_F(QuitQuestionTest, TheQuitEntryAsksAndYesClosesTheBookAndEndsTheGame)
 TEST_F(QuitQuestionTest, ExitGameFreezesTheViewAndNoGivesItBackAsItWas)
 {
     QuitQuestion::exitGame();
-    EXPECT_EQ(host.mode, 1);
-    EXPECT_TRUE(host.pointer);
-    EXPECT_FALSE(host.control);
-    EXPECT_TRUE(host.scripted);
+    EXPECT_EQ(host.viewMode(), 1);
+    EXPECT_TRUE(host.pointerShown());
+    EXPECT_FALSE(host.avatarControlEnabled());
+    EXPECT_TRUE(host.viewScripted());
     answer(question(), false);
-    EXPECT_EQ(host.mode, 0);
-    EXPECT_FALSE(host.pointer);
-    EXPECT_TRUE(host.control);
-    EXPECT_FALSE(host.scripted);
+    EXPECT_EQ(host.viewMode(), 0);
+    EXPECT_FALSE(host.pointerShown());
+    EXPECT_TRUE(host.avatarControlEnabled());
+    EXPECT_FALSE(host.viewScripted());
     EXPECT_EQ(host.quits, 0);
 
     QuitQuestion::exitGame();
@@ -89,7 +82,7 @@ TEST_F(QuitQuestionTest, ExitGameFreezesTheViewAndNoGivesItBackAsItWas)
 // first, so that "no" still gives back the one the player had.
 TEST_F(QuitQuestionTest, ExitGameAgainWhileAskingKeepsTheViewToGiveBack)
 {
-    host.mode = 2;
+    host.setViewMode(2);
     QuitQuestion::exitGame();
     MessageGump* first = question();
     ASSERT_NE(first, nullptr);
@@ -97,10 +90,10 @@ TEST_F(QuitQuestionTest, ExitGameAgainWhileAskingKeepsTheViewToGiveBack)
     EXPECT_EQ(question(), first) << "one question at a time";
     answer(first, false);
     EXPECT_EQ(question(), nullptr);
-    EXPECT_EQ(host.mode, 2);
-    EXPECT_FALSE(host.pointer);
-    EXPECT_TRUE(host.control);
-    EXPECT_FALSE(host.scripted);
+    EXPECT_EQ(host.viewMode(), 2);
+    EXPECT_FALSE(host.pointerShown());
+    EXPECT_TRUE(host.avatarControlEnabled());
+    EXPECT_FALSE(host.viewScripted());
     EXPECT_EQ(host.quits, 0);
 }
 

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "Gumps/GumpLibrary.h"
+#include "core/Canvas.h"
+#include "core/DataFileNames.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/ui/BookDesk.h"
@@ -14,6 +20,7 @@
 #include "ui/MessageGump.h"
 #include "ui/SavePages.h"
 #include "tests/support/NullBookHost.h"
+#include "tools/BookArt.h"
 
 namespace {
 
@@ -196,6 +203,41 @@ TEST_F(SavePagesTest, DeletingAsksThenRemovesTheSaveAndTheStartDatNamingIt)
     EXPECT_EQ(book->section, 6);
     EXPECT_EQ(book->pageCount, 5);
     EXPECT_EQ(onPage<SaveSlotPicture>(*book, 2).at(0)->slot, 7);
+}
+
+// Save buttons show bitmap 677 in every language; load buttons 676, or 674 in a French game.
+TEST_F(SavePagesTest, TheLoadButtonsShowTheArtOfTheGamesLanguage)
+{
+    const struct {
+        int language;
+        int loadBitmap;
+    } cases[] = {{0, 676}, {1, 674}, {2, 676}};
+    const std::map<int, std::vector<std::uint8_t>> art = BookArt::bitmaps();
+    std::vector<int> read;
+    gumps::setBitmapSource([&](int number) {
+        read.push_back(number);
+        const auto found = art.find(number);
+        return found == art.end() ? std::vector<std::uint8_t>{} : found->second;
+    });
+    Canvas page;
+    page.create(256, 256, 8, nullptr, 0);
+    const gumps::CanvasScope drawing(&page);
+    JournalBook* book = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        languageIndex = c.language;
+        std::set<int> loads, saves;
+        for (const auto& element : book->elements())
+            if (auto* b = dynamic_cast<SaveLoadButton*>(element.get())) {
+                read.clear();
+                b->draw();
+                (b->saveMode ? saves : loads).insert(read.begin(), read.end());
+            }
+        EXPECT_EQ(loads, std::set<int>{c.loadBitmap});
+        EXPECT_EQ(saves, std::set<int>{SaveLoadButton::SaveBitmap});
+    }
+    languageIndex = 0;
+    gumps::setBitmapSource(nullptr);
 }
 
 // The label editor's limits and keys, in an editor of its own on the empty-slot page.
