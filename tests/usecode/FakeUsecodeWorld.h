@@ -268,6 +268,11 @@ public:
         return it == npcItems.end() ? nullptr : it->second;
     }
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
+    // The weather's wind: its strength (0 to 255) and direction.
+    int wind = 0;
+    Vector3 windHeading;
+    int windStrength() const override { return wind; }
+    Vector3 windDirection() const override { return windHeading; }
     // The PoofFlames setting.
     bool poof = false;
     bool poofFlames() const override { return poof; }
