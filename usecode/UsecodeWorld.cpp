@@ -26,6 +26,12 @@ bool UsecodeWorld::isShown(const Item* item) const
     return item && (item->flags() & Item::flagShown);
 }
 
+void UsecodeWorld::scaleMovement(Item* npc, float scale)
+{
+    if (QOMovementCon* controller = Item::isLive(npc) ? QOMovementCon::controllerOf(ItemHandle(npc)) : nullptr)
+        controller->setScale(scale);
+}
+
 void UsecodeWorld::destroyItem(Item* item)
 {
     ItemHandle(item).destroy();

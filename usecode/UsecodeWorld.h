@@ -80,8 +80,12 @@ public:
     virtual bool fitsAt(Item* item, const WorldPoint& point) = 0;
     // The scale of the item's model while it is shown, else its stored factors (properties 73 to 75).
     virtual Vector3 scale(const Item* item) const = 0;
-    // With persist, each factor x 100 goes into properties 73 to 75.
+    // With persist, each factor x 100, rounded to the nearest whole number, goes into properties
+    // 73 to 75.
     virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;
+    // An NPC's movement controller takes the scale (its collision cylinder follows); nothing for an
+    // item without a controller. The game's own body.
+    virtual void scaleMovement(Item* npc, float scale);
     // The item's appearance (its record's, or the type's default for compact records).
     virtual int appearance(const Item* item) const = 0;
     // The item's model while it is shown in the fast area, or null.

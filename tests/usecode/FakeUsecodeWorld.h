@@ -348,23 +348,21 @@ public:
     int bodyRebuilds = 0;
     void rebuildPhysicsBody(Item*) override { ++bodyRebuilds; }
 
-    // NPC services are noted as "hostile 5 901", "turn 5 901", "engage 5 1", "footprint 901";
-    // the nearest creature is the first item of the key's type (or carrying the key as tag).
+    // NPC services are noted as "hostile 5 901", "turn 5 901", "engage 5 1", "footprint 901".
+    // The nearest creature: among the shown items within the square of 1000 around the item (the
+    // item itself left out), the nearest by horizontal distance of those carrying the key as tag,
+    // or whose type's base type is the key; mode 64 keeps NPCs only, mode 1 drops items with flag
+    // 0x40000.
     std::vector<std::string> npcCalls;
-    Item* findNearestCreature(Item* around, int key, bool byTag, int) override
-    {
-        for (const auto& [item, s] : states_)
-            if (item != around && !s.destroyed && (byTag ? item->tag() == key : item->type() == key))
-                return const_cast<Item*>(item);
-        return nullptr;
-    }
-    // Tag searches are noted as "tag <tag> <radius> <band> <flags>"; the first item carrying the tag answers.
+    Item* findNearestCreature(Item* around, int key, bool byTag, int mode) override;
+    // Tag searches are noted as "tag <tag> <radius> <band> <flags>"; the nearest shown item carrying
+    // the tag within the radius answers.
     std::vector<std::string> tagSearches;
     Item* findNearestTagged(Item* around, int tag, int radius, int heightBand, int flags) override
     {
         tagSearches.push_back("tag " + std::to_string(tag) + " " + std::to_string(radius) + " " +
                               std::to_string(heightBand) + " " + std::to_string(flags));
-        return findNearestCreature(around, tag, true, 0);
+        return nearest(around, tag, true, 0, radius);
     }
     void makeHostile(Item* npc, Item* foe) override
     {
@@ -397,6 +395,7 @@ public:
 
 private:
     bool isBlocked(const WorldPoint& point) const;
+    Item* nearest(Item* around, int key, bool byTag, int mode, int radius);
 
     std::vector<std::unique_ptr<std::array<std::uint8_t, 32>>> records_;
     std::map<const Item*, State> states_;

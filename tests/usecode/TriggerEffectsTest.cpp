@@ -155,7 +155,7 @@ TEST_F(TriggerEffectsTest, ActionSixtyOneRunsTheEffectAndTheWeatherLatchStopsAHe
 TEST_F(TriggerEffectsTest, NpcActionsSetActivityHostilityTurnsAndPeace)
 {
     constexpr int npcType = 5;
-    constexpr int wolfType = 950;
+    constexpr int wolfType = 30; // an NPC: action 85 looks among NPCs only
     // Each script runs one action on NPC 5 (which carries tag 1) and on an item of type 901.
     const auto run = [&](int opcode, int operand) {
         startSystem({{1, {cmd(opcode, 0, npcType, operand), cmd(opcode, 0, otherType, operand)}}});
@@ -177,14 +177,20 @@ TEST_F(TriggerEffectsTest, NpcActionsSetActivityHostilityTurnsAndPeace)
     run(64, 0);
     EXPECT_EQ(record->stateFlags & NPCStateFlag::ScheduleDirty, 0u);
 
-    run(85, 0);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 0"}));
-    run(85, wolfType);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 950"}));
-    run(85, 0x8000 | 44);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 950"})) << "by tag";
-    run(86, 0);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"turn 5 0"}));
+    // Operand 0 names the avatar; otherwise 85 and 86 look for the creature carrying the key as tag,
+    // 85 with bit 15 for the nearest item of the key's type.
+    const struct {
+        int opcode, operand;
+        std::vector<std::string> calls;
+    } foes[] = {
+        {85, 0, {"hostile 5 0"}}, {85, 44, {"hostile 5 30"}}, {85, 0x8000 | wolfType, {"hostile 5 30"}},
+        {85, wolfType, {}},       {85, 0x8000 | 44, {}},      {86, 0, {"turn 5 0"}},
+        {86, 44, {"turn 5 30"}},  {86, wolfType, {}},
+    };
+    for (const auto& foe : foes) {
+        run(foe.opcode, foe.operand);
+        EXPECT_EQ(world.npcCalls, foe.calls) << foe.opcode << " " << foe.operand;
+    }
     npc->setFlags(npc->flags() & ~Item::flagShown);
     run(86, 0);
     EXPECT_TRUE(world.npcCalls.empty()) << "not in the fast area";
