@@ -37,6 +37,10 @@ public:
     virtual Quaternion orientation(const Item* item) const = 0;
     // True while the item carries flag 0x10 (shown in the fast area).
     bool isShown(const Item* item) const;
+    // Whether the player can see the item's model (Item::isShown): every item while the camera is
+    // under scripted control, else a model in the fast area that the world view drew in its last
+    // frame (element flag 0x2000 clear). The game's own body.
+    virtual bool isModelShown(Item* item) const;
 
     virtual std::int32_t getProperty(const Item* item, int id) const = 0;
     virtual void setProperty(Item* item, int id, std::int32_t value) = 0;

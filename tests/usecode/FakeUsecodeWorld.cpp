@@ -91,6 +91,13 @@ Vector3 FakeUsecodeWorld::modelPosition(const Item* item) const
     return Vector3::fromPosition(position(item));
 }
 
+bool FakeUsecodeWorld::isModelShown(Item* item) const
+{
+    const auto model = elements.find(item);
+    return isShown(item) && model != elements.end() && model->second &&
+           !(model->second->flags & Element::FlagOffScreen);
+}
+
 Vector3 FakeUsecodeWorld::boundsCentre(const Item* item) const
 {
     return Vector3::fromPosition(position(item));

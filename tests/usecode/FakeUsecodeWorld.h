@@ -90,8 +90,11 @@ public:
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
     Element* element(const Item* item) const override;
-    // Models of items (not owned).
+    // Models of items (not owned). The test stands for the world view: a model it drew in the last
+    // frame has element flag 0x2000 clear, as a new one has it set.
     std::map<const Item*, Element*> elements;
+    // A shown item whose model was drawn.
+    bool isModelShown(Item* item) const override;
 
     // The ground: terrain heights (0 everywhere unless set), the floor a sweep down stops on (the
     // terrain unless set: a roof or a ledge over it), one texture under every tile, and the water.

@@ -275,4 +275,17 @@ TYPED_TEST(UsecodeWorldContract, AMarkerIsFoundByTagWithinItsRadius)
     EXPECT_EQ(world.findItemOfTypeWithTag(map, 9, Plain, Centre, 1280), nullptr);
 }
 
+// The player sees only a model the view drew: an item out of the fast area, or one in it that
+// has no model drawn yet, is not seen (a drawn model, for the game, is shown by the whole-game hint
+// test, since only the view's draw pass draws one).
+TYPED_TEST(UsecodeWorldContract, AnItemNotDrawnIsNotSeen)
+{
+    UsecodeWorld& world = this->rig.world();
+    Item* shown = this->add(Plain, {5200, 5200, 0});
+    Item* away = this->add(Plain, FarAway);
+    ASSERT_TRUE(world.isShown(shown));
+    EXPECT_FALSE(world.isModelShown(shown));
+    EXPECT_FALSE(world.isModelShown(away));
+}
+
 } // namespace usecodeworldcontract
