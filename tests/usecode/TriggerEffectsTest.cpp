@@ -7,6 +7,7 @@
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "tests/support/RecordingTriggerEffects.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemLights.h"
 #include "usecode/TriggerEffects.h"
@@ -21,29 +22,13 @@
 
 namespace {
 
-std::vector<std::string> calls;
+// The calls the stand-in services note.
+std::vector<std::string>& calls = testsupport::RecordingTriggerEffects::calls;
 
 class TriggerEffectsTest : public TriggerFixture {
 protected:
     TriggerEffectsTest()
     {
-        calls.clear();
-        saved = TriggerEffectHooks::get();
-        TriggerEffectHooks& h = TriggerEffectHooks::get();
-        h = TriggerEffectHooks();
-        h.relightView = [] { calls.push_back("relight"); };
-        h.setViewRoll = [](float r) { calls.push_back(r > 3.0f ? "roll pi" : "roll 0"); };
-        h.avatarInCombat = [] { return inCombat; };
-        h.pressCombatKey = [] { calls.push_back("combat key"); };
-        h.takeBelongings = [] { calls.push_back("take"); };
-        h.returnBelongings = [] { calls.push_back("return"); };
-        h.clearInventory = [] { calls.push_back("clear"); };
-        h.takeHelm = [] { calls.push_back("helm"); };
-        h.leaveHelm = [] { calls.push_back("leave helm"); };
-        h.openJournal = [] { calls.push_back("journal"); };
-        h.setInterfaceSounds = [](bool on) { calls.push_back(on ? "sounds on" : "sounds off"); };
-        h.shrineStep = [](Item*) { calls.push_back("shrine"); };
-        inCombat = false;
         weatherLatch = false;
         mapChangeLatch = false;
         lights = FakeUsecodeWorld::makeLightManager();
@@ -52,11 +37,9 @@ protected:
     {
         ItemLights::clear();
         lights.reset();
-        TriggerEffectHooks::get() = saved;
     }
 
-    static inline bool inCombat = false;
-    TriggerEffectHooks saved;
+    testsupport::RecordingTriggerEffects effects;
     std::unique_ptr<LightManager> lights;
 };
 
@@ -74,7 +57,7 @@ TEST_F(TriggerEffectsTest, EffectsChangeTheWorldAsTheirTableSays)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {0, {"shrine"}},  {1, {"relight"}},   {2, {"roll pi"}}, {3, {"roll 0"}},
+        {0, {"shrine 901"}}, {1, {"relight"}}, {2, {"roll 3.14"}}, {3, {"roll 0.00"}},
         {8, {"combat key"}}, {9, {}},         {10, {}},         {11, {}},
         {12, {"take"}},   {13, {"return"}},   {14, {"clear"}},  {15, {"helm"}},
         {16, {"leave helm"}}, {17, {"journal"}}, {23, {}},      {24, {}},
@@ -90,7 +73,7 @@ TEST_F(TriggerEffectsTest, EffectsChangeTheWorldAsTheirTableSays)
     EXPECT_TRUE(mapChangeLatch);
 
     // In combat already: no key.
-    inCombat = true;
+    testsupport::RecordingTriggerEffects::inCombat = true;
     calls.clear();
     runTriggerEffect(8, post);
     EXPECT_TRUE(calls.empty());
