@@ -5,6 +5,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
+#include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "talk/TalkHooks.h"
 #include "talk/dialogues/SpiritConversations.h"
@@ -51,8 +52,8 @@ void installTalkHooks()
     hooks.startSpiritReturn = [](Item* marker, Item* other, int npc) { new SpiritReturn(marker, other, npc); };
     setTalkHooks(hooks);
 
-    // The called spirits: the NPC table moves them, the game view blocks use by clicking, and the
-    // ritual waits for the spirit's talk.
+    // The called spirits: the NPC table moves them, the game view blocks use by clicking, saving is
+    // locked, and the ritual waits for the spirit's talk.
     SpiritReturnHooks& spirits = SpiritReturnHooks::get();
     spirits.startConversation = startSpiritConversation;
     spirits.moveNpc = [](int npc, int map, const WorldPoint& at) { return npcData ? npcData->moveNpc(npc, map, at) : nullptr; };
@@ -60,4 +61,5 @@ void installTalkHooks()
         if (GameViewGump* view = gameViewGump())
             view->useBlocked = on ? 1 : 0;
     };
+    spirits.lockSaving = SaveGameManager::holdSaving;
 }

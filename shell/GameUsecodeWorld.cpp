@@ -343,7 +343,7 @@ void GameUsecodeWorld::setScale(Item* item, const Vector3& factors, bool persist
     if (persist) {
         const float values[3] = {factors.x, factors.y, factors.z};
         for (int n = 0; n < 3; ++n)
-            items->setProperty(item, scaleProperties[n], static_cast<std::int32_t>(values[n] * 100.0f));
+            items->setProperty(item, scaleProperties[n], static_cast<std::int32_t>(values[n] * 100.0f + 0.5f));
     }
     if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
         entry->element->setScale(factors);

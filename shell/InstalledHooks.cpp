@@ -550,6 +550,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(SpecialTreasureHooks, SpecialTreasureHooks::get(), removeWeatherItem),
         HOOK(SpiritReturnHooks, SpiritReturnHooks::get(), moveNpc),
         HOOK(SpiritReturnHooks, SpiritReturnHooks::get(), setUseBlock),
+        HOOK(SpiritReturnHooks, SpiritReturnHooks::get(), lockSaving),
         HOOK(SpiritReturnHooks, SpiritReturnHooks::get(), startConversation),
         OWN_DEFAULT(Torch::clockSource),
         HOOK(TriggerEffectHooks, TriggerEffectHooks::get(), relightView),

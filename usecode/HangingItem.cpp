@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace savefields;
@@ -23,6 +24,13 @@ constexpr int spinProperty = 65;
 constexpr std::uint32_t elementSkipsFrames = 0x2000;
 constexpr int reservedWords = 4;
 const float lnOneAndAHalf = std::log(1.5f);
+
+// An oscillation's elapsed time t ms later; the longest time stays the longest.
+std::int32_t later(std::int32_t elapsed, std::int32_t t)
+{
+    return elapsed > std::numeric_limits<std::int32_t>::max() - t ? std::numeric_limits<std::int32_t>::max()
+                                                                   : elapsed + t;
+}
 
 // (r x n) / 32767 with r from the 15-bit generator.
 int draw(int n)
@@ -152,7 +160,15 @@ void HangingItem::excite(Oscillation& o, float s)
         return; // such an axis stays still
     const float ratio = std::clamp(o.angle / reach, -1.0f, 1.0f);
     o.phase = static_cast<std::int32_t>(std::asin(ratio) * period / hangingitem::twoPi);
-    o.elapsed = o.decay > 0.0f ? static_cast<std::int32_t>(1000.0f * o.k / std::log(s + 1.0f)) : 0;
+    o.elapsed = 0;
+    if (o.decay > 0.0f) {
+        // A strength too small for ln(s + 1) to tell from 0 gives no time an int can hold: it takes
+        // the longest, at which the oscillation is already below half a degree and stops.
+        const float elapsed = 1000.0f * o.k / std::log(s + 1.0f);
+        o.elapsed = elapsed < static_cast<float>(std::numeric_limits<std::int32_t>::max())
+                        ? static_cast<std::int32_t>(elapsed)
+                        : std::numeric_limits<std::int32_t>::max();
+    }
     o.running = 1;
 }
 
@@ -266,9 +282,9 @@ void HangingItem::run()
     if (world->place(hanging, world->position(hanging), work_, true)) {
         lastGood_ = work_;
         swing_.phase += swingSide_ == 1 ? -t : t;
-        swing_.elapsed += t;
+        swing_.elapsed = hangingitem::later(swing_.elapsed, t);
         spin_.phase += t;
-        spin_.elapsed += t;
+        spin_.elapsed = hangingitem::later(spin_.elapsed, t);
         blocked_ = 0;
     } else {
         world->place(hanging, world->position(hanging), lastGood_, false);

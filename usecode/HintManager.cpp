@@ -93,7 +93,9 @@ bool HintManager::step(Entry& entry, std::uint32_t t, Item* avatar)
         entry.checkTimer = checkIntervalMs;
         const bool shown = world.isShown(item);
         const Vector3 from = shown ? world.modelPosition(item) : Vector3::fromPosition(world.position(item));
-        entry.seen = shown && avatar && sightTest(from, world.boundsCentre(avatar), item, avatar);
+        // Seen: the player sees the model (not only loaded, which holds behind the camera too) and
+        // nothing stands between it and the avatar.
+        entry.seen = world.isModelShown(item) && avatar && sightTest(from, world.boundsCentre(avatar), item, avatar);
     } else {
         entry.checkTimer -= t;
     }

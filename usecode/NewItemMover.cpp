@@ -186,16 +186,20 @@ void NewItemMover::run()
     }
 
     if (s.mode & creep) {
+        // The slide's stop point is where the body's centre met what is in the way, and the slide
+        // leaves the item short of it (where it stood, or where it last fitted): the item creeps on
+        // from there toward the stop point, a unit at a time, as far as it fits.
         const Vector3 delta = s.actualPosition - before;
         const float m = std::max({std::fabs(delta.x), std::fabs(delta.y), std::fabs(delta.z)});
-        if (m != 0.0f) {
+        if (m != 0.0f && item.get()) {
             const Vector3 unit = delta / m;
             const int n = static_cast<int>(m + 0.5f);
+            const Vector3 from = Vector3::fromPosition(world->position(item.get()));
             for (int k = 1; k <= n; ++k) {
                 Item* current = item.get();
                 if (!current
-                    || !world->place(current, WorldPoint(s.actualPosition + unit * static_cast<float>(k)),
-                                     world->orientation(current), true))
+                    || !world->place(current, WorldPoint(from + unit * static_cast<float>(k)), world->orientation(current),
+                                     true))
                     break;
             }
         }

@@ -58,14 +58,20 @@ SpiritReturn::SpiritReturn(Item* callItem, Item* listener, int npc)
     savedTranslucency_ = world->getProperty(spirit, spiritreturn::TranslucencyProperty);
     spirit->setFlagWord(spirit->flags() & ~spiritreturn::SolidFlag);
     world->setProperty(spirit, spiritreturn::TranslucencyProperty, spiritreturn::Translucent);
+    holdsGame_ = true;
     if (hooks.setUseBlock)
         hooks.setUseBlock(true);
+    if (hooks.lockSaving)
+        hooks.lockSaving(true);
     const WorldPoint at = world->position(spirit);
     logMessage("ritual: spirit %d called to %d %d", npc, static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 SpiritReturn::~SpiritReturn()
 {
+    // Deleted without ending (a load clears the processes): the game is given back its clicks and
+    // its saving, not the NPC, which the loaded world holds where it was saved.
+    releaseGame();
     for (ItemHandle* handle : {&callItem_, &listener_, &effectItem_, &spiritItem_})
         handle->release();
 }
@@ -84,8 +90,19 @@ void SpiritReturn::giveBack()
         SpiritReturnHooks::get().moveNpc(npc_, savedMap_, spiritreturn::pointOf(savedPosition_));
     logMessage("ritual: spirit %d back on map %d at %d %d", static_cast<int>(npc_), savedMap_,
                static_cast<int>(savedPosition_.x), static_cast<int>(savedPosition_.y));
-    if (SpiritReturnHooks::get().setUseBlock)
-        SpiritReturnHooks::get().setUseBlock(false);
+    releaseGame();
+}
+
+void SpiritReturn::releaseGame()
+{
+    if (!holdsGame_)
+        return;
+    holdsGame_ = false;
+    const SpiritReturnHooks& hooks = SpiritReturnHooks::get();
+    if (hooks.setUseBlock)
+        hooks.setUseBlock(false);
+    if (hooks.lockSaving)
+        hooks.lockSaving(false);
 }
 
 void SpiritReturn::terminate()

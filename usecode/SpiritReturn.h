@@ -5,7 +5,9 @@
 // item use by clicking from construction to the end. Never saved.
 //
 // The NPC is given back when the process ends in play (it completes, fails or is killed), not when
-// it is deleted: a load that clears the processes keeps the world it loaded.
+// it is deleted: a load that clears the processes keeps the world it loaded. Saving is refused while
+// the NPC is borrowed, so no save holds it at the call item; the view's use block and the save lock
+// belong to the running game and go with the process however it goes.
 
 #include "core/Vector3.h"
 #include "world/ItemHandle.h"
@@ -22,6 +24,8 @@ struct SpiritReturnHooks {
     Item* (*moveNpc)(int npc, int map, const WorldPoint& position) = nullptr;
     // The game view's block on using items by clicking (when a top gump exists).
     void (*setUseBlock)(bool on) = nullptr;
+    // Takes (on) or releases (off) one lock on saving the game.
+    void (*lockSaving)(bool on) = nullptr;
     // The called NPC's conversation with the spirit's item and the listener (entry branch 100 for
     // the ghost at the altar); null when that NPC has none.
     Process* (*startConversation)(int npc, Item* spirit, Item* listener) = nullptr;
@@ -49,6 +53,8 @@ public:
 
 private:
     void giveBack();
+    // Releases the use block and the save lock taken at construction.
+    void releaseGame();
     bool keepEffect(int variant);
 
     ItemHandle callItem_;
@@ -61,6 +67,7 @@ private:
     std::uint16_t npc_ = 0;
     int state_ = 0;
     bool borrowed_ = false;
+    bool holdsGame_ = false;
 };
 
 // Usecode event 12 of type 5518: an offering dropped onto the altar (type 313) calls NPC 244's

@@ -182,7 +182,8 @@ void npcAction(UsecodeWorld& world, int opcode, int op, Item* target)
             npc->stateFlags &= ~NPCStateFlag::ScheduleDirty;
         return;
     case 85: {
-        Item* foe = op == 0 ? world.avatar() : world.findNearestCreature(target, op & 0x7FFF, (op & 0x8000) != 0, 65);
+        // Bit 15 clear: the creature carrying the key as tag; set: the nearest item of the key's type.
+        Item* foe = op == 0 ? world.avatar() : world.findNearestCreature(target, op & 0x7FFF, !(op & 0x8000), 65);
         if (foe)
             world.makeHostile(target, foe);
         return;
@@ -190,7 +191,7 @@ void npcAction(UsecodeWorld& world, int opcode, int op, Item* target)
     case 86: {
         if (!world.isShown(target))
             return;
-        Item* toward = op == 0 ? world.avatar() : world.findNearestCreature(target, op, false, 2);
+        Item* toward = op == 0 ? world.avatar() : world.findNearestCreature(target, op, true, 2);
         if (toward)
             world.turnToward(target, toward);
         return;

@@ -88,6 +88,8 @@ void setScale(UsecodeWorld& world, int op, Item* target)
             *parts[axis] = v;
     }
     world.setScale(target, scale, true);
+    // A character's collision cylinder grows or shrinks with it (by its x factor, as at binding).
+    world.scaleMovement(target, scale.x);
 }
 
 void changeScale(UsecodeWorld& world, int op, Item* target)

@@ -26,6 +26,17 @@ bool UsecodeWorld::isShown(const Item* item) const
     return item && (item->flags() & Item::flagShown);
 }
 
+bool UsecodeWorld::isModelShown(Item* item) const
+{
+    return Item::isLive(item) && item->isShown();
+}
+
+void UsecodeWorld::scaleMovement(Item* npc, float scale)
+{
+    if (QOMovementCon* controller = Item::isLive(npc) ? QOMovementCon::controllerOf(ItemHandle(npc)) : nullptr)
+        controller->setScale(scale);
+}
+
 void UsecodeWorld::destroyItem(Item* item)
 {
     ItemHandle(item).destroy();

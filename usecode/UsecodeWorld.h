@@ -37,6 +37,10 @@ public:
     virtual Quaternion orientation(const Item* item) const = 0;
     // True while the item carries flag 0x10 (shown in the fast area).
     bool isShown(const Item* item) const;
+    // Whether the player can see the item's model (Item::isShown): every item while the camera is
+    // under scripted control, else a model in the fast area that the world view drew in its last
+    // frame (element flag 0x2000 clear). The game's own body.
+    virtual bool isModelShown(Item* item) const;
 
     virtual std::int32_t getProperty(const Item* item, int id) const = 0;
     virtual void setProperty(Item* item, int id, std::int32_t value) = 0;
@@ -80,8 +84,12 @@ public:
     virtual bool fitsAt(Item* item, const WorldPoint& point) = 0;
     // The scale of the item's model while it is shown, else its stored factors (properties 73 to 75).
     virtual Vector3 scale(const Item* item) const = 0;
-    // With persist, each factor x 100 goes into properties 73 to 75.
+    // With persist, each factor x 100, rounded to the nearest whole number, goes into properties
+    // 73 to 75.
     virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;
+    // An NPC's movement controller takes the scale (its collision cylinder follows); nothing for an
+    // item without a controller. The game's own body.
+    virtual void scaleMovement(Item* npc, float scale);
     // The item's appearance (its record's, or the type's default for compact records).
     virtual int appearance(const Item* item) const = 0;
     // The item's model while it is shown in the fast area, or null.

@@ -84,7 +84,7 @@ TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
 
 TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinReach)
 {
-    constexpr int TalkCommand = 48, Reach = 1280;
+    constexpr int TalkCommand = 48, FlagTest = 14, Reach = 1280;
     const struct {
         int script, talker, entry;
     } posts[] = {{440, 256, 100}, {441, 256, 101}, {442, 256, 102}, {443, 256, 103}, {444, 265, 100},
@@ -95,8 +95,11 @@ TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinRe
         const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
                                          [&](const SampleWorld::TriggerScript& s) { return s.id == p.script; });
         ASSERT_NE(script, world.triggerScripts.end());
-        ASSERT_EQ(script->commands.size(), 1u);
-        EXPECT_EQ(script->commands.front(), (std::array<int, 4>{TalkCommand, 0, p.talker, p.entry}));
+        // Flag tests (command 14) that end the script may stand before the talk, which comes last.
+        ASSERT_FALSE(script->commands.empty());
+        EXPECT_EQ(script->commands.back(), (std::array<int, 4>{TalkCommand, 0, p.talker, p.entry}));
+        for (std::size_t n = 0; n + 1 < script->commands.size(); ++n)
+            EXPECT_EQ(script->commands[n][0], FlagTest) << "command " << n;
         const auto post = std::find_if(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {
             return item.triggers[0] == p.script;
         });

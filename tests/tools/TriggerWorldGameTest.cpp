@@ -353,3 +353,43 @@ TEST_F(TriggerTeleportGame, TeleportingAnNpcMovesItsBodyToTheMarker)
 }
 
 } // namespace
+
+namespace {
+
+class TriggerScaleGame : public SampleGame {};
+
+// Action 66 on the player character (an NPC) scales its model, keeps the scale to the nearest
+// hundredth in properties 73 to 75 (0.46 as 46) and tells its movement controller, whose collision
+// cylinder takes the new size.
+TEST_F(TriggerScaleGame, ScalingAnNpcResizesItsCollisionCylinder)
+{
+    constexpr int operand = 46;
+    float radiusBefore = 0.0f, heightBefore = 0.0f, radius = 0.0f, height = 0.0f, controllerScale = 0.0f;
+    int stored[3] = {};
+    bool ran = false;
+    testsupport::runGameFrames([&](int) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* body = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!ScriptTargets::playerInWorld() || !body)
+            return true;
+        body->getCylinder(radiusBefore, heightBefore);
+        {
+            TriggerRun run(*triggerSystem, *usecodeWorld());
+            runEggAction(*triggerSystem, 66, operand, avatar);
+        }
+        body->getCylinder(radius, height);
+        controllerScale = body->getScale();
+        for (int n = 0; n < 3; ++n)
+            stored[n] = avatar->getProperty(73 + n);
+        ran = true;
+        return false;
+    }, 6000);
+    ASSERT_TRUE(ran);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(stored[n], operand) << "property " << 73 + n;
+    EXPECT_FLOAT_EQ(controllerScale, operand * 0.01f);
+    EXPECT_NEAR(radius, radiusBefore * operand * 0.01f, 0.01f);
+    EXPECT_NEAR(height, heightBefore * operand * 0.01f, 0.01f);
+}
+
+} // namespace

@@ -134,16 +134,21 @@ TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
     EXPECT_LT(reached.x, wallX) << "the stop point lies past the crate";
 }
 
-// A creeping mover with the slide's fit test (the mode the cannon's balls fly with) drives the
-// block east toward a point past a crate 200 units away: the block moves, stops short of the crate
-// and stands where its body fits.
+// A creeping mover with the slide's fit test (the mode the cannon's balls fly with) drives the block
+// toward a point past a crate about 30 units beyond its reach, up and aside of it, so that the slide
+// reports where the way is blocked; the block's first step runs into the crate and the slide leaves
+// it where it stood. It then creeps on, a unit at a time: it stands where its body fits, and a step
+// or two further along its way does not fit any more.
 TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
 {
+    constexpr int gap = 80;        // from the block's centre to the crate's
+    constexpr float speed = 10.0f; // units a millisecond: the first frame's step overshoots the gap
     GameUsecodeWorld& world = GameUsecodeWorld::instance();
     ItemHandle block, wall;
     int phase = 0, phaseFrame = 0;
-    WorldPoint from, ended;
-    bool started = false, ends = false, fitsWhereItEnds = false;
+    WorldPoint from, target, ended;
+    Vector3 along;
+    bool started = false, ends = false, fitsWhereItEnds = false, fitsFurther = true;
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = shownAvatar();
         if (!avatar)
@@ -151,7 +156,8 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
         switch (phase) {
         case 0:
             from = ground(5675, 9875, hover);
-            wall = createItemOfType(crateType, ground(from.x + 200, from.y), Item::flagSolid);
+            target = WorldPoint(from.x + 400, from.y + 80, static_cast<std::int16_t>(from.z + 8));
+            wall = createItemOfType(crateType, ground(from.x + gap, from.y + gap / 5), Item::flagSolid);
             block = createItemOfType(crateType, from, Item::flagSolid);
             phase = 1;
             phaseFrame = frame;
@@ -159,19 +165,19 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
         case 1:
             if (!shown(wall) || !shown(block))
                 return frame < phaseFrame + 100;
-            started = startItemMover(block.get(), WorldPoint(from.x + 400, from.y, from.z), 0.1f,
-                                     NewItemMover::slideSwitch | NewItemMover::creep) != nullptr;
+            started = startItemMover(block.get(), target, speed, NewItemMover::slideSwitch | NewItemMover::creep) != nullptr;
             phase = 2;
             phaseFrame = frame;
             return started;
         case 2:
-            // Frames run as fast as the machine allows: the wait is bounded by the run's frame limit,
-            // not by a share of it that a fast run could use up before the block has crept far.
+            // Frames run as fast as the machine allows: the wait is bounded by the run's frame limit.
             if (findItemProcess(block.get(), NewItemMover::type))
                 return true;
             ends = true;
             ended = block.get()->getWorldPosition();
             fitsWhereItEnds = world.fitsAt(block.get(), ended);
+            along = (Vector3::fromPosition(target) - Vector3::fromPosition(from)) * (1.0f / 400.0f);
+            fitsFurther = world.fitsAt(block.get(), WorldPoint(Vector3::fromPosition(ended) + along * 2.0f));
             return false;
         default:
             return false;
@@ -179,9 +185,10 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
     }, 20000);
     ASSERT_TRUE(started);
     ASSERT_TRUE(ends) << "the mover did not end";
-    EXPECT_GT(ended.x, from.x + 50) << "the block did not move";
-    EXPECT_LT(ended.x, from.x + 200) << "the block went through the crate";
+    EXPECT_GT(ended.x, from.x + 10) << "the block did not creep";
+    EXPECT_LT(ended.x, from.x + gap) << "the block went through the crate";
     EXPECT_TRUE(fitsWhereItEnds) << "the block ended inside the crate";
+    EXPECT_FALSE(fitsFurther) << "the block stopped short of the crate at " << ended.x << ", " << ended.y;
 }
 
 // A crate is concealed, a second crate is put on its spot, and the first is to appear there: it

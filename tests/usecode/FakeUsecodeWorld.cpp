@@ -1,5 +1,7 @@
 #include "FakeUsecodeWorld.h"
 
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -89,6 +91,13 @@ Vector3 FakeUsecodeWorld::modelPosition(const Item* item) const
     return Vector3::fromPosition(position(item));
 }
 
+bool FakeUsecodeWorld::isModelShown(Item* item) const
+{
+    const auto model = elements.find(item);
+    return isShown(item) && model != elements.end() && model->second &&
+           !(model->second->flags & Element::FlagOffScreen);
+}
+
 Vector3 FakeUsecodeWorld::boundsCentre(const Item* item) const
 {
     return Vector3::fromPosition(position(item));
@@ -151,6 +160,38 @@ Item* FakeUsecodeWorld::findItemOfTypeWithTag(int, int tag, int type, const Worl
             return item;
     }
     return nullptr;
+}
+
+Item* FakeUsecodeWorld::findNearestCreature(Item* around, int key, bool byTag, int mode)
+{
+    constexpr int creatureRadius = 1000;
+    return nearest(around, key, byTag, mode, creatureRadius);
+}
+
+Item* FakeUsecodeWorld::nearest(Item* around, int key, bool byTag, int mode, int radius)
+{
+    constexpr int dropDormant = 1, npcsOnly = 64;
+    constexpr std::uint32_t dormant = 0x40000;
+    const WorldPoint centre = position(around);
+    Item* best = nullptr;
+    std::int64_t bestSq = 0;
+    for (auto& record : records_) {
+        Item* item = Item::at(record->data());
+        const Type* type = Type::get(item->type());
+        if (item == around || states_[item].destroyed || !isShown(item) ||
+            (byTag ? item->tag() != key : !type || type->baseType != key) ||
+            ((mode & npcsOnly) && item->type() >= NPCRecord::tableSize) || ((mode & dropDormant) && (item->flags() & dormant)))
+            continue;
+        const WorldPoint p = position(item);
+        const std::int64_t dx = p.x - centre.x, dy = p.y - centre.y;
+        if (std::abs(dx) > radius || std::abs(dy) > radius)
+            continue;
+        if (!best || dx * dx + dy * dy < bestSq) {
+            best = item;
+            bestSq = dx * dx + dy * dy;
+        }
+    }
+    return best;
 }
 
 Item* FakeUsecodeWorld::findItemWithTag(int, int type, int tag)
@@ -241,9 +282,14 @@ Vector3 FakeUsecodeWorld::scale(const Item* item) const
     return states_.at(item).scale;
 }
 
-void FakeUsecodeWorld::setScale(Item* item, const Vector3& scale, bool)
+void FakeUsecodeWorld::setScale(Item* item, const Vector3& scale, bool persist)
 {
     state(item).scale = scale;
+    if (!persist)
+        return;
+    const float factors[3] = {scale.x, scale.y, scale.z};
+    for (int n = 0; n < 3; ++n)
+        setProperty(item, 73 + n, static_cast<std::int32_t>(factors[n] * 100.0f + 0.5f));
 }
 
 int FakeUsecodeWorld::appearance(const Item* item) const

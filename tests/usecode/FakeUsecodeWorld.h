@@ -90,8 +90,11 @@ public:
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
     Element* element(const Item* item) const override;
-    // Models of items (not owned).
+    // Models of items (not owned). The test stands for the world view: a model it drew in the last
+    // frame has element flag 0x2000 clear, as a new one has it set.
     std::map<const Item*, Element*> elements;
+    // A shown item whose model was drawn.
+    bool isModelShown(Item* item) const override;
 
     // The ground: terrain heights (0 everywhere unless set), the floor a sweep down stops on (the
     // terrain unless set: a roof or a ledge over it), one texture under every tile, and the water.
@@ -268,6 +271,11 @@ public:
         return it == npcItems.end() ? nullptr : it->second;
     }
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
+    // The weather's wind: its strength (0 to 255) and direction.
+    int wind = 0;
+    Vector3 windHeading;
+    int windStrength() const override { return wind; }
+    Vector3 windDirection() const override { return windHeading; }
     // The PoofFlames setting.
     bool poof = false;
     bool poofFlames() const override { return poof; }
@@ -343,23 +351,21 @@ public:
     int bodyRebuilds = 0;
     void rebuildPhysicsBody(Item*) override { ++bodyRebuilds; }
 
-    // NPC services are noted as "hostile 5 901", "turn 5 901", "engage 5 1", "footprint 901";
-    // the nearest creature is the first item of the key's type (or carrying the key as tag).
+    // NPC services are noted as "hostile 5 901", "turn 5 901", "engage 5 1", "footprint 901".
+    // The nearest creature: among the shown items within the square of 1000 around the item (the
+    // item itself left out), the nearest by horizontal distance of those carrying the key as tag,
+    // or whose type's base type is the key; mode 64 keeps NPCs only, mode 1 drops items with flag
+    // 0x40000.
     std::vector<std::string> npcCalls;
-    Item* findNearestCreature(Item* around, int key, bool byTag, int) override
-    {
-        for (const auto& [item, s] : states_)
-            if (item != around && !s.destroyed && (byTag ? item->tag() == key : item->type() == key))
-                return const_cast<Item*>(item);
-        return nullptr;
-    }
-    // Tag searches are noted as "tag <tag> <radius> <band> <flags>"; the first item carrying the tag answers.
+    Item* findNearestCreature(Item* around, int key, bool byTag, int mode) override;
+    // Tag searches are noted as "tag <tag> <radius> <band> <flags>"; the nearest shown item carrying
+    // the tag within the radius answers.
     std::vector<std::string> tagSearches;
     Item* findNearestTagged(Item* around, int tag, int radius, int heightBand, int flags) override
     {
         tagSearches.push_back("tag " + std::to_string(tag) + " " + std::to_string(radius) + " " +
                               std::to_string(heightBand) + " " + std::to_string(flags));
-        return findNearestCreature(around, tag, true, 0);
+        return nearest(around, tag, true, 0, radius);
     }
     void makeHostile(Item* npc, Item* foe) override
     {
@@ -392,6 +398,7 @@ public:
 
 private:
     bool isBlocked(const WorldPoint& point) const;
+    Item* nearest(Item* around, int key, bool byTag, int mode, int radius);
 
     std::vector<std::unique_ptr<std::array<std::uint8_t, 32>>> records_;
     std::map<const Item*, State> states_;

@@ -200,6 +200,25 @@ TEST_F(FittingsTest, HangingItemExcitedAtFullAmplitudeStaysDefined)
     }
 }
 
+// A gust that meets the hinge almost edge-on gives a strength too small for ln(s + 1) to tell from
+// 0: the swing takes the longest time there is and stops at once, the item still.
+TEST_F(FittingsTest, AGustAlongTheHingeStopsTheSwingAtOnce)
+{
+    Item* sign = world.add(hangingType, {500, 500, 0}, Item::flagShown | Item::flagSolid, 5);
+    world.setProperty(sign, 61, 1 | 20 << 1 | 60 << 7 | 4 << 13); // 2 s period, 60 degrees, decay 4
+    world.setProperty(sign, 65, 1); // spin on, period 0: stays still
+    UsecodeArgs args;
+    args.item = sign;
+    const auto* process = new HangingItem(args);
+    world.windHeading = Vector3(1.0f, 1e-7f, 0.0f); // the hinge lies along y
+    world.wind = 1;
+    frames(1);
+    EXPECT_EQ(process->swing().elapsed, std::numeric_limits<std::int32_t>::max());
+    EXPECT_FALSE(process->swing().running);
+    EXPECT_FALSE(sign->flags() & HangingItem::flagMoving);
+    EXPECT_EQ(world.state(sign).orientation.w, 1.0f);
+}
+
 // Every fitting process saves and loads its record, byte for byte.
 TEST_F(FittingsTest, FittingRecordsRoundTrip)
 {

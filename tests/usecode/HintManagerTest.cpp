@@ -8,6 +8,7 @@
 #include "world/Item.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,12 +26,22 @@ protected:
     }
     ~HintManagerTest() override { HintManager::setSightTest(nullptr); }
 
+    // A hinted item whose model (radius 30) the view drew.
     Item* hinted(WorldPoint at = {200, 0, 10})
     {
         Item* item = world.add(otherType, at);
         world.setProperty(item, 83, 1);
+        world.elements[item] = models.emplace_back(std::make_unique<Element>()).get();
+        world.elements[item]->radius = 30.0f;
+        drawn(item, true);
         hints.addItem(item);
         return item;
+    }
+    // Whether the world view drew the item's model in its last frame.
+    void drawn(Item* item, bool inView)
+    {
+        Element& model = *world.elements.at(item);
+        model.flags = inView ? model.flags & ~Element::FlagOffScreen : model.flags | Element::FlagOffScreen;
     }
     std::size_t markers() { return world.ofType(HintManager::markerType).size(); }
     void tick(int frames = 1)
@@ -43,16 +54,14 @@ protected:
         }
     }
 
+    std::vector<std::unique_ptr<Element>> models;
     HintManager hints;
     std::vector<Item*> made;
 };
 
 TEST_F(HintManagerTest, OneMarkerPerSightingShrinksAwayAndComesBackAfterLeavingView)
 {
-    Element model;
-    model.radius = 30.0f;
-    Item* statue = hinted();
-    world.elements[statue] = &model;
+    hinted();
     tick();
     ASSERT_EQ(made.size(), 1u);
     Item* marker = made[0];
@@ -81,6 +90,19 @@ TEST_F(HintManagerTest, OneMarkerPerSightingShrinksAwayAndComesBackAfterLeavingV
     inSight = false;
     tick(11);
     EXPECT_EQ(markers(), 0u);
+}
+
+// Loaded in the fast area and in the avatar's sight is not enough: a model the view does not draw
+// (behind the camera) brings no marker until the view draws it.
+TEST_F(HintManagerTest, AnItemTheViewDoesNotDrawGetsItsMarkerOnlyOnceDrawn)
+{
+    Item* idol = hinted();
+    drawn(idol, false);
+    tick(25);
+    EXPECT_TRUE(made.empty());
+    drawn(idol, true);
+    tick(11);
+    EXPECT_EQ(made.size(), 1u);
 }
 
 TEST_F(HintManagerTest, TicksKeepTheRemainderAndEntriesGoWithTheirHint)

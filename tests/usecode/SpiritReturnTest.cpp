@@ -31,6 +31,7 @@ FakeUsecodeWorld* current = nullptr;
 std::map<int, Item*> bodies;              // the NPC's live item
 std::vector<std::string> moves;           // "npc map x y"
 std::vector<bool> blocks;
+std::vector<bool> locks;                  // saving locked (true) or released
 std::vector<int> talks;                   // NPCs whose conversation started
 Process* talk = nullptr;
 
@@ -85,11 +86,13 @@ protected:
         current = &world;
         moves.clear();
         blocks.clear();
+        locks.clear();
         talks.clear();
         SpiritReturnHooks& hooks = SpiritReturnHooks::get();
         saved = hooks;
         hooks.moveNpc = moveBody;
         hooks.setUseBlock = [](bool on) { blocks.push_back(on); };
+        hooks.lockSaving = [](bool on) { locks.push_back(on); };
         hooks.startConversation = [](int npc, Item*, Item*) -> Process* {
             talks.push_back(npc);
             return talk = new WaitingTalk;
@@ -155,6 +158,7 @@ TEST_F(SpiritReturnTest, TheSpiritComesSpeaksAndGoesBackAsItWas)
         moves.clear();
         talks.clear();
         GlobalFlags::clear();
+        locks.clear();
         Item* spirit = bodies[c.npc];
         const int requests = worldEffectRequests();
         if (!c.talks)
@@ -184,6 +188,7 @@ TEST_F(SpiritReturnTest, TheSpiritComesSpeaksAndGoesBackAsItWas)
         EXPECT_EQ(moves.back(), std::to_string(c.npc) + " 40 7000 7000");
         EXPECT_EQ(GlobalFlags::get(SpiritReturn::CalledFlag), c.calledFlag);
         EXPECT_EQ(blocks.back(), false);
+        EXPECT_EQ(locks, (std::vector<bool>{true, false})) << "saving is locked while the NPC is borrowed";
     }
 }
 
@@ -194,6 +199,8 @@ TEST_F(SpiritReturnTest, ALoadThatClearsTheProcessesKeepsTheLoadedWorld)
     moves.clear();
     killAllProcesses();
     EXPECT_TRUE(moves.empty()) << "the NPC is not moved by deleting the process";
+    EXPECT_EQ(blocks, (std::vector<bool>{true, false})) << "clicks on items are taken again";
+    EXPECT_EQ(locks, (std::vector<bool>{true, false})) << "saving is allowed again";
 
     // Killed in play, it is given back.
     auto* call = new SpiritReturn(altar, avatar, 244);

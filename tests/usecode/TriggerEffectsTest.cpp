@@ -7,6 +7,7 @@
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "tests/support/RecordingTriggerEffects.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemLights.h"
 #include "usecode/TriggerEffects.h"
@@ -21,29 +22,13 @@
 
 namespace {
 
-std::vector<std::string> calls;
+// The calls the stand-in services note.
+std::vector<std::string>& calls = testsupport::RecordingTriggerEffects::calls;
 
 class TriggerEffectsTest : public TriggerFixture {
 protected:
     TriggerEffectsTest()
     {
-        calls.clear();
-        saved = TriggerEffectHooks::get();
-        TriggerEffectHooks& h = TriggerEffectHooks::get();
-        h = TriggerEffectHooks();
-        h.relightView = [] { calls.push_back("relight"); };
-        h.setViewRoll = [](float r) { calls.push_back(r > 3.0f ? "roll pi" : "roll 0"); };
-        h.avatarInCombat = [] { return inCombat; };
-        h.pressCombatKey = [] { calls.push_back("combat key"); };
-        h.takeBelongings = [] { calls.push_back("take"); };
-        h.returnBelongings = [] { calls.push_back("return"); };
-        h.clearInventory = [] { calls.push_back("clear"); };
-        h.takeHelm = [] { calls.push_back("helm"); };
-        h.leaveHelm = [] { calls.push_back("leave helm"); };
-        h.openJournal = [] { calls.push_back("journal"); };
-        h.setInterfaceSounds = [](bool on) { calls.push_back(on ? "sounds on" : "sounds off"); };
-        h.shrineStep = [](Item*) { calls.push_back("shrine"); };
-        inCombat = false;
         weatherLatch = false;
         mapChangeLatch = false;
         lights = FakeUsecodeWorld::makeLightManager();
@@ -52,11 +37,9 @@ protected:
     {
         ItemLights::clear();
         lights.reset();
-        TriggerEffectHooks::get() = saved;
     }
 
-    static inline bool inCombat = false;
-    TriggerEffectHooks saved;
+    testsupport::RecordingTriggerEffects effects;
     std::unique_ptr<LightManager> lights;
 };
 
@@ -74,7 +57,7 @@ TEST_F(TriggerEffectsTest, EffectsChangeTheWorldAsTheirTableSays)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {0, {"shrine"}},  {1, {"relight"}},   {2, {"roll pi"}}, {3, {"roll 0"}},
+        {0, {"shrine 901"}}, {1, {"relight"}}, {2, {"roll 3.14"}}, {3, {"roll 0.00"}},
         {8, {"combat key"}}, {9, {}},         {10, {}},         {11, {}},
         {12, {"take"}},   {13, {"return"}},   {14, {"clear"}},  {15, {"helm"}},
         {16, {"leave helm"}}, {17, {"journal"}}, {23, {}},      {24, {}},
@@ -90,7 +73,7 @@ TEST_F(TriggerEffectsTest, EffectsChangeTheWorldAsTheirTableSays)
     EXPECT_TRUE(mapChangeLatch);
 
     // In combat already: no key.
-    inCombat = true;
+    testsupport::RecordingTriggerEffects::inCombat = true;
     calls.clear();
     runTriggerEffect(8, post);
     EXPECT_TRUE(calls.empty());
@@ -155,7 +138,7 @@ TEST_F(TriggerEffectsTest, ActionSixtyOneRunsTheEffectAndTheWeatherLatchStopsAHe
 TEST_F(TriggerEffectsTest, NpcActionsSetActivityHostilityTurnsAndPeace)
 {
     constexpr int npcType = 5;
-    constexpr int wolfType = 950;
+    constexpr int wolfType = 30; // an NPC: action 85 looks among NPCs only
     // Each script runs one action on NPC 5 (which carries tag 1) and on an item of type 901.
     const auto run = [&](int opcode, int operand) {
         startSystem({{1, {cmd(opcode, 0, npcType, operand), cmd(opcode, 0, otherType, operand)}}});
@@ -177,14 +160,20 @@ TEST_F(TriggerEffectsTest, NpcActionsSetActivityHostilityTurnsAndPeace)
     run(64, 0);
     EXPECT_EQ(record->stateFlags & NPCStateFlag::ScheduleDirty, 0u);
 
-    run(85, 0);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 0"}));
-    run(85, wolfType);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 950"}));
-    run(85, 0x8000 | 44);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"hostile 5 950"})) << "by tag";
-    run(86, 0);
-    EXPECT_EQ(world.npcCalls, (std::vector<std::string>{"turn 5 0"}));
+    // Operand 0 names the avatar; otherwise 85 and 86 look for the creature carrying the key as tag,
+    // 85 with bit 15 for the nearest item of the key's type.
+    const struct {
+        int opcode, operand;
+        std::vector<std::string> calls;
+    } foes[] = {
+        {85, 0, {"hostile 5 0"}}, {85, 44, {"hostile 5 30"}}, {85, 0x8000 | wolfType, {"hostile 5 30"}},
+        {85, wolfType, {}},       {85, 0x8000 | 44, {}},      {86, 0, {"turn 5 0"}},
+        {86, 44, {"turn 5 30"}},  {86, wolfType, {}},
+    };
+    for (const auto& foe : foes) {
+        run(foe.opcode, foe.operand);
+        EXPECT_EQ(world.npcCalls, foe.calls) << foe.opcode << " " << foe.operand;
+    }
     npc->setFlags(npc->flags() & ~Item::flagShown);
     run(86, 0);
     EXPECT_TRUE(world.npcCalls.empty()) << "not in the fast area";

@@ -12,7 +12,8 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 
-void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain)
+void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain,
+                               const std::vector<Type>* types)
 {
     using testsupport::TerrainWriter;
     const TerrainDataWriter flat = TerrainWriter::fromHeights(sizeTiles, sizeTiles, [](int, int) { return 0; });
@@ -21,7 +22,7 @@ void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTi
     std::filesystem::create_directories(folder.path() + "/savegame");
     std::filesystem::create_directories(folder.path() + "/RUNTIME");
     const std::string typesPath = folder.file("types.dat");
-    testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
+    testsupport::writeTypesFile(typesPath, types ? *types : testsupport::selfBasedTypes(1400));
     ASSERT_TRUE(Type::init(typesPath));
     for (int number : mapNumbers) {
         maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false, &loadingSavedGame, false, nullptr,

@@ -6,10 +6,12 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 #include "world/GameMap.h"
 #include "world/TerrainDataWriter.h"
+#include "world/Type.h"
 
 class WorldView;
 
@@ -25,8 +27,9 @@ protected:
     // down, the far clip distance 5000 and the middle one 3500.
     static void aimOrbitCamera(WorldView& view);
     // Loads the maps (sizeTiles x sizeTiles, height 0 unless terrain is given) with types 0 to
-    // 1399; fails the test on error.
-    void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain = nullptr);
+    // 1399, each its own base type unless types are given; fails the test on error.
+    void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain = nullptr,
+                    const std::vector<Type>* types = nullptr);
     void tearDownWorld();
 
     testsupport::TempDir folder;
