@@ -190,4 +190,19 @@ TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
     EXPECT_TRUE(weather.thunderQueue.nodes().empty());
 }
 
+// A flash that fades while a book is open (its still scene's manager the current one) leaves the
+// world's manager it was handed to, which must not keep it once it is freed.
+TEST_F(WeatherRainTest, AFlashFadingWhileABookIsOpenLeavesTheWorldsLights)
+{
+    weather.strike(1000, Vector3());
+    const LightSource* flash = weather.flashLight();
+    ASSERT_NE(flash, nullptr);
+    ASSERT_TRUE(lights.contains(flash));
+    view.enterStillScene();
+    weather.updateThunder(2000);
+    view.leaveStillScene();
+    EXPECT_EQ(weather.flashLight(), nullptr);
+    EXPECT_FALSE(lights.contains(flash));
+}
+
 } // namespace
