@@ -1,8 +1,11 @@
-// Lights riding on items in the running game: each holds a counted reference on its item's handle
-// row, so the row cannot be freed and handed to another item while the light follows it.
+// The game's answers to the light manager about items: a light rides only on a live item shown in
+// the fast area, at its place and turned as it is; a drawn element names its item's type. Lights
+// riding on items in the running game: each holds a counted reference on its item's handle row, so
+// the row cannot be freed and handed to another item while the light follows it.
 
 #include "shell/GameLightHooks.h"
 
+#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "tests/shell/OneItemLightFixture.h"
 #include "world/Item.h"
@@ -26,6 +29,44 @@ protected:
         return params;
     }
 };
+
+TEST_F(GameLightHooksTest, ALightRidesOnlyOnALiveShownItemAtItsPlaceAndTurn)
+{
+    const LightItemHooks& hooks = manager.itemHooks();
+    ASSERT_TRUE(hooks.isLive && hooks.position && hooks.orientation && hooks.elementItemType && hooks.waterLevelAt);
+    item()->setType(3000);
+    item()->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 1.0f));
+    ItemHandle handle(item());
+    const std::uint32_t row = handle.getIndex();
+    const struct {
+        const char* what;
+        std::uint32_t flags;
+        bool live;
+    } cases[] = {
+        {"shown", Item::flagShown, true},
+        {"outside the fast area", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item()->setFlags(c.flags);
+        EXPECT_EQ(hooks.isLive(row), c.live);
+        const Vector3 at = hooks.position(row);
+        const Vector3 stands = c.live ? Vector3::fromPosition(item()->getWorldPosition()) : Vector3();
+        EXPECT_TRUE(at.x == stands.x && at.y == stands.y && at.z == stands.z);
+        const Quaternion turn = hooks.orientation(row);
+        const Quaternion own = c.live ? item()->getOrientation() : Quaternion();
+        EXPECT_TRUE(turn.w == own.w && turn.x == own.x && turn.y == own.y && turn.z == own.z);
+    }
+    EXPECT_FALSE(hooks.isLive(0)) << "row 0 names no item";
+    item()->setFlags(Item::flagShown);
+    Element element;
+    EXPECT_EQ(hooks.elementItemType(element), -1) << "an element without an item";
+    element.item = item();
+    EXPECT_EQ(hooks.elementItemType(element), 3000);
+    element.item = nullptr;
+    float level = 0.0f;
+    EXPECT_FALSE(hooks.waterLevelAt(Vector3(), level)) << "no map, no water";
+}
 
 TEST_F(GameLightHooksTest, ARidingLightHoldsItsItemsRowUntilItLetsGo)
 {
