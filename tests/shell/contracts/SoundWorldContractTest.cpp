@@ -1,12 +1,12 @@
 // The sound world's promises, kept by the game's world and by the null world the tests' worlds
-// derive from (here with nothing of its own: no avatar, camera or items). Both run with no game
+// derive from (here the empty world: no avatar, camera or items). Both run with no game
 // object over one shown item of the handle table. The null world knows no items: its item
 // position is the derived world's head, and the case on a live item runs on the game's world only.
 
 #include "audio/SoundWorld.h"
 #include "shell/GameSoundWorld.h"
 #include "tests/shell/OneItemLightFixture.h"
-#include "tests/support/NullSoundWorld.h"
+#include "tests/support/EmptySoundWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
@@ -15,16 +15,6 @@
 #include <string>
 
 namespace {
-
-// The null world of a test that adds nothing: no avatar, no camera, every item gone.
-class EmptySoundWorld : public NullSoundWorld {
-public:
-    bool avatarHead(Vector3*) override { return false; }
-    bool camera(Vector3*, Vector3*, Quaternion*) override { return false; }
-    bool itemHead(const ItemHandle&, Vector3*, Vector3*) override { return false; }
-    int itemType(const ItemHandle&) override { return -1; }
-    void markItemHasSounds(const ItemHandle&) override {}
-};
 
 struct SoundWorldCase {
     const char* name;
@@ -37,7 +27,7 @@ EmptySoundWorld emptySound;
 
 const SoundWorldCase soundWorlds[] = {
     {"GameSoundWorld", [] { return static_cast<SoundWorld*>(&gameSound); }, true},
-    {"NullSoundWorld", [] { return static_cast<SoundWorld*>(&emptySound); }, false},
+    {"EmptySoundWorld", [] { return static_cast<SoundWorld*>(&emptySound); }, false},
 };
 
 class SoundWorldContract : public OneItemLightFixture, public ::testing::WithParamInterface<SoundWorldCase> {
