@@ -5,9 +5,9 @@
 
 #include "shell/GameLightHooks.h"
 
-#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "tests/shell/OneItemLightFixture.h"
+#include "tests/support/LightHooksContract.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
@@ -32,40 +32,13 @@ protected:
 
 TEST_F(GameLightHooksTest, ALightRidesOnlyOnALiveShownItemAtItsPlaceAndTurn)
 {
-    const LightItemHooks& hooks = manager.itemHooks();
-    ASSERT_TRUE(hooks.isLive && hooks.position && hooks.orientation && hooks.elementItemType && hooks.waterLevelAt);
     item()->setType(3000);
     item()->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 1.0f));
-    ItemHandle handle(item());
-    const std::uint32_t row = handle.getIndex();
-    const struct {
-        const char* what;
-        std::uint32_t flags;
-        bool live;
-    } cases[] = {
-        {"shown", Item::flagShown, true},
-        {"outside the fast area", 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        item()->setFlags(c.flags);
-        EXPECT_EQ(hooks.isLive(row), c.live);
-        const Vector3 at = hooks.position(row);
-        const Vector3 stands = c.live ? Vector3::fromPosition(item()->getWorldPosition()) : Vector3();
-        EXPECT_TRUE(at.x == stands.x && at.y == stands.y && at.z == stands.z);
-        const Quaternion turn = hooks.orientation(row);
-        const Quaternion own = c.live ? item()->getOrientation() : Quaternion();
-        EXPECT_TRUE(turn.w == own.w && turn.x == own.x && turn.y == own.y && turn.z == own.z);
-    }
-    EXPECT_FALSE(hooks.isLive(0)) << "row 0 names no item";
-    item()->setFlags(Item::flagShown);
-    Element element;
-    EXPECT_EQ(hooks.elementItemType(element), -1) << "an element without an item";
-    element.item = item();
-    EXPECT_EQ(hooks.elementItemType(element), 3000);
-    element.item = nullptr;
-    float level = 0.0f;
-    EXPECT_FALSE(hooks.waterLevelAt(Vector3(), level)) << "no map, no water";
+    testsupport::expectLightHooksKeepTheirPromises(manager.itemHooks(), item(),
+                                                   Vector3::fromPosition(item()->getWorldPosition()),
+                                                   item()->getOrientation());
+    // Without a map there is no water: the hook answers so rather than being left out.
+    EXPECT_NE(manager.itemHooks().waterLevelAt, nullptr);
 }
 
 TEST_F(GameLightHooksTest, ARidingLightHoldsItsItemsRowUntilItLetsGo)
