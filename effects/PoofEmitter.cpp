@@ -24,6 +24,12 @@ int frameCountOf(const PoofParticleDesc& s)
     return std::clamp(s.frameCount, 1, PoofParticleDesc::MaxFrames);
 }
 
+// The frames an animated particle cycles through: indices 0 to frameCount, within the table.
+int frameCycleOf(const PoofParticleDesc& s)
+{
+    return std::clamp(s.frameCount, 0, PoofParticleDesc::MaxFrames - 1) + 1;
+}
+
 int clampIndex(float f, int count)
 {
     return std::clamp(static_cast<int>(f), 0, count - 1);
@@ -406,9 +412,10 @@ void PoofEmitter::update()
             itemType = s.frameTypes[clampIndex(Poof::randomBetween(0.01f, frames - 0.1f), frames)];
             changed = true;
         } else {
-            frame = std::clamp(frame, 0, frames - 1);
+            const int cycle = frameCycleOf(s);
+            frame = std::clamp(frame, 0, cycle - 1);
             if (s.frameTicks[frame] > 0 && ++frameTicksNow >= s.frameTicks[frame]) {
-                if (++frame >= frames)
+                if (++frame >= cycle)
                     frame = 0;
                 frameTicksNow = 1;
                 itemType = s.frameTypes[frame];

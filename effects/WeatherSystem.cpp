@@ -171,13 +171,9 @@ void WeatherSystem::removeLight(LightSource*& light)
 {
     if (!light)
         return;
-    const auto made = std::find(madeLights_.begin(), madeLights_.end(), light);
-    if (lightManager && lightManager->contains(light))
+    // A light found again after a load is the manager's: it frees it when it made it.
+    if (!madeLights_.remove(light, true) && lightManager && lightManager->contains(light))
         lightManager->removeLight(light, true);
-    if (made != madeLights_.end()) {
-        madeLights_.erase(made);
-        delete light;
-    }
     light = nullptr;
 }
 
@@ -189,8 +185,7 @@ LightSource* WeatherSystem::addSkyLight(int red, int green, int blue, float fall
     p.green = green;
     p.blue = blue;
     p.falloff = falloff;
-    auto* light = new LightSource(p);
-    madeLights_.push_back(light);
+    LightSource* light = madeLights_.keep(std::make_unique<LightSource>(p), lightManager);
     if (lightManager)
         lightManager->addFreeLight(light, true);
     return light;

@@ -11,6 +11,7 @@
 #include "effects/weather/FogZone.h"
 #include "effects/weather/RainDrop.h"
 #include "effects/weather/ThunderQueue.h"
+#include "scene/HeldLights.h"
 #include "world/ItemHandle.h"
 
 #include <array>
@@ -273,7 +274,7 @@ private:
     LightSource* flashLight_ = nullptr;
     // The lights the weather made (and deletes); lights found again after a load belong to the
     // light manager, which may delete them first.
-    std::vector<LightSource*> madeLights_;
+    HeldLights madeLights_;
     bool soundsLookedUp_ = false;
     std::mt19937 generator_{0x5EED};
 };

@@ -66,7 +66,7 @@ void GamePoofWorld::install()
 
 void GamePoofWorld::release()
 {
-    freeLights();
+    lights_.clear();
     screenshotRequested_ = false;
 }
 
@@ -413,8 +413,7 @@ void GamePoofWorld::applyAreaDamage(int radius, int amount, const Vector3& centr
 
 LightSource* GamePoofWorld::addLight(const LightSource::Params& params, Item* item)
 {
-    lights_.push_back(std::make_unique<LightSource>(params));
-    LightSource* light = lights_.back().get();
+    LightSource* light = lights_.keep(std::make_unique<LightSource>(params), lightManager);
     if (!lightManager)
         return light;
     if (Item::isLive(item)) {
@@ -428,19 +427,11 @@ LightSource* GamePoofWorld::addLight(const LightSource::Params& params, Item* it
 
 void GamePoofWorld::removeLight(LightSource* light)
 {
-    if (!light)
+    if (!light || lights_.remove(light, true))
         return;
-    const auto owned = std::find_if(lights_.begin(), lights_.end(),
-                                    [light](const std::unique_ptr<LightSource>& l) { return l.get() == light; });
-    if (owned == lights_.end()) {
-        // Not made here: the manager frees it when it made it.
-        if (lightManager)
-            lightManager->removeLight(light, true);
-        return;
-    }
+    // Not made here: the manager frees it when it made it.
     if (lightManager)
         lightManager->removeLight(light, true);
-    lights_.erase(owned);
 }
 
 LightSource* GamePoofWorld::findItemLight(Item* item)
@@ -453,25 +444,16 @@ LightSource* GamePoofWorld::findItemLight(Item* item)
     if (!found || !lightManager->ownsLight(found))
         return found;
     // A light the loaded game restored: a copy owned here stands in for it.
-    auto copy = std::make_unique<LightSource>(*found);
+    LightSource* copy = lights_.keep(std::make_unique<LightSource>(*found), lightManager);
     lightManager->removeLight(found, false);
-    lightManager->addLight(copy.get(), row, false);
-    lights_.push_back(std::move(copy));
-    return lights_.back().get();
+    lightManager->addLight(copy, row, false);
+    return copy;
 }
 
 void GamePoofWorld::invalidateAroundLight(LightSource* light, bool resetLit)
 {
     if (lightManager && light)
         lightManager->invalidateAroundLight(light, resetLit, 0);
-}
-
-void GamePoofWorld::freeLights()
-{
-    for (const std::unique_ptr<LightSource>& light : lights_)
-        if (lightManager)
-            lightManager->removeLight(light.get(), false);
-    lights_.clear();
 }
 
 // Sounds.

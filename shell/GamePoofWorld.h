@@ -7,9 +7,7 @@
 // view makes a call do nothing (or answer "nothing there").
 
 #include "effects/PoofWorld.h"
-
-#include <memory>
-#include <vector>
+#include "scene/HeldLights.h"
 
 class Element;
 class ElementInstance;
@@ -77,8 +75,9 @@ public:
     Vector3 traceMovement(const Vector3& from, const Vector3& to) override;
     void applyAreaDamage(int radius, int amount, const Vector3& centre, std::int32_t damageBits, Item* source) override;
 
-    // Lights made here stay owned here until removeLight; a light a loaded game restored on an
-    // item is taken over by findItemLight, so that the light manager never frees one a particle holds.
+    // Lights made here stay owned here until removeLight, which takes each out of the manager it
+    // was handed to; a light a loaded game restored on an item is taken over by findItemLight, so
+    // that the light manager never frees one a particle holds.
     LightSource* addLight(const LightSource::Params& params, Item* item) override;
     void removeLight(LightSource* light) override;
     LightSource* findItemLight(Item* item) override;
@@ -105,8 +104,7 @@ private:
     static Element* elementOf(Item* item);
     // The hung node of that number on the item's element, or null.
     static ElementInstance* hungNode(Item* item, int node, Element** element = nullptr);
-    void freeLights();
 
-    std::vector<std::unique_ptr<LightSource>> lights_;
+    HeldLights lights_;
     bool screenshotRequested_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/Profile.h"
 #include "platform/win/System.h"
+#include "shell/SettingLimits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -148,6 +149,17 @@ private:
     bool reported_ = false;
 };
 
+// The clipping distances within what the settings editor offers (far and middle 1 to 50000,
+// dungeon 1 to 10000): the view and the sky take them as whole numbers.
+void limitClippingDistances(GameSettings& s)
+{
+    IntSetting* const limited[] = {&s.farClippingPlaneDistance, &s.middleClippingPlaneDistance,
+                                   &s.dungeonClippingPlaneDistance};
+    for (IntSetting* setting : limited)
+        setting->value = SettingLimits::clamped(setting->key, setting->value, 1,
+                                                setting == &s.dungeonClippingPlaneDistance ? 10000 : 50000);
+}
+
 } // namespace
 
 constinit GameSettings gameSettings;
@@ -211,6 +223,7 @@ void readSettings(GameSettings& settings)
                 copyText(entry.value, text);
         }
     }
+    limitClippingDistances(settings);
 }
 
 bool saveSettings(GameSettings& settings)

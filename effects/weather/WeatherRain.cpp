@@ -45,8 +45,16 @@ void WeatherSystem::freeDrop(int slot)
 
 void WeatherSystem::updateDrops(float t)
 {
-    const float dt = t - lastDropTime;
+    float dt = t - lastDropTime;
     lastDropTime = t;
+    // The day's clock wraps at midnight: the drops fall on across it, and the splashes made before
+    // it end by the new day's clock.
+    if (dt < 0.0f) {
+        dt += static_cast<float>(ClockUnitsPerDay);
+        for (RainDrop& drop : drops)
+            if (drop.splashModel)
+                drop.splashEndTime -= static_cast<float>(ClockUnitsPerDay);
+    }
     dropTarget = (stormFlags & NoStormSound) ? 0 : static_cast<std::int32_t>((localStrength - 0.5f) * 512.0f);
     WeatherWorld& world = WeatherWorld::get();
     const bool alternative = (stormFlags & AlternativeDrops) != 0;

@@ -76,13 +76,14 @@ void SpellSummonDeamon::freeze(bool on)
             freezeCombatant(combatant, on, true);
 }
 
-bool SpellSummonDeamon::startEffect(Item* effect)
+bool SpellSummonDeamon::startEffect(Item* effect, bool waitsForIt)
 {
     if (!Item::isLive(effect)) {
         fail();
         return false;
     }
-    createdItem = effect;
+    if (waitsForIt)
+        createdItem = effect;
     return true;
 }
 
@@ -114,7 +115,8 @@ void SpellSummonDeamon::run()
         if (Item::isLive(createdItem.get()))
             return;
         const int words[4] = {daemonEffectId, -1, -1, -1};
-        if (!startEffect(SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, summonedDaemon.get(), words)))
+        // The arrival's particle drives the daemon itself: it is not the spell's to destroy.
+        if (!startEffect(SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, summonedDaemon.get(), words), false))
             return;
         result = 1;
         freeze(false);

@@ -40,8 +40,9 @@ public:
 private:
     void summon();
     void freeze(bool on);
-    // Starts the stage's effect as createdItem; false (the spell ended) when none started.
-    bool startEffect(Item* effect);
+    // Takes the stage's effect, as createdItem when the next stage waits for it; false (the spell
+    // ended) when none started.
+    bool startEffect(Item* effect, bool waitsForIt = true);
 
     std::int32_t daemonEffectId = -1;
     ItemHandle summonedDaemon;

@@ -1,6 +1,6 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SoundWorld.h"
-#include "tests/support/NullSoundWorld.h"
+#include "tests/support/EmptySoundWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
 #include "world/ItemHandleTable.h"
@@ -12,13 +12,8 @@
 
 namespace {
 
-class RecordingWorld : public NullSoundWorld {
+class RecordingWorld : public EmptySoundWorld {
 public:
-    bool avatarHead(Vector3*) override { return false; }
-    bool camera(Vector3*, Vector3*, Quaternion*) override { return false; }
-    bool itemHead(const ItemHandle&, Vector3*, Vector3*) override { return false; }
-    int itemType(const ItemHandle&) override { return -1; }
-    void markItemHasSounds(const ItemHandle&) override {}
     bool playItemCategory(const ItemHandle&, const char* category, const char* templateName, int soundType,
                           bool loop) override
     {

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
+#include <vector>
 
 namespace pooftest {
 
@@ -178,35 +180,44 @@ TEST(Poof, FullTableDropsNonEssentialChildrenAndOverflowsTopLevelStarts)
     EXPECT_EQ(parent->age, 1) << "overflowing particles are updated too";
 }
 
+// A frame-animated particle cycles through entries 0 to frameCount (one past the count), each for
+// its ticks; a frame of 0 ticks is shown for good; a count that fills the table stays within it.
 TEST(Poof, FrameCyclesAndFramesShownForGood)
 {
-    PoofTestWorld world;
-    PoofParticleDesc* p = PoofParticleDesc::create();
-    p->lifetime = 100;
-    p->frameAnimation = 1;
-    p->frameCount = 3;
-    p->frameTypes[0] = 10;
-    p->frameTypes[1] = 11;
-    p->frameTypes[2] = 12;
-    p->frameTicks = {3, 3, 3};
-    PoofEmitter* cycling = Poof::startEffect(PoofEmitterDesc::create(p));
-    PoofParticleDesc* q = PoofParticleDesc::create();
-    q->lifetime = 100;
-    q->frameAnimation = 1;
-    q->frameCount = 2;
-    q->frameTypes[0] = 20;
-    q->frameTypes[1] = 21;
-    q->frameTicks = {3, 0};
-    PoofEmitter* holding = Poof::startEffect(PoofEmitterDesc::create(q));
-    std::vector<int> seen, held;
-    for (int i = 0; i < 8; ++i) {
-        world.tick();
-        seen.push_back(cycling->itemType);
-        held.push_back(holding->itemType);
+    struct Case {
+        const char* what;
+        int frameCount;
+        std::vector<std::int32_t> ticks;
+        std::vector<int> seen; // the item type after each tick (types 20 + frame)
+    };
+    const Case cases[] = {
+        {"count 2, ticks 1: frames 0, 1 and 2", 2, {1, 1, 1}, {21, 22, 20, 21, 22, 20}},
+        {"count 3, ticks 3: frames 0 to 3", 3, {3, 3, 3, 3}, {20, 21, 21, 22, 22, 23, 23, 20}},
+        {"count 2, ticks 15 and 0: frame 1 for good", 2, {15, 0},
+         {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 21, 21, 21, 21}},
+        {"count 10: the table's ten entries", 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {21, 22, 23, 24, 25, 26, 27, 28, 29, 20, 21}},
+    };
+    for (const Case& c : cases) {
+        PoofTestWorld world;
+        PoofParticleDesc* p = PoofParticleDesc::create();
+        p->lifetime = 100;
+        p->frameAnimation = 1;
+        p->frameCount = c.frameCount;
+        for (int i = 0; i < PoofParticleDesc::MaxFrames; ++i)
+            p->frameTypes[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(20 + i);
+        p->frameTicks.fill(0);
+        std::copy(c.ticks.begin(), c.ticks.end(), p->frameTicks.begin());
+        PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
+        ASSERT_NE(e, nullptr) << c.what;
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < c.seen.size(); ++i) {
+            world.tick();
+            seen.push_back(e->itemType);
+        }
+        EXPECT_EQ(seen, c.seen) << c.what;
+        EXPECT_EQ(e->item.get()->type(), c.seen.back()) << c.what << ": the item takes each frame's type";
     }
-    EXPECT_EQ(seen, (std::vector<int>{10, 11, 11, 12, 12, 10, 10, 11})) << "frames 0..count-1, never one past";
-    EXPECT_EQ(held, (std::vector<int>{20, 21, 21, 21, 21, 21, 21, 21}));
-    EXPECT_EQ(cycling->item.get()->type(), 11) << "the item takes each frame's type";
 }
 
 TEST(Poof, ARandomAnimationIsPickedFromTheFirstAnimCountPlusOneEntries)

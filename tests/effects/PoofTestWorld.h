@@ -191,13 +191,24 @@ public:
     {
         damage.push_back({r, amount});
     }
-    LightSource* addLight(const LightSource::Params& p, Item*) override
+    LightSource* addLight(const LightSource::Params& p, Item* item) override
     {
         lights.push_back(std::make_unique<LightSource>(p));
+        if (item)
+            itemLights[item] = lights.back().get();
         return lights.back().get();
     }
-    void removeLight(LightSource* light) override { removedLights.insert(light); }
-    LightSource* findItemLight(Item*) override { return lights.empty() ? nullptr : lights.back().get(); }
+    void removeLight(LightSource* light) override
+    {
+        removedLights.insert(light);
+        std::erase_if(itemLights, [light](const auto& entry) { return entry.second == light; });
+    }
+    // The light on the item, as the game's world finds it; none for an item without one.
+    LightSource* findItemLight(Item* item) override
+    {
+        const auto it = itemLights.find(item);
+        return it == itemLights.end() ? nullptr : it->second;
+    }
     void playTemplate(int t, int, bool, std::int32_t& key) override
     {
         sounds.push_back(t);
@@ -249,6 +260,7 @@ public:
     std::set<Item*> invisible;
     std::vector<std::unique_ptr<LightSource>> lights;
     std::set<LightSource*> removedLights;
+    std::map<Item*, LightSource*> itemLights;
     std::vector<int> sounds;
     std::vector<std::int32_t> stoppedKeys;
     std::vector<int> animations;

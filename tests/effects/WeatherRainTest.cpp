@@ -109,6 +109,45 @@ TEST_F(WeatherRainTest, SplashesOnWaterAndUnderCover)
     EXPECT_EQ(world.sweeps, roofed);
 }
 
+// On the storm map it always rains. Drops falling as the day's clock wraps at midnight fall on
+// and land, rain goes on after it, and splashes made before it go 500 clock units after they came.
+TEST_F(WeatherRainTest, RainFallsOnAcrossMidnight)
+{
+    constexpr std::uint32_t day = WeatherSystem::ClockUnitsPerDay;
+    world.map = 61;
+    world.water = -100.0f;
+    std::uint32_t clock = day - 3000;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock = (clock + 100) % day;
+            world.clock = clock;
+            weather.update(clock);
+        }
+    };
+    weather.markDirty();
+    frames(28); // to 200 units before midnight
+    ASSERT_GT(active(), 0) << "no rain before midnight";
+    int splashes = 0;
+    for (const RainDrop& drop : weather.drops)
+        splashes += drop.splashModel != nullptr;
+    ASSERT_GT(splashes, 0) << "no splash just before midnight";
+
+    frames(8); // to 600 units after midnight
+    const float spawnHeight = world.target.z + 1400.0f;
+    for (int i = 0; i < WeatherSystem::MaxDrops; ++i) {
+        const RainDrop& drop = weather.drops[static_cast<std::size_t>(i)];
+        if (weather.dropActive[static_cast<std::size_t>(i)])
+            EXPECT_LE(drop.position.z, spawnHeight) << "drop " << i << " thrown up at midnight";
+        if (drop.splashModel)
+            EXPECT_LE(drop.splashEndTime, static_cast<float>(clock) + 500.0f) << "splash " << i << " outlives its time";
+    }
+    frames(20);
+    EXPECT_GT(active(), 0) << "the rain stopped after midnight";
+    for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
+        if (weather.dropActive[static_cast<std::size_t>(i)])
+            EXPECT_LE(weather.drops[static_cast<std::size_t>(i)].position.z, spawnHeight) << "drop " << i;
+}
+
 // Thunder plays in time order; a strike beyond the radius is silent, not negative; thunder past the
 // end of the day wraps; two strikes share one flash light, the brighter wins, and it fades out.
 TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
@@ -149,6 +188,21 @@ TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
     weather.strike(2000, Vector3());
     EXPECT_EQ(weather.flashLight(), nullptr);
     EXPECT_TRUE(weather.thunderQueue.nodes().empty());
+}
+
+// A flash that fades while a book is open (its still scene's manager the current one) leaves the
+// world's manager it was handed to, which must not keep it once it is freed.
+TEST_F(WeatherRainTest, AFlashFadingWhileABookIsOpenLeavesTheWorldsLights)
+{
+    weather.strike(1000, Vector3());
+    const LightSource* flash = weather.flashLight();
+    ASSERT_NE(flash, nullptr);
+    ASSERT_TRUE(lights.contains(flash));
+    view.enterStillScene();
+    weather.updateThunder(2000);
+    view.leaveStillScene();
+    EXPECT_EQ(weather.flashLight(), nullptr);
+    EXPECT_FALSE(lights.contains(flash));
 }
 
 } // namespace

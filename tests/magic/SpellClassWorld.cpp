@@ -26,6 +26,18 @@ std::string typeOf(const Item* item)
     return Item::isLive(item) ? std::to_string(item->type()) : "none";
 }
 
+// The effects whose main particle drives one of the items the effect was given, as the game's
+// factory builds them: a variant of -1 stands for every variant.
+struct DrivenItem {
+    int effect;
+    int variant;
+    bool target; // the item the effect goes to; else the one it starts from
+};
+constexpr DrivenItem drivenItems[] = {
+    {12, -1, false}, {26, 3, false}, {26, 4, false}, {26, 7, false}, {39, -1, false}, {42, 5, false},
+    {139, -1, false}, {142, 5, false}, {21, 2, true}, {22, -1, true}, {31, 5, true}, {38, 5, true}, {138, 5, true},
+};
+
 Item* startEffect(int effect, int variant, Item* from, Item* to, const int words[4])
 {
     std::string line = std::to_string(effect) + " " + std::to_string(variant) + " " + typeOf(from) + " " + typeOf(to);
@@ -34,7 +46,7 @@ Item* startEffect(int effect, int variant, Item* from, Item* to, const int words
     SpellClassWorld::effects.push_back(line);
     if (!SpellClassWorld::effectsStart || !Item::isLive(from))
         return nullptr;
-    return current->world.add(SpellClassWorld::EffectType, current->world.position(from));
+    return SpellClassWorld::effectItem(current->world, effect, variant, from, to);
 }
 
 Item* effectAtItem(int effect, int variant, Item* at, const int words[4])
@@ -85,6 +97,19 @@ void recordDamage(UsecodeArgs* args)
 UsecodeHandler handlers[usecodeEvent::Count] = {};
 
 } // namespace
+
+Item* SpellClassWorld::effectItem(FakeUsecodeWorld& items, int effect, int variant, Item* from, Item* to)
+{
+    for (const DrivenItem& d : drivenItems)
+        if (d.effect == effect && (d.variant == -1 || d.variant == variant)) {
+            // A particle drives only a shown item; without one it is an item of its own.
+            Item* driven = d.target ? to : from;
+            if (Item::isLive(driven) && (driven->flags() & Item::flagShown))
+                return driven;
+            break;
+        }
+    return items.add(EffectType, items.position(from));
+}
 
 SpellClassWorld::SpellClassWorld()
 {

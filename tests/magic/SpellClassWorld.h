@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the spell classes: the magic world with the real classes registered, effects that
-// stand as plain items (the requests recorded), usecode damage events recorded per item, and a cast
+// stand as plain items or as the item their main particle drives, as the game's factory answers
+// them (the requests recorded), usecode damage events recorded per item, and a cast
 // clip library so that a caster with a model plays its cast animation, firing its contact and end
 // events as the clip's time runs.
 
@@ -32,6 +33,10 @@ public:
     void giveModel(Item* item);
     // Runs the clip time on by ms, then the spells once.
     void advance(int ms);
+    // The item a started effect answers from the world: the one of the two given items that its
+    // main particle drives, when that item is shown (to may be null), else a plain item of
+    // EffectType where from stands.
+    static Item* effectItem(FakeUsecodeWorld& items, int effect, int variant, Item* from, Item* to);
     // Damage events on items of the type (and of types based on it) are recorded.
     void listen(int type);
     // An item of a new type whose base type is base, which is listened to.

@@ -263,6 +263,9 @@ TEST_F(TimeTeleportSummonTest, SummonedDaemonStaysHiddenAndFrozenUntilTheThirdEf
     Item* daemon = spell->getSummonedDaemon().get();
     ASSERT_TRUE(Item::isLive(daemon));
     EXPECT_EQ(daemon->flags() & SpellSummonDeamon::DaemonFlags, SpellSummonDeamon::DaemonFlags);
+    // Made beside the caster, the daemon stands in the fast area, shown: the last effect drives it.
+    world.placeShows = true;
+    ASSERT_TRUE(world.place(daemon, world.position(daemon), world.orientation(daemon), false));
     EXPECT_EQ(world.getProperty(daemon, 32), 255);
     EXPECT_NE(daemonFighter->frozen, 0);
     frames(1, 16);
@@ -274,7 +277,8 @@ TEST_F(TimeTeleportSummonTest, SummonedDaemonStaysHiddenAndFrozenUntilTheThirdEf
     const int effectId = spell->getDaemonEffectId();
     frames(1, 16);
     const std::string grouped = effectId == -1 ? "" : " " + std::to_string(effectId);
-    EXPECT_EQ(effects, (std::vector<std::string>{"31 2 0 none", "31 3 0 1782", "31 5 0 184" + grouped}));
+    EXPECT_EQ(effects, (std::vector<std::string>{"31 2 0 none", "31 3 0 1782", "31 5 0 184" + grouped, "17 2 0 184"}))
+        << "the charm's glow on the daemon last";
     EXPECT_EQ(daemonFighter->frozen, 0);
     EXPECT_EQ(getProcess(pid), nullptr);
     EXPECT_TRUE(Item::isLive(daemon)) << "the daemon stays";

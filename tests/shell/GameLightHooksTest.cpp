@@ -1,10 +1,13 @@
-// Lights riding on items in the running game: each holds a counted reference on its item's handle
-// row, so the row cannot be freed and handed to another item while the light follows it.
+// The game's answers to the light manager about items: a light rides only on a live item shown in
+// the fast area, at its place and turned as it is; a drawn element names its item's type. Lights
+// riding on items in the running game: each holds a counted reference on its item's handle row, so
+// the row cannot be freed and handed to another item while the light follows it.
 
 #include "shell/GameLightHooks.h"
 
 #include "scene/LightManager.h"
 #include "tests/shell/OneItemLightFixture.h"
+#include "tests/support/LightHooksContract.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
@@ -26,6 +29,17 @@ protected:
         return params;
     }
 };
+
+TEST_F(GameLightHooksTest, ALightRidesOnlyOnALiveShownItemAtItsPlaceAndTurn)
+{
+    item()->setType(3000);
+    item()->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 1.0f));
+    testsupport::expectLightHooksKeepTheirPromises(manager.itemHooks(), item(),
+                                                   Vector3::fromPosition(item()->getWorldPosition()),
+                                                   item()->getOrientation());
+    // Without a map there is no water: the hook answers so rather than being left out.
+    EXPECT_NE(manager.itemHooks().waterLevelAt, nullptr);
+}
 
 TEST_F(GameLightHooksTest, ARidingLightHoldsItsItemsRowUntilItLetsGo)
 {

@@ -4,6 +4,7 @@
 #include "shell/GamePoofWorld.h"
 
 #include "scene/LightManager.h"
+#include "scene/WorldView.h"
 #include "shell/GameLightHooks.h"
 #include "tests/shell/OneItemLightFixture.h"
 #include "world/Item.h"
@@ -65,6 +66,27 @@ TEST_F(GamePoofWorldLights, ALightIsTheWorldsUntilRemovedWithOrWithoutAnItem)
     world.removeLight(riding);
     world.removeLight(free);
     EXPECT_EQ(world.ownedLights(), 0u);
+    EXPECT_TRUE(manager.pointList().empty());
+}
+
+// While a book is open its still scene's manager is the current one: a particle's light that ends
+// then leaves the world's manager it was handed to, which must not keep it once it is freed.
+TEST_F(GamePoofWorldLights, ALightEndedWhileABookIsOpenLeavesTheWorldsManager)
+{
+    LightSource::Params params;
+    params.radius = 300.0f;
+    LightSource* riding = world.addLight(params, item());
+    LightSource* free = world.addLight(params, nullptr);
+    ASSERT_TRUE(manager.contains(riding) && manager.contains(free));
+    WorldView view;
+    view.enterStillScene();
+    ASSERT_NE(::lightManager, &manager);
+    world.removeLight(riding);
+    world.removeLight(free);
+    view.leaveStillScene();
+    EXPECT_EQ(world.ownedLights(), 0u);
+    EXPECT_FALSE(manager.contains(riding));
+    EXPECT_FALSE(manager.contains(free));
     EXPECT_TRUE(manager.pointList().empty());
 }
 

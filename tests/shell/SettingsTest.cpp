@@ -1,5 +1,7 @@
 #include "shell/GameSettings.h"
 
+#include "core/CrashBox.h"
+
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
 
@@ -313,6 +315,43 @@ TEST_F(SettingsTest, MissingValuesTakeTheirDefaults)
         }
         EXPECT_TRUE(seen);
     }
+}
+
+// The clipping distances are taken within the editor's ranges (far and middle 1 to 50000, dungeon
+// 1 to 10000): a value beyond is replaced, the value taken logged, and the file left as it is.
+TEST_F(SettingsTest, ClippingDistancesAreReadWithinTheirRanges)
+{
+    struct Case {
+        const char* key;
+        const char* written;
+        int taken;
+        const char* logged; // empty: in range, nothing logged
+    };
+    const Case cases[] = {
+        {"FarClippingPlaneDistance", "2147483647", 50000,
+         "FarClippingPlaneDistance 2147483647 is outside 1 to 50000: 50000 is taken in its place"},
+        {"FarClippingPlaneDistance", "50000", 50000, ""},
+        {"FarClippingPlaneDistance", "1", 1, ""},
+        {"MiddleClippingPlaneDistance", "-2", 1, "MiddleClippingPlaneDistance -2 is outside 1 to 50000: 1 is taken in its place"},
+        {"MiddleClippingPlaneDistance", "0", 1, "MiddleClippingPlaneDistance 0 is outside 1 to 50000: 1 is taken in its place"},
+        {"DungeonClippingPlaneDistance", "10001", 10000,
+         "DungeonClippingPlaneDistance 10001 is outside 1 to 10000: 10000 is taken in its place"},
+        {"DungeonClippingPlaneDistance", "2000", 2000, ""},
+    };
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.written);
+        log.clear();
+        writeWholeFile(iniPath(), std::string("[Performance]\r\n") + c.key + "=" + c.written + "\r\n");
+        const auto s = readFresh();
+        for (const SettingDescriptor& row : makeSettingsTable(*s))
+            if (std::string(row.key) == c.key)
+                EXPECT_EQ(valueText(*row.setting), std::to_string(c.taken));
+        EXPECT_EQ(log, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+        EXPECT_EQ(profileString(iniPath(), "Performance", c.key), c.written);
+    }
+    setLogSink(previous);
 }
 
 TEST_F(SettingsTest, UnwritableFileIsReportedOnceAndPlayGoesOn)

@@ -5,13 +5,16 @@
 
 #include "core/CrashBox.h"
 #include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
 #include "motion/movement/QOMovementCon.h"
 #include "scene/LightManager.h"
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
 #include "shell/ScriptTargets.h"
+#include "shell/ScriptedInput.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "world/Item.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -188,6 +192,77 @@ TEST_F(ParticleGame, AFireFlickersAndLightsAroundThePlayerCharacterAndABoltStrik
         for (int x = 0; x < bolt.width; ++x)
             differ += bolt.at(x, y) != second.at(x, y);
     EXPECT_GT(differ, 0) << "the bolt's shot is the fire's";
+}
+
+// A live particle with a light whose next update ends it, or null.
+const PoofEmitter* lightInItsLastTick()
+{
+    for (int i = 0; i < Poof::TableSize; ++i)
+        if (const PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->light && e->age >= e->lifetime)
+            return e;
+    return nullptr;
+}
+
+bool lightOfLiveParticle(const LightSource* light)
+{
+    for (int i = 0; i < Poof::TableSize; ++i)
+        if (const PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->light == light)
+            return true;
+    return false;
+}
+
+// While a book is open its still scene's light manager is the current one, and the world stands
+// still but for the step in which the book opens. A bolt's light that ends in that step must leave
+// the world's manager it was handed to, which lights and draws the world again once the book is
+// closed. Every frame takes 100 ms, so every step ages the particles by one tick: the journal key
+// goes in as the light has its last tick to run.
+TEST_F(ParticleGame, ALightEndingAsTheJournalOpensLeavesTheWorldsLights)
+{
+    std::string error;
+    ASSERT_TRUE(testsupport::stageBookGame(game_, error)) << error;
+    const testsupport::LongFrames frames("100");
+    // The journal (946) in the backpack makes the journal key work.
+    useScript("0 give 946\n"
+              "0 effect 3 0\n"
+              "0 seen book: open 0 mode 0\n" +
+              testsupport::keyPress(0x1B, 0x01) + "0 wait book: closed\n");
+    const LightSource* light = nullptr;
+    const LightManager* worldLights = nullptr;
+    bool opened = false, closed = false, shiningAtOpen = false, goneAtClose = false, keptByTheWorld = true;
+    int framesDrawn = -1;
+    const LogSink previous = setLogSink([&](const char* text) {
+        const std::string_view line(text);
+        if (line.starts_with("book: open 0 mode 0")) {
+            opened = true;
+            shiningAtOpen = light && lightOfLiveParticle(light);
+        } else if (line.starts_with("book: closed")) {
+            closed = true;
+            goneAtClose = light && !lightOfLiveParticle(light);
+        }
+    });
+    testsupport::runGameFrames([&](int) {
+        if (!light) {
+            if (const PoofEmitter* last = lightInItsLastTick()) {
+                light = last->light;
+                worldLights = lightManager;
+                const ScriptedInput::Targets game = ScriptTargets::game();
+                game.post(win::WM_KEYDOWN, 0x4A, 0x00240001);
+                game.post(win::WM_KEYUP, 0x4A, 0xC0240001);
+            }
+            return true;
+        }
+        if (!closed)
+            return true;
+        if (framesDrawn < 0)
+            keptByTheWorld = worldLights->contains(light);
+        return ++framesDrawn < 10;
+    }, 3000);
+    setLogSink(previous);
+    ASSERT_NE(light, nullptr) << "no light in its last tick";
+    ASSERT_TRUE(opened && closed) << "the journal did not open and close";
+    ASSERT_TRUE(shiningAtOpen && goneAtClose) << "the light did not end while the journal was open";
+    EXPECT_FALSE(keptByTheWorld) << "the world's manager kept the freed light";
+    EXPECT_EQ(framesDrawn, 10) << "the world was not drawn again";
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // Summon Undead in the game on the sample world, cast through the creatures' own cast path as the
 // liche raises its three servants (zombie 206 from the cast flags' high half): each servant's body
 // takes a runtime copy of the template record, so the one killed frees its own slot and record
-// alone, and the others stay alive on theirs.
+// alone, and the others stay alive on theirs. Summon Daemon cast by the player character: once its
+// three effects have played, the daemon stays in the world, charmed to the caster.
 
+#include "core/CrashBox.h"
+#include "core/Process.h"
+#include "core/ProcessTable.h"
 #include "creatures/humanoid/LicheCombatant.h"
+#include "magic/spells/SpellSummonDeamon.h"
 #include "npc/CombatSystem.h"
 #include "npc/CreatureSpellCaster.h"
 #include "npc/DamageInfo.h"
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +38,46 @@ constexpr int Killed = 1;
 constexpr int FrameLimit = 3000;
 
 class SummonGame : public SampleGame {};
+
+// The live spell process of that number, or null.
+Spell* liveSpell(int number)
+{
+    for (Process* p = firstProcess(-1); p; p = nextProcess())
+        if (auto* spell = dynamic_cast<Spell*>(p); spell && !spell->hasFlag(Process::FlagTerminated)
+                                                 && spell->getSpellId() == number)
+            return spell;
+    return nullptr;
+}
+
+TEST_F(SummonGame, ASummonedDaemonStaysInTheWorldAndIsCharmedToTheCaster)
+{
+    // Cast flags 1: the summoning is paid; the charm after it is paid from the caster's mana.
+    useScript("0 cast 31 1 6155 10525\n");
+    bool charmCast = false;
+    const LogSink previous = setLogSink([&](const char* text) {
+        charmCast = charmCast || std::strcmp(text, "cast spell 17 by 0: started") == 0;
+    });
+    ItemHandle daemon;
+    bool summoned = false, daemonStays = false;
+    testsupport::runGameFrames([&](int) {
+        if (Spell* summoning = liveSpell(SpellSummonDeamon::SpellNumber)) {
+            if (auto* s = dynamic_cast<SpellSummonDeamon*>(summoning); s && s->getSummonedDaemon().get())
+                daemon = s->getSummonedDaemon();
+            npcTable[0].mana = 1000;
+            summoned = true;
+            return true;
+        }
+        if (!summoned)
+            return true;
+        // The daemon's body is a runtime copy of its template record (184).
+        daemonStays = Item::isLive(daemon.get());
+        return false;
+    }, FrameLimit);
+    setLogSink(previous);
+    ASSERT_TRUE(summoned) << "no summoning";
+    EXPECT_TRUE(daemonStays) << "the daemon went with its spell";
+    EXPECT_TRUE(charmCast) << "the daemon was not charmed to the caster";
+}
 
 TEST_F(SummonGame, EachServantHasItsOwnRecordAndADeathFreesOnlyItsSlot)
 {

@@ -41,6 +41,12 @@ std::unique_ptr<LightManager> FakeUsecodeWorld::makeLightManager()
     hooks.position = [](std::uint32_t handle) {
         return Vector3::fromPosition(usecodeWorld()->position(ItemHandleTable::getItem(handle)));
     };
+    hooks.orientation = [](std::uint32_t handle) {
+        return usecodeWorld()->orientation(ItemHandleTable::getItem(handle));
+    };
+    hooks.elementItemType = [](const Element& element) {
+        return Item::isLive(element.item) ? static_cast<int>(element.item->type()) : -1;
+    };
     manager->setItemHooks(hooks);
     return manager;
 }

@@ -23,8 +23,9 @@ class LightManager;
 
 class FakeUsecodeWorld : public NullUsecodeWorld, public ItemHandleStore {
 public:
-    // A light manager that follows the items of the installed usecode world: an item's light lives
-    // while the item is live and shown, at its world position.
+    // A light manager that follows the items of the installed usecode world as the game's hooks do:
+    // an item's light lives while the item is live and shown, at its world position and turned as
+    // it is; a drawn element names its item's type.
     static std::unique_ptr<LightManager> makeLightManager();
 
     struct State {

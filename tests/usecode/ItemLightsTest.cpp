@@ -16,6 +16,7 @@
 #include "FakeUsecodeWorld.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "tests/support/LightHooksContract.h"
 #include "tests/support/TriangleElement.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
@@ -80,6 +81,16 @@ protected:
     std::vector<UsecodeHandler> handlers_;
     std::unique_ptr<LightManager> manager_;
 };
+
+// The tests' world answers the light manager about its items as the game's does.
+TEST_F(ItemLightsTest, TheWorldsLightHooksKeepTheGamesPromises)
+{
+    Item* lamp = world_->add(lampPost, {100, 200, 30});
+    ASSERT_TRUE(world_->place(lamp, {120, 240, 30}, Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 1.0f), false));
+    testsupport::expectLightHooksKeepTheirPromises(manager_->itemHooks(), lamp,
+                                                   Vector3::fromPosition(world_->position(lamp)),
+                                                   world_->orientation(lamp));
+}
 
 TEST_F(ItemLightsTest, ConfiguredLightsTakeTheItemsProperties)
 {
