@@ -347,7 +347,7 @@ std::vector<SampleWorld::TriggerScript> readScripts(const Json& list)
 SampleWorld::Area readArea(const SampleWorld& world, const Json& entry, const std::string& where)
 {
     SampleWorld::Area area;
-    area.number = integer(entry, "number", where, 1, 4095);
+    area.number = integer(entry, "number", where, 0, 4095);
     area.map = integer(entry, "map", where, 0, 255);
     const auto map = std::find_if(world.maps.begin(), world.maps.end(),
                                   [&](const SampleWorld::Map& m) { return m.number == area.map; });

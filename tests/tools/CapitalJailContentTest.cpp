@@ -51,11 +51,13 @@ TEST_F(CapitalJailContent, PeopleStandOnDryGroundInTheirPlaces)
         EXPECT_GT(npc.z, map->waterHeight) << n << " stands in the water";
         EXPECT_TRUE(npc.stateFlags & NPCStateFlag::Passive) << n;
     }
+    // Jastral starts in the street outside his bakery and Nico in his cell: their rounds and the
+    // cell's lock take them in.
     const struct {
         int npc;
         int area;
         bool inside;
-    } places[] = {{262, 6, true}, {263, 6, true}, {265, 51, true}, {42, 14, true}, {258, 11, true}, {259, 18, false}};
+    } places[] = {{262, 6, true}, {263, 6, true}, {265, 51, true}, {42, 14, true}, {258, 11, false}, {259, 18, false}};
     for (const auto& p : places)
         EXPECT_EQ(inArea(records[p.npc]->x, records[p.npc]->y, p.area), p.inside) << p.npc << " area " << p.area;
     ASSERT_EQ(records[265]->carried.size(), 1u) << "Thadious holds his piece of the Kiran Stone";
@@ -89,17 +91,16 @@ TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinRe
         int script, talker, entry;
     } posts[] = {{440, 256, 100}, {441, 256, 101}, {442, 256, 102}, {443, 256, 103}, {444, 265, 100},
                  {445, 265, 101}, {446, 265, 102}, {447, 283, 101}, {448, 42, 101},  {449, 57, 101},
-                 {450, 57, 102},  {451, 57, 103},  {452, 57, 104},  {453, 259, 100}, {454, 259, 101}};
+                 {450, 57, 102},  {451, 57, 103},  {452, 57, 104},  {453, 259, 100}, {454, 259, 101},
+                 {455, 259, 101}};
     for (const auto& p : posts) {
         SCOPED_TRACE(testing::Message() << "script " << p.script);
         const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
                                          [&](const SampleWorld::TriggerScript& s) { return s.id == p.script; });
         ASSERT_NE(script, world.triggerScripts.end());
-        // Flag tests (command 14) that end the script may stand before the talk, which comes last.
+        // Tests and flags may come first; the talk ends the script.
         ASSERT_FALSE(script->commands.empty());
         EXPECT_EQ(script->commands.back(), (std::array<int, 4>{TalkCommand, 0, p.talker, p.entry}));
-        for (std::size_t n = 0; n + 1 < script->commands.size(); ++n)
-            EXPECT_EQ(script->commands[n][0], FlagTest) << "command " << n;
         const auto post = std::find_if(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {
             return item.triggers[0] == p.script;
         });

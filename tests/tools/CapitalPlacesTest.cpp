@@ -1,6 +1,7 @@
-// Where the capital's people stand in the sample world decides what they say: Dara, Angus and
-// Dermot in the tavern (area 8), Bailey in his shop (16), the captives in Scornhold (25) but out of
-// its trap chamber (51); everyone stands on dry ground.
+// Where the capital's people stand in the sample world decides what they say: Dara and Angus in the
+// tavern (area 8), Dermot in the cemetery (6) until his evening round, Bailey in his shop (16),
+// Giovanni in his smithy (0), the captives in Scornhold (25) but out of its trap chamber (51);
+// everyone stands on dry ground.
 
 #include "tests/support/TestPaths.h"
 #include "tools/SampleWorld.h"
@@ -29,13 +30,13 @@ TEST(CapitalPlaces, PeopleStandInTheAreasTheirTalksTest)
     const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
     ASSERT_NE(map, world.maps.end());
     constexpr int tile = 128;
-    const std::vector<int> watched = {8, 16, 25, 51};
+    const std::vector<int> watched = {0, 6, 8, 16, 25, 51};
     struct Place {
         int npc;
         std::set<int> areas;   // of the watched ones
     };
     const Place places[] = {
-        {101, {8}}, {116, {8}}, {166, {8}}, {284, {16}}, {40, {}}, {24, {}}, {289, {25}}, {264, {25}},
+        {101, {8}}, {116, {8}}, {166, {6}}, {284, {16}}, {40, {0}}, {24, {}}, {289, {25}}, {264, {25}},
         {286, {}},  {49, {}},  {82, {}},   {100, {}},  {118, {}}, {182, {}}, {119, {}},
     };
     for (const Place& place : places) {

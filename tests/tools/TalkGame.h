@@ -10,7 +10,9 @@
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
+#include "tools/SampleWorld.h"
 
 namespace testsupport {
 
@@ -67,6 +69,26 @@ inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string
     if (log.find("Q7_SCRIPT") != std::string::npos)
         return ::testing::AssertionFailure() << "the script was refused:\n" << log;
     return walkedLinesHaveTexts(log);
+}
+
+// Runs the staged game with the script (and a savegame folder for the diary), the player character
+// starting on the ground of map 14 at (x, y), facing north (+y), on day 1 at the time (hhmm); the
+// log, or a failure when the game did not end well or refused the script. The lines' texts are not
+// checked: most lines of the capital's talks have no text entries and show unvoiced.
+inline ::testing::AssertionResult runTalkScriptAt(TempDir& game, int x, int y, int time, const std::string& script,
+                                                  std::string& log)
+{
+    SampleWorld world;
+    std::string error;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error) || !copyStagedGame(game.path(), error))
+        return ::testing::AssertionFailure() << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    writeStartHere(game, 14, x, y, world.findMap(14)->heightAt(x / 128.0, y / 128.0) + 2, time);
+    if (runStagedQ7(game, startHereOptions, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
 }
 
 // Where each line stands in the log, in order: a failure naming the first one missing.
