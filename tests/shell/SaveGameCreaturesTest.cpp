@@ -9,6 +9,7 @@
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/humanoid/LicheCombatant.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageResistances.h"
@@ -196,6 +197,37 @@ TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveNoLongerPassesThroughThingsA
                          }});
     EXPECT_TRUE(solid);
     EXPECT_TRUE(colliding);
+}
+
+// A liche saved while it casts comes back idle, its walk and stand clips playing again: the cast's
+// animation override stayed on the controller's record with no cast left to end it.
+TEST_F(SaveGameCreaturesTest, ALicheSavedWhileCastingLoadsIdleWithItsTravelClipsBack)
+{
+    static bool casting = false;
+    static std::int32_t loadedMode = -1;
+    static bool overridden = true;
+    casting = false;
+    saveAndLoadInChange({46, 14, nullptr,
+                         [](Combatant& creature) {
+                             auto& liche = dynamic_cast<LicheCombatant&>(creature);
+                             const QOMovementCon* c = creature.controller();
+                             if (liche.mode != LicheCombatant::Casting) {
+                                 liche.target = 0;
+                                 liche.attack();
+                             }
+                             casting = liche.mode == LicheCombatant::Casting && c &&
+                                       (c->abilities() & QOMovementCon::NoAnim);
+                             return casting;
+                         },
+                         [](Combatant& creature, int) {
+                             const QOMovementCon* c = creature.controller();
+                             loadedMode = dynamic_cast<LicheCombatant&>(creature).mode;
+                             overridden = !c || (c->abilities() & QOMovementCon::NoAnim);
+                             return true;
+                         }});
+    EXPECT_TRUE(casting);
+    EXPECT_EQ(loadedMode, LicheCombatant::Idle);
+    EXPECT_FALSE(overridden) << "the loaded liche's controller still holds the cast's animation override";
 }
 
 } // namespace
