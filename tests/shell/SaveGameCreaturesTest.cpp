@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "creatures/Daemon.h"
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Slasher.h"
@@ -228,6 +229,43 @@ TEST_F(SaveGameCreaturesTest, ALicheSavedWhileCastingLoadsIdleWithItsTravelClips
     EXPECT_TRUE(casting);
     EXPECT_EQ(loadedMode, LicheCombatant::Idle);
     EXPECT_FALSE(overridden) << "the loaded liche's controller still holds the cast's animation override";
+}
+
+// A daemon saved while it materialises comes back at its post with its body drawn by the opacity the
+// save left it; one that meets its foe within fighting range at once materialises on all the same
+// instead of fighting unseen for good.
+TEST_F(SaveGameCreaturesTest, ADaemonSavedWhileItMaterialisesBecomesOpaqueAfterTheLoadEvenFightingAtOnce)
+{
+    static std::int32_t savedOpacity = -1;
+    static std::int32_t loadedState = -1;
+    static std::int32_t opacity = -1;
+    savedOpacity = loadedState = opacity = -1;
+    saveAndLoadInChange({5, 31, nullptr,
+                         [](Combatant& creature) {
+                             auto& daemon = dynamic_cast<DaemonCombatant&>(creature);
+                             const Item* body = creature.bodyItem();
+                             if (!body || !daemon.has(DaemonCombatant::Materialising))
+                                 return false;
+                             savedOpacity = body->getProperty(32);
+                             if (savedOpacity == 0 || !(body->flags() & Item::flagHidden))
+                                 return false;
+                             // The loaded daemon watches and fights from afar, and the avatar is its foe.
+                             creature.record().sightRange = 1200;
+                             creature.record().flags |= NPCFlag::BornHostile;
+                             return true;
+                         },
+                         [](Combatant& creature, int frames) {
+                             auto& daemon = dynamic_cast<DaemonCombatant&>(creature);
+                             const Item* body = creature.bodyItem();
+                             if (loadedState < 0 && daemon.state != DaemonCombatant::Dormant)
+                                 loadedState = daemon.state;
+                             opacity = body ? body->getProperty(32) : -1;
+                             return opacity > savedOpacity || frames > 40;
+                         }});
+    EXPECT_GT(savedOpacity, 0);
+    EXPECT_LT(savedOpacity, 255);
+    EXPECT_EQ(loadedState, DaemonCombatant::Fighting) << "the loaded daemon meets its foe within fighting range";
+    EXPECT_GT(opacity, savedOpacity) << "the loaded daemon stays drawn by the opacity of the save";
 }
 
 } // namespace
