@@ -24,6 +24,7 @@
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/npc/WalledBody.h"
 
 namespace wolfcombat {
 
@@ -214,14 +215,6 @@ TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAg
     EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
 }
 
-// The wolf's body for a controller of the game's: a flat floor with a wall behind it (-y).
-class WalledBody : public movetest::TerrainBody {
-public:
-    ItemHandle handle() const override { return ItemHandle(item); }
-    Item* item = nullptr;
-};
-QOMovementCon* wolfController = nullptr;
-
 TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
 {
     constexpr int Biter = 62;
@@ -233,16 +226,8 @@ TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
     processTable().setRegistrationEnabled(false);
     WolfMovementController controller;
     processTable().setRegistrationEnabled(registering);
-    WalledBody body;
-    body.item = npcs->liveItem(Wolf);
-    body.start = Vector3(2000.0f, 3000.0f, 0.0f);
-    body.blocks.push_back({1800.0f, 2900.0f, 2200.0f, 2999.0f, 300.0f});
-    ASSERT_TRUE(controller.setItem(&body));
-    wolfController = &controller;
-    QOMovementCon::setTickSource(&movetest::injectedTick);
-    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
-        return item.get() && item.get()->type() == Wolf ? wolfController : nullptr;
-    });
+    WalledBody body(npcs->liveItem(Wolf), controller);
+    ASSERT_TRUE(body.bound());
     registerCombatantCallbacks();
     npcTable[Wolf].flags |= NPCFlag::BornHostile;
     auto* wolf = dynamic_cast<WolfCombatant*>(combat.createCombatant(Wolf));
@@ -270,9 +255,6 @@ TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
     for (int step = 0; step < 3; ++step)
         wolf->combatStep(16);
     EXPECT_EQ(wolf->previousState, WolfCombatant::Attack) << "a choice was made after the blocked step";
-    QOMovementCon::setControllerLookup(nullptr);
-    QOMovementCon::setTickSource(nullptr);
-    wolfController = nullptr;
 }
 
 TEST_F(WolfCombatantTest, AHowlThatCannotPlayIsWaitedForAsLongAsAClip)
