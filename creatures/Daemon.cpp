@@ -197,6 +197,18 @@ bool DaemonCombatant::combatStep(std::uint32_t frameStep)
     return false;
 }
 
+bool DaemonCombatant::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    // Only its body keeps the opacity of a materialising the save cut short; a daemon that meets its
+    // foe within fighting range at once would otherwise never start it again.
+    const Item* body = bodyItem();
+    if (body && (body->flags() & Item::flagHidden) && !conjured())
+        flags |= Materialising;
+    return true;
+}
+
 void DaemonCombatant::updatePerception()
 {
     if (--perceptionCountdown < 0)

@@ -157,9 +157,13 @@ void WolfCombatant::tickRest()
 
 bool WolfCombatant::chooseWhenReady()
 {
-    // A blocked move stops every later choice; only resetCombatState clears the flag.
-    if (!(animationDone && moveDone && waitDone) || lastMoveBlocked != 0)
+    if (!(animationDone && moveDone && waitDone))
         return false;
+    // A blocked move stops the choice that meets it; the next step chooses again.
+    if (lastMoveBlocked != 0) {
+        lastMoveBlocked = 0;
+        return false;
+    }
     previousState = currentState;
     currentState = nextState = chooseState();
     actOn(currentState);

@@ -39,7 +39,8 @@ void installGameActivityWorld()
     world.timeOfDay = [] { return GameUsecodeWorld::instance().timeOfDay(); };
     world.currentMap = [] { return GameUsecodeWorld::instance().currentMap(); };
     world.isMapLoaded = [](int number) {
-        GameMap* map = gameMapTable && number > 0 ? gameMapTable->findMap(number) : nullptr;
+        // Map 0, the store of what NPCs carry, is loaded from start-up on.
+        GameMap* map = gameMapTable ? gameMapTable->findMap(number) : nullptr;
         return map != nullptr && map->loaded;
     };
     world.cameraOverride = [] { return gameApp && gameApp->camera && gameApp->camera->isOverrideActive(); };

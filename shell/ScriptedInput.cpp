@@ -60,6 +60,19 @@ bool parseCoordinate(const std::string& text, float& value)
     return !text.empty() && errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
 
+// Whether the line starts with one of the texts of a wait or seen (" | " between them).
+bool startsWithOneOf(std::string_view line, std::string_view texts)
+{
+    for (;;) {
+        const std::size_t bar = texts.find(" | ");
+        if (line.starts_with(texts.substr(0, bar)))
+            return true;
+        if (bar == std::string_view::npos)
+            return false;
+        texts.remove_prefix(bar + 3);
+    }
+}
+
 } // namespace
 
 ScriptedInput::~ScriptedInput()
@@ -259,8 +272,12 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             if (words.size() < 3)
                 return fail(word + " takes the start of a log line");
             arguments = words.size() - 2;
-            for (std::size_t i = 2; i < words.size(); ++i)
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                const bool bar = words[i] == "|";
+                if (bar && (i == 2 || i + 1 == words.size() || words[i - 1] == "|"))
+                    return fail(word + " takes the start of a log line on each side of |");
                 action.text += (i > 2 ? " " : "") + words[i];
+            }
         } else {
             const auto found = std::find_if(std::begin(messageNames), std::end(messageNames),
                                             [&](const MessageName& m) { return word == m.name; });
@@ -402,10 +419,10 @@ void ScriptedInput::logLine(const char* text)
     if (!text)
         return;
     std::lock_guard lock(waitMutex_);
-    if (waitArmed_ && std::string_view(text).starts_with(waitText_))
+    if (waitArmed_ && startsWithOneOf(text, waitText_))
         waitSeen_ = true;
     for (std::size_t n = 0; n < seenLines_.size(); ++n)
-        if (actions_[n].kind == Kind::Seen && std::string_view(text).starts_with(actions_[n].text))
+        if (actions_[n].kind == Kind::Seen && startsWithOneOf(text, actions_[n].text))
             seenLines_[n] = 1;
 }
 

@@ -30,6 +30,8 @@
 //   words joined by single spaces) since the action before the wait began;
 // - "seen <text>": as wait, but any such line since the script was read lets it go, so that
 //   events that may come in either order can be waited for one after the other;
+// - a wait's or seen's text may give several starts with " | " between them: a line with any of them
+//   lets it go, for an outcome that may come one way or another;
 // - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
 //   choice at start-up) while it waits for input: dialog actions go in file order, each once its
 //   time (counted from the first time a dialog waited) has come; the message (WM_COMMAND,

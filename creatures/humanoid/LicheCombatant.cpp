@@ -367,6 +367,18 @@ void LicheCombatant::onCastDone(int /*status*/, int /*value*/)
             c->endAnimationOverride();
 }
 
+bool LicheCombatant::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    // The controller's record keeps the override a cast began, and nothing of the cast came back to
+    // end it. A stun ends its own.
+    if (!isStunned() && !(record().flags & NPCFlag::Dead))
+        if (QOMovementCon* c = controller())
+            c->endAnimationOverride();
+    return true;
+}
+
 void LicheCombatant::relocate()
 {
     const Combatant* other = combatantOf(target);

@@ -2,7 +2,8 @@
 // The liche: an undead caster that never fights hand to hand. It fades its body out so that only
 // its bones show while it casts, relocates around its target while faded, casts lightning bolts
 // and raises up to three undead servants while visible, and flinches and shows itself when hit.
-// It saves only the Combatant record: after a load it is idle and visible with no delays.
+// It saves only the Combatant record: after a load it is idle and visible with no delays, its
+// travel clips playing again.
 //
 // The fades run on the system tick count (tickCount), the delays on the frame's world step.
 
@@ -90,6 +91,8 @@ public:
     void onMoveDone(int value1, int value2, int extra) override;
     void onMoveCollision(int value1, int value2) override;
     void onCastDone(int status, int value) override;
+    // The plain record; a cast the saved game was in leaves no animation override behind.
+    bool load(std::FILE* stream = nullptr) override;
     bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
                      bool extra) override;
     bool combatStep(std::uint32_t frameStep) override;

@@ -1,7 +1,7 @@
 #pragma once
-// NPCs whose bodies stand shown on map 5 (the current map) with a fake activity world: a frame
-// step and a clock the test sets, and the talk events, item uses, walks, turns and combat holds
-// the activities ask for, recorded.
+// NPCs whose bodies stand shown on map 5 (the current map) with the stand-in activity world: a
+// frame step and a clock the test sets, and the talk events, walks, turns and combat holds the
+// activities ask for, recorded.
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,9 @@
 #include "core/Process.h"
 #include "core/ProcessTable.h"
 #include "npc/ActivityWorld.h"
-#include "npc/PathRequest.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/support/StandInActivityWorld.h"
 #include "world/Item.h"
-
-struct ActivityCalls {
-    std::uint32_t stepMs = 0;
-    std::uint32_t timeOfDay = 0;
-    std::vector<std::pair<int, int>> talks;       // (NPC, entry state)
-    std::vector<PathRequest> walks;
-    std::vector<std::pair<int, float>> turns;     // (NPC, heading)
-    std::vector<std::pair<int, int>> engaged;     // (NPC, argument)
-    std::vector<int> triggers;
-};
-
-inline ActivityCalls activityCalls;
 
 class ActivityFixture : public NpcWorld {
 public:
@@ -37,21 +25,7 @@ protected:
     {
         NpcWorld::SetUp();
         initProcessTable();
-        activityCalls = ActivityCalls{};
-        ActivityWorld& world = ActivityWorld::get();
-        world = ActivityWorld{};
-        world.frameMs = [] { return activityCalls.stepMs; };
-        world.timeOfDay = [] { return activityCalls.timeOfDay; };
-        world.currentMap = [] { return Loaded; };
-        world.isMapLoaded = [](int number) { return number == Loaded; };
-        world.talkEvent = [](Item* body, int state) { activityCalls.talks.emplace_back(body->type(), state); };
-        world.startPathfind = [](const PathRequest& request) {
-            activityCalls.walks.push_back(request);
-            return true;
-        };
-        world.startTurnToAngle = [](int npc, float heading) { activityCalls.turns.emplace_back(npc, heading); };
-        world.engageCombatant = [](int npc, int arg) { activityCalls.engaged.emplace_back(npc, arg); };
-        world.triggerItem = [](Item*, int trigger) { activityCalls.triggers.push_back(trigger); };
+        testsupport::StandInActivityWorld::install(Loaded);
         for (int npc : {Smith, Baker})
             ASSERT_TRUE(placeNpc(npc, 2000 + 100 * (npc - Smith), 3000, 0));
         npcs->onMapLoaded(*map);

@@ -149,7 +149,8 @@ TEST_F(SwanTest, FourBlockedStrokesTurnItAboutAndFewerTurnItAside)
         seedRandom15(seed);
         for (int block = 1; block <= 4; ++block) {
             con->setYaw(1.0f);
-            beast->onMoveDone(0, 0, 1);
+            // A stroke is a step forward on the water; the controller reports it blocked.
+            beast->onMoveDone(QOMovementCon::TREADWATER, QOMovementCon::FORWARD, 1);
             const float turn = std::fabs(targetTurn());
             if (block < 4) {
                 EXPECT_LE(turn, 45.0f + 0.01f) << "block " << block << " seed " << seed;

@@ -37,6 +37,7 @@
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/npc/WalledBody.h"
 #include "world/ItemHandle.h"
 
 namespace fighterclasses {
@@ -330,12 +331,6 @@ TEST_F(FighterClassesTest, ATwoHandedFighterChangesClassAtExactlyHalfAndFifteenP
     }
 }
 
-// The fighter's body for a controller of the game's: a flat floor with a wall behind it (-y).
-class WalledBody : public movetest::TerrainBody {
-public:
-    ItemHandle handle() const override { return ItemHandle(item); }
-    Item* item = nullptr;
-};
 // The game's two-footed controller, noting the steps it is asked for.
 class StepNoting : public HumanoidMoveCon {
 public:
@@ -350,7 +345,6 @@ public:
     }
     std::vector<int> steps;
 };
-QOMovementCon* steppingController = nullptr;
 
 TEST_F(FighterClassesTest, ABadlyHurtTwoHandedFighterBacksOffUntilBlockedThenStepsAside)
 {
@@ -358,16 +352,8 @@ TEST_F(FighterClassesTest, ABadlyHurtTwoHandedFighterBacksOffUntilBlockedThenSte
     processTable().setRegistrationEnabled(false);
     StepNoting controller;
     processTable().setRegistrationEnabled(registering);
-    WalledBody body;
-    body.item = npcs->liveItem(Fighter);
-    body.start = Vector3(2000.0f, 3000.0f, 0.0f);
-    body.blocks.push_back({1800.0f, 2900.0f, 2200.0f, 2999.0f, 300.0f});
-    ASSERT_TRUE(controller.setItem(&body));
-    steppingController = &controller;
-    QOMovementCon::setTickSource(&movetest::injectedTick);
-    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
-        return item.get() && item.get()->type() == Fighter ? steppingController : nullptr;
-    });
+    WalledBody body(npcs->liveItem(Fighter), controller);
+    ASSERT_TRUE(body.bound());
     registerCombatantCallbacks();
     npcTable[Fighter].creatureType = 15;
     npcTable[Fighter].hitPoints = 10;
@@ -386,9 +372,6 @@ TEST_F(FighterClassesTest, ABadlyHurtTwoHandedFighterBacksOffUntilBlockedThenSte
     using C = QOMovementCon;
     EXPECT_EQ(controller.steps, (std::vector<int>{C::BACKWARD, C::LEFT, C::BACKWARD, C::LEFT}))
         << "blocked behind, it steps left; a step that went through starts the cycle again";
-    QOMovementCon::setControllerLookup(nullptr);
-    QOMovementCon::setTickSource(nullptr);
-    steppingController = nullptr;
 }
 
 TEST_F(FighterClassesTest, AStaffFighterParriesOnRollsFrom26To75WithinReachAndHitsTheStunnedWithAttack1)

@@ -236,14 +236,15 @@ TEST_F(HumanoidCombatantTest, AFinishedStepFreesTheBodyUnlessTheControllerMovesO
             ASSERT_TRUE(controller.queueCommand(MovementCommand{})) << c.what;
         }
         fighter->action = HumanoidAction::Step;
-        fighter->onMoveDone(0, 0, 1);
+        // A step is a walk to a point: the controller reports it as a walk forward that ended.
+        fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::FORWARD, 0);
         EXPECT_EQ(fighter->action, c.after) << c.what;
     }
     // Another action is left alone.
     controller.resetCommands(true);
     controller.setStateBits(~0u, false);
     fighter->action = HumanoidAction::Attack;
-    fighter->onMoveDone(0, 0, 1);
+    fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::FORWARD, 0);
     EXPECT_EQ(fighter->action, HumanoidAction::Attack);
 }
 

@@ -310,7 +310,8 @@ TEST_F(SmallRatTest, UsingTheRatOrTheAvatarNearMakesItDropTheFoodAndRunOff)
     beast->combatStep(16);
     EXPECT_EQ(beast->wanders.size(), 3u) << "the flight repeats while the avatar stays near";
 
-    beast->onMoveDone(0, 0, 1);
+    // A walk goes forward toward its point; the controller reports its step blocked.
+    beast->onMoveDone(QOMovementCon::WALK, QOMovementCon::FORWARD, 1);
     EXPECT_EQ(beast->wanders.back(), std::make_pair(10.0f, 10.0f)) << "a blocked walk starts a short wander";
 }
 

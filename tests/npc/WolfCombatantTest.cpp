@@ -1,5 +1,5 @@
 // The wolf family's machine as tables: the next state from distances and flags, notice widening,
-// the rest after the attack limit, a blocked move that stops the choices until a reset, the variants'
+// the rest after the attack limit, a blocked move that stops one choice, the variants'
 // bites, casts and cooldowns, and the records of every member.
 
 #include "creatures/WolfCombatant.h"
@@ -15,12 +15,16 @@
 #include "core/SaveStream.h"
 #include "motion/movement/QOMovementCon.h"
 #include "creatures/BeastSupport.h"
+#include "creatures/WolfMovementController.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
 #include "npc/CreatureSpellCaster.h"
 #include "npc/NPCRecord.h"
+#include "tests/motion/movement/MovementFixture.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/npc/WalledBody.h"
 
 namespace wolfcombat {
 
@@ -211,21 +215,52 @@ TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAg
     EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
 }
 
-TEST_F(WolfCombatantTest, ABlockedMoveStopsTheChoicesUntilTheCombatStateIsReset)
+TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
+{
+    constexpr int Biter = 62;
+    ASSERT_TRUE(placeNpc(Biter, 2000, 3055, 0));
+    npcs->onMapLoaded(*map);
+    npcs->liveItem(Biter)->setTag(7); // a tagged body is no friend of the wolf
+    combat.adoptCombatant(new Combatant(Biter));
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    WolfMovementController controller;
+    processTable().setRegistrationEnabled(registering);
+    WalledBody body(npcs->liveItem(Wolf), controller);
+    ASSERT_TRUE(body.bound());
+    registerCombatantCallbacks();
+    npcTable[Wolf].flags |= NPCFlag::BornHostile;
+    auto* wolf = dynamic_cast<WolfCombatant*>(combat.createCombatant(Wolf));
+    ASSERT_NE(wolf, nullptr);
+    wolf->resetCombatState();
+    ASSERT_LT(wolf->distanceTo(Biter, true, true), wolf->attackRange) << "the biter stands in bite range";
+
+    // No bite (the first even draw), then the back-off (the second): into the wall.
+    for (std::uint32_t seed = 1;; ++seed) {
+        seedRandom15(seed);
+        const bool bites = beast::chance(2);
+        if (!bites && beast::chance(2)) {
+            seedRandom15(seed);
+            break;
+        }
+    }
+    wolf->combatStep(16);
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Attack);
+    ASSERT_EQ(wolf->target, Biter);
+    movetest::runFrames(controller, 100);
+    EXPECT_EQ(wolf->moveDone, 1) << "the blocked step ended";
+
+    // Once its wait has run out the wolf chooses again: the biter still stands in reach.
+    tick += 2001;
+    for (int step = 0; step < 3; ++step)
+        wolf->combatStep(16);
+    EXPECT_EQ(wolf->previousState, WolfCombatant::Attack) << "a choice was made after the blocked step";
+}
+
+TEST_F(WolfCombatantTest, AHowlThatCannotPlayIsWaitedForAsLongAsAClip)
 {
     TestWolf* wolf = adopt<TestWolf>();
     wolf->distance = 400.0f;
-    wolf->moveDone = 0;
-    wolf->onMoveDone(0, QOMovementCon::FORWARD, 1);
-    EXPECT_EQ(wolf->lastMoveBlocked, 1);
-    EXPECT_EQ(wolf->moveDone, 1);
-    for (int step = 0; step < 3; ++step) {
-        wolf->combatStep(16);
-        EXPECT_EQ(wolf->currentState, WolfCombatant::Idle) << "step " << step;
-        EXPECT_EQ(wolf->lastMoveBlocked, 1) << "step " << step;
-    }
-    wolf->resetCombatState();
-    EXPECT_EQ(wolf->lastMoveBlocked, 0);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
     wolf->combatStep(16);

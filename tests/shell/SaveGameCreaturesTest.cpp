@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "creatures/Daemon.h"
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/humanoid/LicheCombatant.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageResistances.h"
@@ -196,6 +198,74 @@ TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveNoLongerPassesThroughThingsA
                          }});
     EXPECT_TRUE(solid);
     EXPECT_TRUE(colliding);
+}
+
+// A liche saved while it casts comes back idle, its walk and stand clips playing again: the cast's
+// animation override stayed on the controller's record with no cast left to end it.
+TEST_F(SaveGameCreaturesTest, ALicheSavedWhileCastingLoadsIdleWithItsTravelClipsBack)
+{
+    static bool casting = false;
+    static std::int32_t loadedMode = -1;
+    static bool overridden = true;
+    casting = false;
+    saveAndLoadInChange({46, 14, nullptr,
+                         [](Combatant& creature) {
+                             auto& liche = dynamic_cast<LicheCombatant&>(creature);
+                             const QOMovementCon* c = creature.controller();
+                             if (liche.mode != LicheCombatant::Casting) {
+                                 liche.target = 0;
+                                 liche.attack();
+                             }
+                             casting = liche.mode == LicheCombatant::Casting && c &&
+                                       (c->abilities() & QOMovementCon::NoAnim);
+                             return casting;
+                         },
+                         [](Combatant& creature, int) {
+                             const QOMovementCon* c = creature.controller();
+                             loadedMode = dynamic_cast<LicheCombatant&>(creature).mode;
+                             overridden = !c || (c->abilities() & QOMovementCon::NoAnim);
+                             return true;
+                         }});
+    EXPECT_TRUE(casting);
+    EXPECT_EQ(loadedMode, LicheCombatant::Idle);
+    EXPECT_FALSE(overridden) << "the loaded liche's controller still holds the cast's animation override";
+}
+
+// A daemon saved while it materialises comes back at its post with its body drawn by the opacity the
+// save left it; one that meets its foe within fighting range at once materialises on all the same
+// instead of fighting unseen for good.
+TEST_F(SaveGameCreaturesTest, ADaemonSavedWhileItMaterialisesBecomesOpaqueAfterTheLoadEvenFightingAtOnce)
+{
+    static std::int32_t savedOpacity = -1;
+    static std::int32_t loadedState = -1;
+    static std::int32_t opacity = -1;
+    savedOpacity = loadedState = opacity = -1;
+    saveAndLoadInChange({5, 31, nullptr,
+                         [](Combatant& creature) {
+                             auto& daemon = dynamic_cast<DaemonCombatant&>(creature);
+                             const Item* body = creature.bodyItem();
+                             if (!body || !daemon.has(DaemonCombatant::Materialising))
+                                 return false;
+                             savedOpacity = body->getProperty(32);
+                             if (savedOpacity == 0 || !(body->flags() & Item::flagHidden))
+                                 return false;
+                             // The loaded daemon watches and fights from afar, and the avatar is its foe.
+                             creature.record().sightRange = 1200;
+                             creature.record().flags |= NPCFlag::BornHostile;
+                             return true;
+                         },
+                         [](Combatant& creature, int frames) {
+                             auto& daemon = dynamic_cast<DaemonCombatant&>(creature);
+                             const Item* body = creature.bodyItem();
+                             if (loadedState < 0 && daemon.state != DaemonCombatant::Dormant)
+                                 loadedState = daemon.state;
+                             opacity = body ? body->getProperty(32) : -1;
+                             return opacity > savedOpacity || frames > 40;
+                         }});
+    EXPECT_GT(savedOpacity, 0);
+    EXPECT_LT(savedOpacity, 255);
+    EXPECT_EQ(loadedState, DaemonCombatant::Fighting) << "the loaded daemon meets its foe within fighting range";
+    EXPECT_GT(opacity, savedOpacity) << "the loaded daemon stays drawn by the opacity of the save";
 }
 
 } // namespace

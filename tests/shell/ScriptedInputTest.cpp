@@ -46,6 +46,9 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 use 70000\n", "line 1: use takes a type number"},
         {"100 wait\n", "line 1: wait takes the start of a log line"},
         {"100 seen\n", "line 1: seen takes the start of a log line"},
+        {"100 wait | a\n", "line 1: wait takes the start of a log line on each side of |"},
+        {"100 seen a |\n", "line 1: seen takes the start of a log line on each side of |"},
+        {"100 wait a | | b\n", "line 1: wait takes the start of a log line on each side of |"},
         {"100 effect 6\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect 6 0 1 2\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect fire 0\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
@@ -361,6 +364,38 @@ TEST(ScriptedInput, ASeenTakesALineLoggedAnyTimeSinceTheScriptWasRead)
     script.logLine("path: NPC 7 arrived");
     script.runDue(0, targets);
     EXPECT_EQ(sent, std::vector<std::string>{"quit"});
+    EXPECT_TRUE(script.finished());
+}
+
+// A wait or seen with starts between bars lets go at a line with any of them: an outcome that comes
+// one way or another.
+TEST(ScriptedInput, AWaitOrSeenOfSeveralStartsTakesALineWithAnyOfThem)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 seen damage: NPC 9 by | path: NPC 7 arrived\n"
+                             "0 flag 5 1\n"
+                             "0 wait schedule: NPC 7 activity | combat: NPC 7 corpse fades\n"
+                             "0 quit\n",
+                             error))
+        << error;
+    std::vector<std::string> sent;
+    ScriptedInput::Targets targets;
+    targets.flag = [&](int, int) { sent.push_back("flag"); };
+    targets.quit = [&] { sent.push_back("quit"); };
+
+    script.logLine("a path: NPC 7 arrived");
+    script.runDue(0, targets);
+    EXPECT_TRUE(sent.empty());
+    script.logLine("path: NPC 7 arrived");
+    script.runDue(0, targets);
+    EXPECT_EQ(sent, std::vector<std::string>{"flag"});
+    script.logLine("combat: NPC 7 targets NPC 9");
+    script.runDue(0, targets);
+    EXPECT_TRUE(script.holding());
+    script.logLine("combat: NPC 7 corpse fades");
+    script.runDue(0, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag", "quit"}));
     EXPECT_TRUE(script.finished());
 }
 
