@@ -23,8 +23,8 @@ TEST(DailyLifeGame, TheSmithSetsOutForTheForgeAtEight)
     std::string log;
     const int exitCode = testsupport::runStagedQ7(game, "[Game]\nStartTimeOfDay=759\n",
                                                   "0 screenshot\n"
-                                                  "0 wait schedule: NPC " + smith + " activity\n"
-                                                  "0 wait highway: NPC " + smith + " leg\n"
+                                                  "0 seen schedule: NPC " + smith + " activity\n"
+                                                  "0 seen highway: NPC " + smith + " leg\n"
                                                   "3000 screenshot\n"
                                                   "3000 quit\n",
                                                   log);

@@ -39,11 +39,11 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 screenshot\n"
-                                       "0 wait creature: WolfCombatant NPC\n"
+                                       "0 seen creature: WolfCombatant NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait path: NPC\n"
+                                       "0 seen path: NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait damage: NPC 0 by\n"
+                                       "0 seen damage: NPC 0 by\n"
                                        "5000 screenshot\n"
                                        "10000 screenshot\n"
                                        "10000 quit\n",
