@@ -78,20 +78,9 @@ void CursorList::unlink(ListNode* node)
     node->detach();
 }
 
-// Constant time: node's neighbours (or this list's ends) must point back at it, which rules out
-// detached nodes and the ends of other lists.
-bool CursorList::linkedHere(const ListNode* node) const
-{
-    if (!node)
-        return false;
-    const bool prevOk = node->prevNode ? node->prevNode->nextNode == node : headNode == node;
-    const bool nextOk = node->nextNode ? node->nextNode->prevNode == node : tailNode == node;
-    return prevOk && nextOk;
-}
-
 void CursorList::remove(ListNode* node)
 {
-    if (!linkedHere(node))
+    if (!holds(node))
         return;
     unlink(node);
     if (cursorNode == node)
@@ -100,7 +89,7 @@ void CursorList::remove(ListNode* node)
 
 void CursorList::removeKeepCursor(ListNode* node)
 {
-    if (!linkedHere(node))
+    if (!holds(node))
         return;
     ListNode* before = node->prevNode;
     ListNode* after = node->nextNode;

@@ -22,8 +22,8 @@ public:
     // Unlinks node (nothing when it is not linked here); when it was the cursor, the cursor moves
     // to the head.
     virtual void remove(ListNode* node);
-    // Unlinks node; when it was the cursor, the cursor moves to its former predecessor, else its
-    // former successor, else (the list now empty) to null.
+    // Unlinks node (nothing when it is not linked here); when it was the cursor, the cursor moves
+    // to its former predecessor, else its former successor, else (the list now empty) to null.
     virtual void removeKeepCursor(ListNode* node);
     virtual int count() const;
 
@@ -42,8 +42,8 @@ public:
     ListNode* cursor() const { return cursorNode; }
 
 private:
+    // Walks from the head: a middle node of another list has neighbours that point back at it too.
     bool holds(const ListNode* node) const;
-    bool linkedHere(const ListNode* node) const;
     // Unlinks a node of this list and detaches it.
     void unlink(ListNode* node);
 

@@ -2,6 +2,7 @@
 
 #include "core/detail/LittleEndian.h"
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexTable.h"
 
 #include <algorithm>
@@ -88,6 +89,13 @@ bool FlexFile::openExisting(const char* path, win::DWORD access)
         return refuse(path, table.getFailure());
     header = table.getHeader();
     entries = table.takeEntries();
+    if (const int cut = table.getInterrupted(); cut >= 0) {
+        // Its bytes stay in the file below the data end; the table no longer names them, so that a
+        // later close, which grows the file to its data end, cannot make them whole.
+        FileProblems::report(path, "is damaged: " + table.getInterruption() + "; the entry reads as empty");
+        if (getDesiredAccess() & win::GENERIC_WRITE)
+            setEntry(cut, FlexEntry{});
+    }
     return true;
 }
 
@@ -200,6 +208,9 @@ bool FlexFile::setEntrySize(int index, std::int32_t newSize)
     if (!validIndex(index))
         return false;
     FlexEntry entry = entries[static_cast<std::size_t>(index)];
+    // An entry with no place has no bytes to count: {0, n} would point into the header.
+    if (entry.offset == 0 && newSize != 0)
+        return false;
     if (newSize == -1) {
         const std::uint32_t position = tell();
         if (position == 0xFFFFFFFFu)

@@ -32,7 +32,9 @@ public:
     // The position itself when it is a multiple of the alignment, else the next multiple above.
     virtual std::int64_t alignUp(std::int64_t position) const;
     // An existing file is opened exclusively with access and its header and table are read and
-    // checked (FlexTable); the arguments entryCount and alignment are then not used. A missing
+    // checked (FlexTable); the arguments entryCount and alignment are then not used. A last entry
+    // whose bytes end beyond the file (its writing stopped) is reported through FileProblems and
+    // reads as empty; opened for writing, its pair is emptied in the file too. A missing
     // file is created with entryCount empty entries, unless entryCount is negative, alignment is
     // below 1 or access is GENERIC_READ alone. False, with the file closed, on any failure; the
     // reason a file was refused goes to logMessage and stays in refusal.
@@ -55,7 +57,8 @@ public:
     // its end; an entry that moves takes its earlier bytes along. The number written.
     virtual std::int32_t writeEntryAt(int index, const void* buffer, std::int32_t count, std::int32_t offsetInEntry,
                                       FlexAllocMode mode);
-    // size -1: the current file position minus the entry's offset.
+    // size -1: the current file position minus the entry's offset. False for an entry that has no
+    // place yet (offset 0) unless size is 0.
     virtual bool setEntrySize(int index, std::int32_t size);
     // At most 75 characters, zero-filled, 0x1A in byte 75; written at once.
     virtual bool setTitle(const char* text);

@@ -36,7 +36,7 @@ std::string FlexTable::checkHeader(const FlexFileHeader& header, std::uint64_t f
         return "table of " + std::to_string(header.entryCount) + " entries ends beyond the file of "
             + std::to_string(fileLength) + " bytes";
     // A data end beyond the file is what an aligned archive is before closing, or what a crash
-    // between the header's write and the data's leaves: the entries decide.
+    // between an entry's pair and its bytes leaves: parse decides with the entries.
     if (header.dataEnd < 0 || static_cast<std::uint64_t>(header.dataEnd) < end)
         return "data end " + std::to_string(header.dataEnd) + " lies below the end of the table";
     return {};
@@ -46,6 +46,8 @@ bool FlexTable::fail(std::string reason)
 {
     failure = std::move(reason);
     entries.clear();
+    interrupted = -1;
+    interruption.clear();
     return false;
 }
 
@@ -53,6 +55,8 @@ bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLen
 {
     entries.clear();
     failure.clear();
+    interrupted = -1;
+    interruption.clear();
     header = FlexFileHeader();
     if (bytes.size() < FlexFileHeader::Size || fileLength < FlexFileHeader::Size)
         return fail("header shorter than 128 bytes");
@@ -66,6 +70,9 @@ bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLen
     const auto count = static_cast<std::size_t>(header.entryCount);
     entries.resize(count);
     std::int64_t lastEnd = 0;
+    // The entry whose data lies last in the file, and the end of the data before it.
+    std::size_t last = count;
+    std::int64_t endBeforeLast = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = FlexFileHeader::TableOffset + i * FlexFileHeader::EntryPairSize;
         FlexEntry& entry = entries[i];
@@ -82,13 +89,47 @@ bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLen
         }
         if (offset < end)
             return fail(flextable::describeEntry(i, entry) + " starts inside the header or table");
-        if (entryEnd > fileLength)
+        if (entryEnd > flextable::MaxPosition)
+            return fail(flextable::describeEntry(i, entry) + " ends beyond 32-bit positions");
+        if (last == count || entry.offset >= entries[last].offset) {
+            if (last != count)
+                endBeforeLast = std::max<std::int64_t>(
+                    endBeforeLast, static_cast<std::int64_t>(entries[last].offset) + entries[last].size);
+            last = i;
+        } else {
+            endBeforeLast = std::max<std::int64_t>(endBeforeLast, static_cast<std::int64_t>(entryEnd));
+        }
+        lastEnd = std::max<std::int64_t>(lastEnd, static_cast<std::int64_t>(entryEnd));
+    }
+    // Only the entry placed last can have been cut off by a stop between its pair and its bytes;
+    // any other ending beyond the file is damage.
+    for (std::size_t i = 0; i < count; ++i) {
+        const FlexEntry& entry = entries[i];
+        if (entry.size == 0 || static_cast<std::uint64_t>(entry.offset) + static_cast<std::uint64_t>(entry.size) <= fileLength)
+            continue;
+        if (i != last || endBeforeLast > entry.offset)
             return fail(flextable::describeEntry(i, entry) + " ends beyond the file of " + std::to_string(fileLength)
                         + " bytes");
-        lastEnd = std::max<std::int64_t>(lastEnd, static_cast<std::int64_t>(entryEnd));
     }
     if (header.dataEnd < lastEnd)
         return fail("data end " + std::to_string(header.dataEnd) + " lies below entry data ending at "
                     + std::to_string(lastEnd));
+    // Past the file, the data end reaches no further than its alignment takes the end of the file
+    // or of an entry placed there.
+    const std::int64_t alignment = header.alignment;
+    const std::int64_t reach = std::max<std::int64_t>(static_cast<std::int64_t>(fileLength), lastEnd);
+    const std::int64_t alignedReach = (reach + alignment - 1) / alignment * alignment;
+    if (header.dataEnd > alignedReach)
+        return fail("data end " + std::to_string(header.dataEnd) + " lies beyond the file of "
+                    + std::to_string(fileLength) + " bytes");
+    if (last != count) {
+        const FlexEntry cut = entries[last];
+        if (static_cast<std::uint64_t>(cut.offset) + static_cast<std::uint64_t>(cut.size) > fileLength) {
+            interrupted = static_cast<int>(last);
+            interruption = flextable::describeEntry(last, cut) + " ends beyond the file of "
+                + std::to_string(fileLength) + " bytes: its bytes were not all written";
+            entries[last] = FlexEntry{};
+        }
+    }
     return true;
 }

@@ -425,6 +425,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
 
     FileProblems::setSink(nullptr);
     shutdownRuntime();
+    // The quit is served: a later game in this process starts without it.
+    quitRequested = false;
     // The paced clock ends with its script: a later game in this process keeps the platform's.
     if (pacedAnimation) {
         QOAnimCon::setTickSource(nullptr);

@@ -1,4 +1,5 @@
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/FlexTable.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -439,7 +441,7 @@ std::vector<DamageCase> damagedArchives()
         {"an empty file", ""},
         {"a header cut short", cutBytes(good, 100)},
         {"a table cut short", cutBytes(good, 128 + 12)},
-        {"data cut short", cutBytes(good, length - 1)},
+        {"data cut short before the last entry", cutBytes(good, 128 + 24 + 10)},
         {"a negative entry count", patchLong(good, FlexFileHeader::EntryCountOffset, -1)},
         {"an entry count past the file", patchLong(good, FlexFileHeader::EntryCountOffset, 12)},
         {"a huge entry count", patchLong(good, FlexFileHeader::EntryCountOffset, 0x7FFFFFFF)},
@@ -456,6 +458,8 @@ std::vector<DamageCase> damagedArchives()
         {"a data end of 0", patchLong(good, FlexFileHeader::DataEndOffset, 0)},
         {"a data end below the last entry", patchLong(good, FlexFileHeader::DataEndOffset, lastOffset + 20)},
         {"a negative data end", patchLong(good, FlexFileHeader::DataEndOffset, -1)},
+        {"a data end beyond the file", patchLong(good, FlexFileHeader::DataEndOffset, len + 10)},
+        {"a data end a megabyte beyond the file", patchLong(good, FlexFileHeader::DataEndOffset, len + (1 << 20))},
     };
 }
 
@@ -480,8 +484,8 @@ TEST_F(ArchiveFileTest, DamagedArchivesAreRefusedAndLeftUntouched)
             }
             EXPECT_EQ(readWholeFile(path()), c.bytes) << "a refused archive is never written";
         }
-        ASSERT_FALSE(logged.empty());
-        EXPECT_NE(logged.front().find("refused"), std::string::npos) << logged.front();
+        EXPECT_TRUE(!logged.empty() && logged.front().find("refused") != std::string::npos)
+            << (logged.empty() ? "nothing logged" : logged.front());
     }
     setLogSink(previous);
 }
@@ -489,15 +493,17 @@ TEST_F(ArchiveFileTest, DamagedArchivesAreRefusedAndLeftUntouched)
 TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
 {
     const std::string good = archiveBytes({entryBytes("a", 30), "", entryBytes("b", 40)});
+    // With an alignment of 16 the data end may be the file's end aligned up, as a new archive's is.
+    const auto alignedEnd = static_cast<std::int32_t>((good.size() + 15) / 16 * 16);
     const std::string beyond =
-        patchLong(good, FlexFileHeader::DataEndOffset, static_cast<std::int32_t>(good.size()) + 10);
+        patchLong(patchLong(good, FlexFileHeader::AlignmentOffset, 16), FlexFileHeader::DataEndOffset, alignedEnd);
     const std::vector<DamageCase> accepted = {
         {"the archive as written", good},
         {"bytes after the data end", good + "trailing"},
         {"a stale saved end and checksum", patchLong(patchLong(good, FlexFileHeader::SavedEndOffset, 7), FlexFileHeader::ChecksumOffset, 99)},
         {"an emptied entry keeping its offset", patchLong(good, entrySizeOffset(0), 0)},
         {"an empty entry past the file", patchLong(good, entryPairOffset(1), 5000)},
-        {"a data end beyond the file", beyond},
+        {"a data end at the aligned end beyond the file", beyond},
     };
     for (const DamageCase& c : accepted) {
         SCOPED_TRACE(c.what);
@@ -508,8 +514,7 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
 
     // Closed after writing, that archive grows to its data end and keeps its bytes; read-only it
     // is left as it was.
-    const std::string beyondSaved =
-        patchLong(beyond, FlexFileHeader::SavedEndOffset, static_cast<std::int32_t>(good.size()) + 10);
+    const std::string beyondSaved = patchLong(beyond, FlexFileHeader::SavedEndOffset, alignedEnd);
     for (const std::string* bytes : {&beyond, &beyondSaved}) {
         for (const bool archiveClose : {false, true}) {
             SCOPED_TRACE(testing::Message() << (bytes == &beyond ? "saved end stale, " : "saved end too, ")
@@ -521,7 +526,7 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
                     archive->closeArchive();
             }
             const std::string grown = readWholeFile(path());
-            ASSERT_EQ(grown.size(), good.size() + 10);
+            ASSERT_EQ(grown.size(), static_cast<std::size_t>(alignedEnd));
             EXPECT_EQ(grown.substr(FlexFileHeader::Size, good.size() - FlexFileHeader::Size),
                       good.substr(FlexFileHeader::Size));
             EXPECT_EQ(readLongAt(grown, FlexFileHeader::SavedEndOffset), static_cast<std::int32_t>(grown.size()));
@@ -532,6 +537,98 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
         ASSERT_TRUE(archive->isOpen());
     }
     EXPECT_EQ(readWholeFile(path()), beyond);
+}
+
+TEST_F(ArchiveFileTest, AnEntryWithNoPlaceTakesNoSize)
+{
+    {
+        FlexFile archive(path().c_str(), ReadWrite, 3, 1);
+        ASSERT_TRUE(archive.isOpen());
+        ASSERT_EQ(archive.writeEntry(0, "kept", 4, AllocAtEnd), 4);
+        EXPECT_FALSE(archive.setEntrySize(1, 10));
+        EXPECT_FALSE(archive.setEntrySize(2, -1));
+        EXPECT_TRUE(archive.setEntrySize(2, 0));
+        EXPECT_EQ(archive.getEntry(1), FlexEntry{});
+        EXPECT_TRUE(archive.setEntrySize(0, 3));
+    }
+    FlexFile reopened(path().c_str(), win::GENERIC_READ, 0, 1);
+    ASSERT_TRUE(reopened.isOpen()) << reopened.refusal();
+    expectEntries(reopened, {"kep", "", ""});
+}
+
+// The file of an archive that stopped while an entry was appended: after the entry's placement
+// wrote the header and its pair, after half its bytes, or cut inside its last entry. The other
+// entries read as before; the cut entry reads as empty and is reported; opened for writing its pair
+// is emptied and new data goes after its bytes, which stay in the file.
+TEST_F(ArchiveFileTest, AnArchiveStoppedBetweenAnEntrysPairAndItsBytesOpensWithoutThatEntry)
+{
+    const std::string good = archiveBytes({entryBytes("a", 30), "", entryBytes("b", 40)});
+    std::string placed, half;
+    {
+        writeWholeFile(path("growing.flx"), good);
+        FlexFile growing(path("growing.flx").c_str(), ReadWrite, 0, 1);
+        ASSERT_TRUE(growing.isOpen());
+        ASSERT_EQ(growing.allocateSpace(1, 50, AllocAtEnd), (FlexEntry{222, 50}));
+        placed = readWholeFile(path("growing.flx"));
+        ASSERT_EQ(growing.write(entryBytes("c", 50).data(), 25, 222), 25u);
+        half = readWholeFile(path("growing.flx"));
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int cut;
+    };
+    const Case cases[] = {
+        {"placed, no byte written", placed, 1},
+        {"half its bytes written", half, 1},
+        {"cut inside its last entry", cutBytes(good, good.size() - 1), 2},
+    };
+    std::vector<std::string> reported;
+    const auto collect = [&](const std::string& line) { reported.push_back(line); };
+    const FileProblems::Sink previous = FileProblems::setSink(collect);
+    for (const Case& c : cases) {
+        for (const win::DWORD access : {win::GENERIC_READ, ReadWrite}) {
+            SCOPED_TRACE(testing::Message() << c.what << (access == ReadWrite ? ", read-write" : ", read-only"));
+            FileProblems::setSink(collect);  // passes each line on once per sink
+            reported.clear();
+            std::vector<std::string> expected = {entryBytes("a", 30), "", entryBytes("b", 40)};
+            expected[static_cast<std::size_t>(c.cut)].clear();
+            {
+                auto archive = openBytes(c.bytes, access);
+                ASSERT_TRUE(archive->isOpen()) << archive->refusal();
+                expectEntries(*archive, expected);
+                ASSERT_EQ(reported.size(), 1u);
+                EXPECT_EQ(reported[0].find(path() + " is damaged: entry " + std::to_string(c.cut) + " {"), 0u) << reported[0];
+                EXPECT_NE(reported[0].find("ends beyond the file"), std::string::npos) << reported[0];
+                if (access == ReadWrite) {
+                    const std::string file = readWholeFile(path());
+                    EXPECT_EQ(readLongAt(file, entryPairOffset(c.cut)), 0);
+                    EXPECT_EQ(readLongAt(file, entrySizeOffset(c.cut)), 0);
+                    const std::int32_t dataEnd = archive->getDataEnd();
+                    ASSERT_EQ(archive->writeEntry(c.cut, "anew", 4, AllocAtEnd), 4);
+                    EXPECT_GE(archive->getEntry(c.cut).offset, dataEnd) << "written over the cut bytes";
+                }
+            }
+            const std::string after = readWholeFile(path());
+            if (access != ReadWrite) {
+                EXPECT_EQ(after, c.bytes) << "a read-only archive is never written";
+                continue;
+            }
+            // The bytes that were written stay; the next open finds nothing wrong.
+            const std::size_t kept = std::min<std::size_t>(c.bytes.size(), 222) - 152;
+            EXPECT_EQ(after.substr(152, kept), c.bytes.substr(152, kept));
+            if (c.bytes == half) {
+                EXPECT_EQ(after.substr(222, 25), entryBytes("c", 50).substr(0, 25));
+            }
+            reported.clear();
+            expected[static_cast<std::size_t>(c.cut)] = "anew";
+            auto reopened = openBytes(after, win::GENERIC_READ);
+            ASSERT_TRUE(reopened->isOpen()) << reopened->refusal();
+            expectEntries(*reopened, expected);
+            EXPECT_TRUE(reported.empty()) << reported.front();
+        }
+    }
+    FileProblems::setSink(previous);
 }
 
 } // namespace archivefiletest

@@ -166,19 +166,30 @@ TEST_F(CursorListTest, RemoveOfTheCursorRestartsTheIterationAtTheHead)
 
 TEST_F(CursorListTest, PositionsFromAnotherListAreIgnoredAndUnlinkedNodesDetached)
 {
+    // Another list of three: its middle node's neighbours point back at it as a node of this
+    // list's would.
     CursorList other;
-    Node x('x');
+    Node x('x'), y('y'), z('z');
     other.addTail(&x);
+    other.addTail(&y);
+    other.addTail(&z);
+    other.first();
+    other.next();
     list.insertAfter(&d, &x);
-    list.insertBefore(&d, &x);
+    list.insertBefore(&d, &y);
     EXPECT_EQ(order(list), "abc");
-    EXPECT_EQ(order(other), "x");
+    EXPECT_EQ(order(other), "xyz");
 
     list.remove(&b);
     EXPECT_EQ(b.next(), nullptr);
     EXPECT_EQ(b.prev(), nullptr);
-    list.remove(&x);   // in another list: left alone
-    EXPECT_EQ(order(other), "x");
+    for (Node* foreign : {&x, &y, &z}) {
+        list.remove(foreign);   // in another list: left alone
+        list.removeKeepCursor(foreign);
+    }
+    EXPECT_EQ(order(other), "xyz");
+    EXPECT_EQ(idOf(other.cursor()), 'y');
+    EXPECT_EQ(order(list), "ac");
 }
 
 } // namespace cursorlisttest

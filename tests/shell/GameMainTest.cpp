@@ -84,6 +84,7 @@ protected:
         EXPECT_EQ(loaderB, nullptr);
         EXPECT_EQ(gameMode, 0);
         EXPECT_EQ(countProcesses(-1), 0);
+        EXPECT_FALSE(quitRequested) << "a served quit outlives its game";
         EXPECT_FALSE(win::InstanceLock::isHeld("event-ORVALIS_RUNNING"));
     }
 

@@ -225,6 +225,9 @@ protected:
         dispatcher.removeAllRoots();
         killAllProcesses();
         initProcessTable();
+        // The particles a test started hold handles of this world's items: freed with it, they
+        // cannot release rows of a later game's handle table.
+        Poof::freeAll();
         QOMovementCon::setControllerLookup(nullptr);
         weatherSystem.windStrength = 0;
         weatherSystem.sunColourOverride = 0;

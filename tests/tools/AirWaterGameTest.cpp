@@ -87,7 +87,7 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
     // when one is near that perch, rather than at steps of the game's clock.
     std::string script = "0 wait creature: FishSchoolCombatant\n"
                          "0 screenshot\n"
-                         "0 wait creature: SongbirdCombatant NPC 103 state 1 -> 0\n"
+                         "0 seen creature: SongbirdCombatant NPC 103 state 1 -> 0\n"
                          "0 screenshot\n";
     constexpr int butterflyShots = 3;
     for (int shot = 0; shot < butterflyShots; ++shot)
@@ -135,7 +135,7 @@ TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
     const std::string roar = "world effect 1001 variant";
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
-                                       "0 wait " + watching + "\n0 wait " + roar + "\n0 quit\n", log),
+                                       "0 wait " + watching + "\n0 seen " + roar + "\n0 quit\n", log),
               0)
         << log;
     const std::size_t watched = log.find(watching);

@@ -46,7 +46,7 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
     script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
               "0 wait avatar: attack\n"
               "0 WM_LBUTTONUP 0 0x00F00140\n"
-              "0 wait damage: NPC " + std::to_string(Prowler) + " by 0\n";
+              "0 seen damage: NPC " + std::to_string(Prowler) + " by 0\n";
     script += "0 quit\n";
     std::string log;
     const int exitCode = testsupport::runStagedQ7(game, options.c_str(), script, log);
@@ -77,7 +77,7 @@ TEST(AvatarFightGame, DrownedTheAvatarDiesItsOwnDeathAndTheJournalOpens)
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(testsupport::runBookGameFrom(game, "sample-pond.ini",
-                                             "0 give 946\n0 wait avatar: died\n0 wait book: open 0\n0 quit\n", log));
+                                             "0 give 946\n0 wait avatar: died\n0 seen book: open 0\n0 quit\n", log));
     EXPECT_TRUE(std::regex_search(log, std::regex("avatar: died, animation (599|600)\\n"))) << log;
     EXPECT_EQ(log.find("combat: NPC 0 corpse fades"), std::string::npos) << log;
     EXPECT_GT(log.find("book: open 0"), log.find("avatar: died")) << log;

@@ -57,7 +57,7 @@ void archerFightsAndSkeletonRises(const char* frameMs)
                                        "0 WM_KEYDOWN 0x57 0x00110001\n"
                                        "0 wait creature: SkeletonCombatant NPC 296 state 0 -> 11\n"
                                        "0 WM_KEYUP 0x57 0xC0110001\n"
-                                       "0 wait creature: SkeletonCombatant NPC 296 state 11 ->\n"
+                                       "0 seen creature: SkeletonCombatant NPC 296 state 11 ->\n"
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-1\n"
                                        "0 quit\n",

@@ -44,7 +44,7 @@ std::string pledgeScript()
            skipLine("Do you need detailed") + "0 choose 2\n" + skipLine("Take this map") +
            skipLine("Scornhold holds") + skipLine("Take any supplies") + skipLine("There is money") +
            skipLine("I will aid") + "0 wait talk: LordHarrowmereConversationProcess ended\n" +
-           "0 wait camera: saved view released\n";
+           "0 seen camera: saved view released\n";
 }
 
 TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)

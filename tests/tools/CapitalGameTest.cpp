@@ -32,6 +32,7 @@
 namespace {
 
 using testsupport::skipLine;
+using testsupport::skipSeenLine;
 
 std::size_t occurrences(const std::string& log, const std::string& text)
 {
@@ -221,7 +222,7 @@ TEST(CapitalGame, CameronsCuttingBringsHisAdviceBack)
         "0 give 5223\n0 use 24\n" + skipLine("Welcome, traveller") + skipLine("I am Cameron") +
             skipLine("I can cut gems") + "0 choose 1\n" + skipLine("These are the magic gems") +
             skipLine("I will polish them") + "0 wait talk: CameronConversationProcess state 101\n" +
-            skipLine("The gems must be placed") + skipLine("The keeper of the lighthouse") +
+            skipSeenLine("The gems must be placed") + skipLine("The keeper of the lighthouse") +
             skipLine("Thank you, Cameron") + skipLine("Farewell") +
             "0 wait talk: CameronConversationProcess ended\n0 quit\n",
         log));
@@ -243,7 +244,7 @@ TEST(CapitalGame, TysonWarnsOffTheBarsThenTalks)
     std::string log;
     ASSERT_TRUE(testsupport::runTalkScript(
         game,
-        "0 use 6660\n0 wait talk: TysonConversationProcess state 100\n" + skipLine("I told you not to do that") +
+        "0 use 6660\n0 wait talk: TysonConversationProcess state 100\n" + skipSeenLine("I told you not to do that") +
             "0 wait talk: TysonConversationProcess ended\n0 use 256\n" + skipLine("I know you. What brings you") +
             "0 choose 1\n" + skipLine("The name's Tyson") + "0 choose 2\n" + skipLine("I don't blame you") +
             "0 wait talk: TysonConversationProcess ended\n0 quit\n",

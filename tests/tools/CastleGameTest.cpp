@@ -29,6 +29,7 @@ namespace {
 using testsupport::loggedInOrder;
 using testsupport::runTalkScript;
 using testsupport::skipLine;
+using testsupport::skipSeenLine;
 
 constexpr int Museum = 7;
 constexpr int Keller = 257;
@@ -115,7 +116,7 @@ TEST(CastleGame, KellersLessonTakesTheGoldAndClosesAtEntry100)
                               "0 flag 2 1\n0 use 257\n" + skipLine("Well done repairing") +
                                   skipLine("I could give you a sword lesson") + "0 choose 1\n" +
                                   skipLine("Then let us begin") +
-                                  "0 wait talk: KellerConversationProcess state 100\n" + skipLine("You are a natural") +
+                                  "0 wait talk: KellerConversationProcess state 100\n" + skipSeenLine("You are a natural") +
                                   "0 quit\n",
                               log, "sample-castle.ini"));
     EXPECT_TRUE(loggedInOrder(log, {"talk: KellerConversationProcess state 6", "talk: KellerConversationProcess state 18",
@@ -151,7 +152,7 @@ TEST(CastleGame, KilligansNotesUnmaskHimAndHisTriggerRuns)
                                   skipLine("Spying? Nonsense!") + skipLine("These notes were") +
                                   skipLine("I have never seen") + skipLine("Do not lie") +
                                   skipLine("Please, do not turn me in") + skipLine("The Usurper plans") +
-                                  "0 wait flag: 508 0 -> 115\n0 quit\n",
+                                  "0 seen flag: 508 0 -> 115\n0 quit\n",
                               log, "sample-castle.ini"));
     EXPECT_TRUE(loggedInOrder(log, {"talk: KilliganConversationProcess state 1",
                                     "talk: KilliganConversationProcess state 14", "flag: 508 0 -> 115"}));

@@ -29,6 +29,7 @@ namespace {
 
 using testsupport::runTalkScript;
 using testsupport::skipLine;
+using testsupport::skipSeenLine;
 
 // The text of the first line shown in the log, empty when none was.
 std::string firstSpeech(const std::string& log)
@@ -116,8 +117,8 @@ TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
     ASSERT_TRUE(runTalkScript(game,
                               "0 use 6460\n0 wait text entry: Speak the mantra of humility.\n" +
                                   testsupport::typedLine("tor") + "0 wait text entry closed\n" +
-                                  skipLine("I am corrupted") + skipLine("Bring me") + skipLine("Then shall") +
-                                  "0 wait flag: 491 0 -> 1\n0 quit\n",
+                                  skipSeenLine("I am corrupted") + skipLine("Bring me") + skipLine("Then shall") +
+                                  "0 seen flag: 491 0 -> 1\n0 quit\n",
                               log));
     std::size_t at = 0;
     for (const char* line : {"talk: ShrineHumilityConversationProcess state 22", "text entry: ",
@@ -141,7 +142,7 @@ TEST(ConversationSampleGame, TheShrinesVoicedLineSpeaksAsATalkingObject)
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 use 6460\n0 wait text entry: Speak the mantra of humility.\n" +
                                            testsupport::typedLine("tor") + "0 wait text entry closed\n" +
-                                           skipLine("I am corrupted") + skipLine("Bring me") +
+                                           skipSeenLine("I am corrupted") + skipLine("Bring me") +
                                            "0 wait speech: Then shall\n0 quit\n",
                                        log),
               0)

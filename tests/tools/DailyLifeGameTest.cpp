@@ -24,8 +24,8 @@ TEST(DailyLifeGame, TheSmithSetsOutForTheForgeAtEight)
     const std::string options = "[Game]\r\n" + testsupport::newGamePlaceAt(game, 759);
     const int exitCode = testsupport::runStagedQ7(game, options.c_str(),
                                                   "0 screenshot\n"
-                                                  "0 wait schedule: NPC " + smith + " activity\n"
-                                                  "0 wait highway: NPC " + smith + " leg\n"
+                                                  "0 seen schedule: NPC " + smith + " activity\n"
+                                                  "0 seen highway: NPC " + smith + " leg\n"
                                                   "3000 screenshot\n"
                                                   "3000 quit\n",
                                                   log);

@@ -61,7 +61,7 @@ TEST(GreatSpellsGame, AnEarthquakeShakesTheViewAndStrikes)
                       "0 wait Screenshot q7-1\n"
                       "0 cast 33 1\n"
                       "0 wait spell effect 33 variant 2:\n"
-                      "0 wait magic: quake strikes\n"
+                      "0 seen magic: quake strikes\n"
                       "0 screenshot\n"
                       "0 wait Screenshot q7-2\n"
                       "0 screenshot\n"
@@ -96,7 +96,7 @@ TEST(GreatSpellsGame, ALightningStormAwayFromEveryoneBoltsTheGroundUnderItsCloud
     ASSERT_EQ(runGame(game,
                       "0 cast 34 1 7450 8700\n"
                       "0 wait spell effect 34 variant 3:\n"
-                      "0 wait magic: bolt at ground\n"
+                      "0 seen magic: bolt at ground\n"
                       "0 screenshot\n"
                       "0 wait Screenshot q7-0\n"
                       "0 quit\n",

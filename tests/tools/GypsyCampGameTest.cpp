@@ -36,13 +36,13 @@ TEST(GypsyCampGame, LaszloSeesHisVisionAfterTheCameraOfHisTrigger)
     script += "0 wait flag: 508 0 -> 21\n0 screenshot\n0 wait Screenshot q7-0\n";
     // The first vision line's screenshot, taken before the line is handed on.
     const std::string lies = skipLine("Lies!");
-    script += "0 wait speech: Lies!\n0 screenshot\n0 wait Screenshot q7-1\n" + lies.substr(lies.find('\n') + 1);
+    script += "0 seen speech: Lies!\n0 screenshot\n0 wait Screenshot q7-1\n" + lies.substr(lies.find('\n') + 1);
     for (const char* line : {"The ball never errs", "Then to save my people", "Just as Morganna",
                              "What would you do", "That is for your heart", "Is this not the city", "It is. And I",
                              "I give my life", "My belongings", "The chest in my wagon", "Here is the key",
                              "Restore virtue", "Farewell, my people", "May you live"})
         script += skipLine(line);
-    script += "0 wait flag: 508 21 -> 22\n0 quit\n";
+    script += "0 seen flag: 508 21 -> 22\n0 quit\n";
     std::string log;
     ASSERT_TRUE(testsupport::runTalkScript(game, script, log, "start-here.ini"));
     EXPECT_TRUE(testsupport::loggedInOrder(

@@ -16,6 +16,7 @@ using testsupport::loggedInOrder;
 using testsupport::runTalkScript;
 using testsupport::skipLine;
 using testsupport::skipLines;
+using testsupport::skipSeenLine;
 
 // From the Millbrook character file (ten gold, by the bridge): the post starts Ugh's talk at his toll
 // (entry 100); the top choice pays it, and his trigger 1 sets the marker flag 508 to 2. The staged
@@ -26,7 +27,7 @@ TEST(MillbrookGame, UghTakesTheTollFromTheAvatarWithTenGold)
     std::string log;
     ASSERT_TRUE(runTalkScript(game,
                               "0 use 6490\n" + skipLines({"Who dares", "Bridge tax"}) + "0 choose 1\n" +
-                                  skipLines({"Here is your toll", "Ugh happy"}) + "0 wait flag: 508 0 -> 2\n0 quit\n",
+                                  skipLines({"Here is your toll", "Ugh happy"}) + "0 seen flag: 508 0 -> 2\n0 quit\n",
                               log, "sample-millbrook.ini"));
     EXPECT_TRUE(loggedInOrder(log, {"talk: UghConversationProcess state 100", "talk: UghConversationProcess state 4",
                                     "talk: UghConversationProcess state 11", "flag: 508 0 -> 2"}));
@@ -57,7 +58,7 @@ TEST(MillbrookGame, TristanAnswersWithTheBrigandsAttack)
     std::string log;
     ASSERT_TRUE(runTalkScript(game,
                               "0 use 6491\n" + skipLines({"Well, well", "Help me, please", "Quiet, woman"}) +
-                                  "0 choose 2\n" + skipLine("We are the men") + "0 wait flag: 508 0 -> 1\n0 quit\n",
+                                  "0 choose 2\n" + skipLine("We are the men") + "0 seen flag: 508 0 -> 1\n0 quit\n",
                               log, "sample-millbrook.ini"));
     EXPECT_TRUE(loggedInOrder(log, {"talk: TristanConversationProcess state 100", "talk: TristanConversationProcess state 5",
                                     "flag: 739 0 -> 1", "flag: 508 0 -> 1"}));
@@ -73,7 +74,7 @@ TEST(MillbrookGame, HayleyTakesTheWyvernwineAndHeals)
         game,
         "0 give 3130 1\n0 use 246\n" + skipLines({"I am Hayley", "I have no supplies", "There are so many"}) +
             "0 choose 1\n" + skipLines({"Oh, I could not", "Please take it", "Thank you. This will"}) + "0 choose 1\n" +
-            "0 wait flag: 508 0 -> 7\n" + skipLine("Is there anything more") + "0 choose 2\n" +
+            "0 wait flag: 508 0 -> 7\n" + skipSeenLine("Is there anything more") + "0 choose 2\n" +
             skipLine("I am sorry") + "0 quit\n",
         log));
     EXPECT_TRUE(loggedInOrder(log, {"talk: HayleyConversationProcess state 4", "talk: HayleyConversationProcess state 10",

@@ -116,7 +116,7 @@ TEST_P(BoundItemGame, TheItemStartsItsScriptedTalk)
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(runOpeningScript(
-        game, "0 use " + std::to_string(c.holder) + "\n" + c.answers + "0 wait " + c.lines.back() + "\n0 quit\n", log,
+        game, "0 use " + std::to_string(c.holder) + "\n" + c.answers + "0 seen " + c.lines.back() + "\n0 quit\n", log,
         c.x, c.y));
     EXPECT_TRUE(testsupport::loggedInOrder(log, c.lines));
 }
@@ -160,7 +160,7 @@ TEST(ConversationSampleGame, TheDoorBellNamesWhatIsMissingUntilAllIsGathered)
                                                                                       {"0 give 5300\n", "Thy compass lies"},
                                                                                       {"0 give 5299\n", "Thy journal is"}})
         script += given + "0 use 6926\n" + skipLine(line) + ruvuzoriEnded;
-    script += "0 give 946\n0 use 6926\n0 wait flag: 214 0 -> 1\n" + ruvuzoriEnded + "0 quit\n";
+    script += "0 give 946\n0 use 6926\n" + ruvuzoriEnded + "0 seen flag: 214 0 -> 1\n0 quit\n";
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(runOpeningScript(game, script, log, 5400, 8650));
@@ -187,7 +187,7 @@ TEST(ConversationSampleGame, DuzaruzCallsZirezuvWhoLeavesTheProudAvatarUnhelped)
                          skipLine("The Avatar! Thou art") + skipLine("Hast thou lost") + "0 choose 2\n";
     for (const char* line : {"Please, Avatar", "Do not worry", "Now, spirit", "What a fool", "That is something"})
         script += skipLine(line);
-    script += "0 wait flag: 359 0 -> 1\n0 quit\n";
+    script += "0 seen flag: 359 0 -> 1\n0 quit\n";
     // Duzaruz stands east of the start, by the ritual spot his call uses.
     ASSERT_TRUE(runOpeningScript(game, script, log, 8800, 11000));
     const int marker = openingMarker(193);

@@ -35,7 +35,7 @@ const std::string openSoundOptions = "0 give 946\n"
                                      "0 WM_KEYDOWN 0x66 0x004D0001\n"
                                      "0 WM_KEYUP 0x66 0xC04D0001\n"
                                      "0 wait book: section 5 spread 2\n"
-                                     "0 wait book: turn complete\n";
+                                     "0 seen book: turn complete\n";
 // Escape closes the book; the game goes on until the device has played five more seconds before
 // it quits, so the last three seconds of what was heard come after the book closed.
 const std::string closeAndListen = "0 WM_KEYDOWN 0x1B 0x00010001\n"

@@ -77,7 +77,7 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
     // until the talk's camera has given the view back.
     ASSERT_TRUE(runInRavuvor(game,
                              "0 use 1096\n" + skipLine("The door is locked.") + "0 wait speech closed\n" +
-                                 rentTheRoom + "0 wait camera: saved view released\n" + ctrlS +
+                                 rentTheRoom + "0 seen camera: saved view released\n" + ctrlS +
                                  "0 wait book: section 6 spread 0\n"
                                  "0 WM_CHAR 0x49 0x00170001\n"
                                  "0 WM_CHAR 0x6E 0x00310001\n"
@@ -121,7 +121,7 @@ TEST(RavuvorGame, SergiosConfessionFiresHisTriggerScript)
     for (const char* line : {"The range is free", "I must confess", "I thought thy deeds", "But I have learned",
                              "No chalice gives it", "I go now to fight"})
         script += skipLine(line);
-    ASSERT_TRUE(runInRavuvor(game, script + "0 wait flag: 507 0 -> 6\n0 quit\n", log));
+    ASSERT_TRUE(runInRavuvor(game, script + "0 seen flag: 507 0 -> 6\n0 quit\n", log));
     expectInOrder(log, {"talk: SergioConversationProcess state 5", "flag: 446 0 -> 1",
                         "talk: SergioConversationProcess state 12", "flag: 507 0 -> 6"});
 }
@@ -302,7 +302,7 @@ TEST(RavuvorGame, MariaFiresOneTriggerForTheEndAndAnotherForTheRefusal)
         testsupport::TempDir game;
         std::string log;
         ASSERT_TRUE(runOnTheRoad(game, 7400, 14150, 1000,
-                                 mariaPleads() + c.rest + "0 wait " + c.marker + "\n0 quit\n", log));
+                                 mariaPleads() + c.rest + "0 seen " + c.marker + "\n0 quit\n", log));
         expectInOrder(log, {"talk: MariaConversationProcess state 8", c.marker});
         EXPECT_EQ(log.find("flag: 507", log.find("flag: 507") + 1), std::string::npos) << "one trigger";
     }

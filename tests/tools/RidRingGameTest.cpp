@@ -104,7 +104,7 @@ TEST_F(RidRingGame, APaidBoutKeepsTheGearWithNpc9UntilTheWinGivesItBack)
               "0 wait Screenshot q7-0\n0 seen ring: ready\n0 use 344\n"
               "0 wait choices:\n0 choose 1\n0 wait choices:\n0 choose 1\n0 wait choices:\n0 choose 1\n"
               "0 seen ring: gear kept\n0 screenshot\n0 wait Screenshot q7-1\n"
-              "0 wait talk: PhineusConversationProcess state 101\n0 wait choices:\n0 choose 2\n");
+              "0 seen talk: PhineusConversationProcess state 101\n0 choose 2\n");
     LogLines log;
     int phase = 0;
     Seen before, kept, after;

@@ -181,7 +181,7 @@ TEST(RitualsGame, TheValorShrineIsCleansedFromItsTalkToItsAdvancement)
     ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
                                        "0 use 6463\n0 wait text entry: Speak the mantra of valor.\n" +
                                            testsupport::typedLine("ka") + "0 wait ritual: shrine stage 14\n0 choose 1\n"
-                                           "0 wait ritual: shrine stage 15\n0 wait speech: Thine\n0 quit\n",
+                                           "0 wait ritual: shrine stage 15\n0 seen speech: Thine\n0 quit\n",
                                        log),
               0)
         << log;
@@ -211,8 +211,8 @@ void cleanseFromTheDroppedRuneAndPiece(const char* frameMs)
     const testsupport::LongFrames frames(frameMs);
     ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
                                        "0 give 4890\n0 give 5288\n0 drop 4890 5020 12410\n0 drop 5288 4985 12410\n"
-                                       "0 wait ritual: shrine stage 0\n0 wait ritual: shrine stage 5\n"
-                                       "0 wait text entry: Speak the mantra of valor.\n" +
+                                       "0 wait ritual: shrine stage 0\n0 seen ritual: shrine stage 5\n"
+                                       "0 seen text entry: Speak the mantra of valor.\n" +
                                            testsupport::typedLine("ka") +
                                            "0 wait ritual: shrine stage 14\n0 choose 1\n"
                                            "0 wait talk: ShrineValorConversationProcess ended\n0 quit\n",
@@ -314,7 +314,7 @@ TEST(RitualsGame, KeysWaitWhileTheCrystalBallsCameraHoldsTheView)
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     const std::string f = testsupport::keyPress(0x46, 0x21);
     const std::string script = "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n" + f +
-                               "0 wait camera: saved view released\n" + f + "0 wait combat: avatar weapon\n0 quit\n";
+                               "0 seen camera: saved view released\n" + f + "0 wait combat: avatar weapon\n0 quit\n";
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
     const std::size_t saved = log.find("camera: view saved at ");

@@ -58,7 +58,7 @@ TEST(SeatsGame, ASleepInTheIslandBedRestoresTheCharacter)
     ASSERT_EQ(runFrom({9, 4096, 3900, 2600, "CurrentHP=10\r\nMaxHP=60\r\n"},
                       "0 use 546\n"
                       "0 wait avatar: lies on 546\n"
-                      "0 wait avatar: rested\n" + click +
+                      "0 seen avatar: rested\n" + click +
                           "0 wait avatar: up from 546\n"
                           "0 quit\n",
                       game, log),

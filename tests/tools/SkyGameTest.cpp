@@ -102,7 +102,7 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
                                        "0 WM_KEYUP 0x78 0xC0430001\n"
                                        "0 WM_KEYUP 0x11 0xC01D0001\n"
                                        "0 wait weather: state Storming\n"
-                                       "0 wait weather: heavy rain reaches the ground\n"
+                                       "0 seen weather: heavy rain reaches the ground\n"
                                        "0 wait weather: state Storming\n" +
                                            stormShots() + "0 quit\n",
                                        log),

@@ -130,7 +130,7 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
                           "0 cast 1 0 6155 10525\n"
                           "0 wait spell effect 1 variant 2:\n"
                           "0 screenshot\n"
-                          "0 wait spell effect 1 variant 3:\n"
+                          "0 seen spell effect 1 variant 3:\n"
                           "0 screenshot\n"
                           "0 wait Screenshot q7-1\n"
                           "70 screenshot\n"
@@ -363,7 +363,7 @@ constexpr const char* FlameAim = "0 cast 23 0 4450 13500\n"
                                  "100 WM_MOUSEMOVE 0 0x00960140\n"
                                  "200 WM_LBUTTONDOWN 1 0x00960140\n"
                                  "300 WM_LBUTTONUP 0 0x00960140\n"
-                                 "300 wait spell effect 23 variant 3:\n";
+                                 "300 seen spell effect 23 variant 3:\n";
 
 } // namespace
 
@@ -378,7 +378,7 @@ TEST(SpellGame, ARingOfFireInTheClearingShowsAndBurnsTheBurnables)
                                "0 wait Screenshot q7-0\n"
                                "0 cast 27 0\n"
                                "0 wait spell effect 27 variant 3:\n"
-                               "0 wait ring of fire: item 576 burnt\n"
+                               "0 seen ring of fire: item 576 burnt\n"
                                "0 screenshot\n"
                                "0 wait Screenshot q7-1\n"
                                "0 quit\n",

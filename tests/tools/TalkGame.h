@@ -23,6 +23,13 @@ inline std::string skipLine(const std::string& start)
     return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 }
 
+// skipLine for a line an action before the one just preceding may already have shown (a talk's
+// step that logs its state and opens its line in one frame): it counts from the script's start.
+inline std::string skipSeenLine(const std::string& start)
+{
+    return "0 seen speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+}
+
 // skipLine for each start, in order.
 inline std::string skipLines(const std::vector<const char*>& starts)
 {

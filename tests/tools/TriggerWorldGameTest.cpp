@@ -84,16 +84,16 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
                                "2000 WM_LBUTTONDOWN 1 0x00F00140\n"
                                "2000 WM_LBUTTONUP 0 0x00F00140\n"
                                "2000 wait flag: 501 0 -> 1\n"
-                               "2000 wait flag: 502 0 -> 1\n"
+                               "2000 seen flag: 502 0 -> 1\n"
                                "2000 screenshot\n"
                                "2000 wait Screenshot q7-3\n"
-                               "2000 wait flag: 503 0 -> 1\n"
+                               "2000 seen flag: 503 0 -> 1\n"
                                "2000 screenshot\n"
                                "2000 wait Screenshot q7-4\n"
-                               "2000 wait trigger: 6422 concealed\n"
+                               "2000 seen trigger: 6422 concealed\n"
                                "2000 screenshot\n"
                                "2000 wait Screenshot q7-5\n"
-                               "2000 wait trigger: 6422 spawned\n"
+                               "2000 seen trigger: 6422 spawned\n"
                                "2000 quit\n";
     std::string log;
     // The pictures are taken in the afternoon light.

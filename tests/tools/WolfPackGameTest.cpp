@@ -36,14 +36,15 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
     EXPECT_TRUE(std::regex_search(output, std::regex("creature: WolfCombatant NPC (73|8|76|44) state 0 -> 1\n")))
         << output;
 
+    // The pack may notice the player and set off while the slot is made (with long frames it
+    // does): the run waits only for a wolf's change of state and its bite, which it must show.
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 screenshot\n"
-                                       "0 wait creature: WolfCombatant NPC\n"
+                                       "0 seen creature: WolfCombatant NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait path: NPC\n"
+                                       "0 seen damage: NPC 0 by\n"
                                        "0 screenshot\n"
-                                       "0 wait damage: NPC 0 by\n"
                                        "5000 screenshot\n"
                                        "10000 screenshot\n"
                                        "10000 quit\n",

@@ -95,8 +95,8 @@ TEST(YardFightGame, ThePeaceBellCallsEveryFighterOff)
                                        "0 seen combat: NPC " + brigand + " targets NPC 287\n"
                                        "0 seen damage: NPC 287 by " + brigand + "\n"
                                        "0 use 2113\n"
-                                       "0 wait combat: NPC " + brigand + " withdraws\n"
                                        "0 wait schedule: NPC 287 activity\n"
+                                       "0 seen combat: NPC " + brigand + " withdraws\n"
                                        "0 quit\n",
                                        log),
               0)

@@ -1,0 +1,295 @@
+// The shipped sample data against what the game's code asks it for by name: every name the code
+// looks up in the name registry is registered (a name that is not gives 0, which finds every node
+// numbered 0), and every sound template it plays by name serves the categories it plays with it,
+// unless the name is listed here as absent on purpose, with the reason.
+
+#include "audio/archives/SfxCategoryFile.h"
+#include "audio/archives/SfxTemplateFile.h"
+#include "audio/archives/SoundTemplate.h"
+#include "core/RegistryManager.h"
+#include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/humanoid/SkeletonPartTable.h"
+#include "effects/PoofSpellSounds.h"
+#include "magic/spells/ArmourWearer.h"
+#include "motion/collision/CollisionShapes.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationClip.h"
+#include "npc/WeaponTable.h"
+#include "scene/AppearanceArchive.h"
+#include "scene/ViewState.h"
+#include "npc/NPCDataManager.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "shell/GameApp.h"
+#include "shell/ScriptTargets.h"
+#include "tests/support/GameRunner.h"
+#include "tests/support/SampleSoundFiles.h"
+#include "tests/tools/SampleGame.h"
+#include "world/Item.h"
+#include "world/ItemSearch.h"
+#include "core/WorldPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace shippeddatatest {
+
+// Names the code looks up by name in the registry, with where it does.
+struct Lookup {
+    std::string name;
+    const char* where;
+};
+
+std::vector<Lookup> registryLookups()
+{
+    std::vector<Lookup> names = {
+        {"COLLISIONBOX", "scene/ElementAttach.cpp, motion/collision/CollisionShapes.cpp, CollisionObjectBounds.cpp"},
+        {"DUMMY_ROOT_NODE", "scene/ElementAttach.cpp"},
+        {"SPITTER", "creatures/monsters/CreeperCombatant.cpp"},
+        {"SPELL", "creatures/flying/Slasher.cpp, Dragon.cpp, creatures/FireballWolfCombatant.cpp"},
+        {"HEAD", "creatures/flying/Ghosts.cpp, creatures/swimming/SeaSerpent.cpp, usecode/HeadTurning.cpp"},
+        {"NODE_SPELL", "creatures/Gazer.cpp"},
+        {"NODE_MAGIC1", "npc/NPCRecordEquipEffects.cpp"},
+        {"NODE_TORCHFLAME", "npc/AvatarTorch.cpp, usecode/Flames.cpp"},
+        {"TORSO", "npc/NPCRecord.cpp"},
+        {"RIGHT_BICEP", "npc/NPCRecord.cpp"},
+        {"LEFT_BICEP", "npc/NPCRecord.cpp"},
+        {"HINGE_1", "usecode/MagicEyeProcess.cpp"},
+        {"HINGE_2", "usecode/MagicEyeProcess.cpp"},
+        {"Sect_1", "usecode/MagicEyeProcess.cpp, LeverAnimationProcess.cpp, AnimateClockProcess.cpp"},
+        {"Sect_2", "usecode/MagicEyeProcess.cpp, AnimateClockProcess.cpp"},
+        {"Torso", "usecode/AnimateClockProcess.cpp"},
+        {"Hinge_L", "usecode/AnimateWardrobeProcess.cpp, UseContainerProcess.cpp"},
+        {"Hinge_R", "usecode/AnimateWardrobeProcess.cpp"},
+        {"Sect_1a", "usecode/AnimateWindmill.cpp"},
+        {"Sect_2a", "usecode/AnimateWindmill.cpp"},
+        {"PELVIS", "motion/animation/QOAnimCon.cpp"},
+        {"HIPS", "motion/animation/QOAnimCon.cpp"},
+    };
+    const auto add = [&](const std::vector<const char*>& list, const char* where) {
+        for (const char* name : list)
+            names.push_back({name, where});
+    };
+    add({"RIGHT_WING_A", "RIGHT_WING_B", "RIGHT_WING_C", "RIGHT_WING_D", "RIGHT_WING_E", "RIGHT_WING_F", "RIGHT_WING_G",
+         "LEFT_WING_A", "LEFT_WING_B", "LEFT_WING_C", "LEFT_WING_D", "LEFT_WING_E", "LEFT_WING_F", "LEFT_WING_G"},
+        "creatures/monsters/WingedGargoyleCombatant.cpp");
+    add({"HARD_7", "HARD_1", "HARD_6", "HARD_5", "HARD_3", "BOGUS", "HARD_8"}, "npc/WeaponTable.cpp");
+    add({"HEAD", "LEFT_FOREARM", "RIGHT_FOREARM", "LEFT_HAND", "RIGHT_HAND", "LEFT_THIGH", "RIGHT_THIGH", "LEFT_BICEP",
+         "RIGHT_BICEP", "TORSO", "WAIST", "NECK", "LEFT_SHIN", "RIGHT_SHIN", "LEFT_FOOT", "RIGHT_FOOT"},
+        "npc/ArmourTable.cpp");
+    add({"RIGHT_HAND", "RIGHT_FOOT", "HEAD", "BIP01", "ATTACK", "HINGE_L", "HINGE_R", "NODE_ATTACK", "SECT_1C", "ROOT"},
+        "npc/StrikeKind.cpp");
+    add({"TORSO", "NECK", "HEAD", "LEFT_SHOULDER", "LEFT_BICEP", "LEFT_FOREARM", "LEFT_HAND", "RIGHT_SHOULDER",
+         "RIGHT_BICEP", "RIGHT_FOREARM", "RIGHT_HAND", "BIP01", "PELVIS", "LEFT_THIGH", "LEFT_SHIN", "LEFT_FOOT",
+         "RIGHT_THIGH", "RIGHT_SHIN", "RIGHT_FOOT", "WAIST"},
+        "motion/animation/AnimationAttributes.cpp");
+    add({"BIP01_COMBATROT1", "BIP01_COMBATROT2", "BIP01_COMBATROT3", "BIP01_COMBATROT4"},
+        "motion/animation/AvatarAnimCon.cpp");
+    // The tables the code keeps where a test can read them.
+    for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
+        names.push_back({bone.name, "magic/spells/ArmourWearer.cpp"});
+    for (int n = 0; n < LicheBoneTable::count; ++n)
+        names.push_back({LicheBoneTable::row(n).node, "creatures/humanoid/LicheCombatant.h"});
+    for (int n = 0; n < SkeletonPartTable::count; ++n)
+        names.push_back({SkeletonPartTable::row(n).node, "creatures/humanoid/SkeletonPartTable.h"});
+    for (int n = 0; n < PoofSpellSounds::BoneCount; ++n)
+        names.push_back({PoofSpellSounds::boneName(n), "effects/PoofSpellSounds.cpp"});
+    return names;
+}
+
+// Names no sample model carries, so that the sample registry leaves them out.
+std::map<std::string, std::string> absentFromTheRegistry()
+{
+    std::map<std::string, std::string> absent = {
+        {"BOGUS", "the arrows' slot: never shown on the body, so never looked for on a model"},
+        {"HIPS", "the other name of the root bone: the sample skeletons name it PELVIS"},
+        {"NODE_MAGIC1", "the sample world has no magic weapon model (type 5003) to hang there"},
+    };
+    for (const char* name : {"BIP01_COMBATROT1", "BIP01_COMBATROT2", "BIP01_COMBATROT3", "BIP01_COMBATROT4"})
+        absent[name] = "the sample humanoid has no combat-rotation bones: the avatar's combat turn turns nothing";
+    for (const char* name : {"RIGHT_WING_B", "RIGHT_WING_C", "RIGHT_WING_D", "RIGHT_WING_E", "RIGHT_WING_F",
+                             "LEFT_WING_B", "LEFT_WING_C", "LEFT_WING_D", "LEFT_WING_E", "LEFT_WING_F"})
+        absent[name] = "the sample gargoyle's wings have two bones each, the hinge (A) and the tip (G)";
+    for (int n = 0; n < LicheBoneTable::count; ++n) {
+        const std::string name = LicheBoneTable::row(n).node;
+        if (name == "SPHERE" || name == "STAFF" || name.find("_BONE_") != std::string::npos ||
+            name.starts_with("LEFT_HAND_"))
+            absent[name] = "the sample liche is drawn on the humanoid skeleton, which has none of the liche's own bones";
+    }
+    return absent;
+}
+
+TEST(ShippedData, TheNamesTheCodeLooksUpAreRegistered)
+{
+    RegistryManager registry(std::string(STAGED_GAME) + "/static/registry.txt");
+    ASSERT_GT(registry.size(), 0u);
+    const std::map<std::string, std::string> absent = absentFromTheRegistry();
+    std::set<std::string> looked;
+    for (const Lookup& lookup : registryLookups()) {
+        looked.insert(lookup.name);
+        const auto reason = absent.find(lookup.name);
+        if (reason == absent.end())
+            EXPECT_NE(registry.getNumber(lookup.name.c_str()), 0) << lookup.name << " (" << lookup.where << ")";
+        else
+            EXPECT_EQ(registry.getNumber(lookup.name.c_str()), 0)
+                << lookup.name << " is registered now: take it off the absent list (" << reason->second << ")";
+    }
+    for (const auto& [name, reason] : absent)
+        EXPECT_TRUE(looked.count(name)) << name << " is listed as absent but no code looks it up";
+}
+
+// Sound templates the code plays by name, with the categories it plays through each.
+struct SoundLookup {
+    const char* templateName;
+    std::vector<const char*> categories;
+    const char* where;
+};
+
+std::vector<SoundLookup> soundLookups()
+{
+    std::vector<SoundLookup> sounds = {
+        {"Interface Sounds",
+         {"Interface - Add Journal Note", "Interface - Bind Spell", "Interface - Book Close", "Interface - Book Page Turn",
+          "Interface - Decrease Health", "Interface - Decrease Mana", "Interface - Fanfare", "Interface - Get Gold (Large)",
+          "Interface - Get Gold (Medium)", "Interface - Get Gold (Small)", "Interface - Get Item (Large)",
+          "Interface - Get Item (Medium)", "Interface - Get Item (Small)", "Interface - Get UI Part (Belt)",
+          "Interface - Get UI Part (Other)", "Interface - Increase Health", "Interface - Increase Mana"},
+         "ui/JournalBook.cpp, the heads-up bar"},
+        {"Appear Disappear",
+         {"Transition", "Use", "Shoot", "Reserved 0", "Reserved 1", "Reserved 2", "Reserved 3", "Notice", "Targeted",
+          "Victory", "Attack 2", "Attack 3", "Attack 4", "Attack 5", "Threaten", "Movement", "Attack"},
+         "usecode/AppearDisappear.cpp, usecode/HintManager.cpp"},
+        {"Arrow", {"Spell Pitch 1", "Spell Pitch 2", "Spell Fizzle 1"}, "npc/HumanoidCombatantBows.cpp"},
+        {"Missile Sounds", {"Reserved 0", "Reserved 1"}, "usecode/FireMissleProcess.cpp"},
+        {"Magic Eye", {"Open", "Close"}, "usecode/MagicEyeProcess.cpp"},
+        {"Avatar", {"Reserved 2", "Reserved 3"}, "usecode/DrinkPotionProcess.cpp, usecode/SmallItemHandlers.cpp"},
+        {"Magic Sounds", {"Attack 5"}, "usecode/GlobePedestalProcess.cpp"},
+        {"Combat Sounds", {"Reserved 0", "Reserved 1"}, "npc/CombatSystem.cpp"},
+        {"Activity Sounds", {"Reserved 0", "Reserved 1", "Reserved 2"}, "npc/ActivityGestures.cpp"},
+        {"Gypsy", {"Reserved 2", "Reserved 3"}, "talk/PlaySoundProcess.cpp"},
+        {"Storm SFX", {"Reserved 0", "Reserved 1"}, "effects/WeatherSystem.cpp"},
+        {"Weather Wind", {}, "effects/WeatherSystem.cpp"},
+        {"Silences", {}, "audio/SoundManagerAmbient.cpp"},
+    };
+    const std::vector<const char*> footfalls = {
+        "Footfall - Burned", "Footfall - Dirt", "Footfall - Grass", "Footfall - Gravel", "Footfall - Leaves",
+        "Footfall - Mud", "Footfall - Rock", "Footfall - Sand", "Footfall - Slide", "Footfall - Snow",
+        "Footfall - Water", "Footfall - Wood"};
+    sounds.push_back({"Footsteps", footfalls, "creatures/FootstepSound.cpp, creatures/HumanoidMoveCon.cpp"});
+    sounds.push_back({"Footsteps with Echo", footfalls, "creatures/FootstepSound.cpp, creatures/HumanoidMoveCon.cpp"});
+    // The spell effects' templates and categories, resolved by name once (effects/PoofSpellSounds).
+    std::vector<const char*> spellCategories;
+    for (int n = 0; n < PoofSpellSounds::CategoryCount; ++n)
+        spellCategories.push_back(PoofSpellSounds::categoryName(n));
+    for (int n = 0; n < PoofSpellSounds::TemplateCount; ++n)
+        sounds.push_back({PoofSpellSounds::templateName(n), spellCategories, "effects/PoofSpellSounds.cpp"});
+    return sounds;
+}
+
+// The sample sounds give templates to the spells whose sounds the whole-game tests hear and leave
+// the others out (data/sample-sounds.json says so): an effect that names one plays nothing.
+bool spellSoundLeftOut(const std::string& templateName)
+{
+    return templateName.starts_with("Spell ");
+}
+
+TEST(ShippedData, TheSoundTemplatesTheCodePlaysServeItsCategories)
+{
+    testsupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(testsupport::writeSampleSounds(SAMPLE_SOUNDS_SOURCE, dir, error)) << error;
+    SfxTemplateFile templates;
+    SfxCategoryFile categories;
+    ASSERT_TRUE(templates.open(dir.file("sound/sfxtmpl.flx"), false));
+    ASSERT_TRUE(categories.open(dir.file("sound/sfxcat.flx"), false));
+    for (const char* category :
+         {"Auto-use", "Idle", "Environmental - High", "Environmental - Medium", "Environmental - Low"}) {
+        SfxCategoryRecord record;
+        EXPECT_EQ(categories.findByName(category, &record), 0)
+            << category << " (audio/SoundManagerAmbient.cpp, shell/GameSoundWorld.cpp)";
+    }
+    for (const SoundLookup& lookup : soundLookups()) {
+        SoundTemplateHeader header;
+        if (templates.findByName(lookup.templateName, &header) != 0) {
+            EXPECT_TRUE(spellSoundLeftOut(lookup.templateName)) << lookup.templateName << " (" << lookup.where << ")";
+            continue;
+        }
+        SoundTemplate sound;
+        ASSERT_EQ(templates.load(static_cast<int>(header.id), &sound), 0) << lookup.templateName;
+        for (const char* category : lookup.categories) {
+            SfxCategoryRecord record;
+            SfxCategoryRecord served;
+            if (categories.findByName(category, &record) == 0 && sound.getCategoryHeader(record.id, &served))
+                continue;
+            EXPECT_TRUE(spellSoundLeftOut(lookup.templateName))
+                << lookup.templateName << " does not serve " << category << " (" << lookup.where << ")";
+        }
+    }
+}
+
+// The appearances the code builds by number and the humanoid's weapon clips it plays by number.
+TEST(ShippedData, TheAppearancesAndWeaponClipsTheCodeAsksForAreThere)
+{
+    AppearanceArchive appearances(std::string(STAGED_GAME) + "/static/sappear.flx");
+    ASSERT_TRUE(appearances.isOpen());
+    for (const int id : {ArmourWearer::ArmourAppearance, ViewState::ReticleAppearance}) {
+        Element::Header header;
+        EXPECT_TRUE(appearances.readElementHeader(id, header)) << "appearance " << id;
+    }
+
+    AnimFileManager clips(std::string(STAGED_GAME) + "/static/anim.flx", false);
+    ASSERT_TRUE(clips.hasArchive());
+    std::set<int> wanted;
+    for (int weaponClass = 0; weaponClass <= 6; ++weaponClass) {
+        WeaponClassInfo info{};
+        if (getWeaponClassInfo(weaponClass, info))
+            wanted.insert({info.drawAnimation, info.sheatheAnimation});
+        for (int attack = 0; attack < 4; ++attack)
+            wanted.insert(getAttackAnimation(weaponClass, attack));
+    }
+    wanted.erase(-1);  // a class without that clip
+    ASSERT_FALSE(wanted.empty());
+    for (const int id : wanted)
+        EXPECT_NE(clips.loadClip(id), nullptr) << "clip " << id << " (npc/WeaponTable.cpp)";
+}
+
+// A movable item's generated collision box hangs under its model's root without widening the
+// model's bounds: the chair by the start has the radius of its appearance alone.
+class ShippedDataGame : public SampleGame { };
+
+TEST_F(ShippedDataGame, AChairsCollisionBoxLeavesItsModelRadius)
+{
+    constexpr int chairType = 551;
+    const WorldPoint chairNear(6000, 8400, 0);
+    testsupport::writeStartHere(game_, 14, 6000, 8400, 1900, 1200);
+    testsupport::writeWholeFile(game_.file("options.ini"), testsupport::startHereOptions);
+    float radius = -1.0f, ownRadius = -1.0f;
+    bool boxed = false;
+    testsupport::runGameFrames([&](int frame) {
+        if (!ScriptTargets::playerInWorld())
+            return frame < 3000;
+        Item* chairs[4] = {};
+        const int found = collectItemsOfType(chairs, 4, chairNear, 1024, chairType, 0);
+        Element* element = found > 0 ? chairs[0]->getElement() : nullptr;
+        if (!element)
+            return frame < 3000;
+        boxed = collisionBoxNode(*element) != nullptr;
+        if (!boxed)
+            return frame < 3000;
+        radius = element->modelRadius;
+        const std::unique_ptr<Element> own(getAppearanceElement(chairs[0]->appearance()));
+        ownRadius = own ? own->modelRadius : -1.0f;
+        return false;
+    }, 4000);
+    ASSERT_TRUE(boxed) << "the chair never got its collision box";
+    ASSERT_GT(ownRadius, 0.0f);
+    // Counted, the box would add about the chair's height (97 units) to the radius.
+    EXPECT_NEAR(radius, ownRadius, 1.0f);
+}
+
+} // namespace shippeddatatest
