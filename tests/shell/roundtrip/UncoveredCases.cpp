@@ -1,0 +1,86 @@
+// The classes the table has no state case for yet, each with the reason, so that the table names
+// every class the factory makes.
+
+#include "tests/shell/roundtrip/RoundTripCases.h"
+
+#include "magic/spells/BlowItems.h"
+#include "magic/spells/FadeArmorProcess.h"
+#include "magic/spells/FireRingWatcher.h"
+#include "npc/ActivityMakers.h"
+#include "shell/ProcessFactory.h"
+
+#include <string_view>
+
+namespace roundtrip {
+
+namespace {
+
+ClassCases without(int procType, std::string why)
+{
+    return {procType, {}, std::move(why)};
+}
+
+bool named(int procType, std::string_view prefix)
+{
+    const char* name = ProcessFactory::className(procType);
+    return name && std::string_view(name).starts_with(prefix);
+}
+
+} // namespace
+
+std::vector<ClassCases> spellCases()
+{
+    const std::string why = "no case yet: a spell is reached by the avatar's cast through the magic manager "
+                            "(castSpell with the spell's number at a target), with the mana and reagents it asks";
+    std::vector<ClassCases> cases;
+    for (int type = 1; type <= ProcessFactory::HighestType; ++type)
+        if (ProcessFactory::maker(type) && named(type, "Spell"))
+            cases.push_back(without(type, why));
+    cases.push_back(without(BlowItems::ProcType,
+                            "no case yet: started by the great spells' storms on the items they blow"));
+    cases.push_back(without(FadeArmorProcess::ProcType, "no case yet: started by Infernal Armor as it ends"));
+    cases.push_back(without(FireRingWatcher::ProcType, "no case yet: started by Ring of Fire for each ring"));
+    return cases;
+}
+
+std::vector<ClassCases> activityCases()
+{
+    std::vector<ClassCases> cases;
+    for (const ActivityMaker& maker : activityMakers())
+        cases.push_back(without(maker.procType,
+                                "no case yet: a character's schedule reaches it through createMasterActivity with "
+                                "the activity type, and most need furniture, markers or a patrol path the "
+                                "sample world lacks"));
+    return cases;
+}
+
+std::vector<ClassCases> uncoveredCases()
+{
+    const std::string avatar = "no case yet: the avatar's own, made at the game's start; the whole-game save "
+                               "tests carry it across a load";
+    return {
+        without(1, "no case yet: a path request of a character's walk, which needs terrain the pathfinder can "
+                   "search and a walking character"),
+        without(17, "no case yet: a character's straight walk, started by the walk orders of usecode"),
+        without(18, "no case yet: a character's turn, started by the turn orders of usecode"),
+        without(19, "no case yet: the turn of a safe's dial, which needs the safe's parts"),
+        without(21, "no case yet: a missile launcher firing at a searched target"),
+        without(55, "no case yet: a skeleton's reform after its death in combat"),
+        without(71, "no case yet: an arrow shot in combat"),
+        without(104, "no case yet: the particle process the game makes at start (the whole-save round trip "
+                     "covers its clock)"),
+        without(163, "no case yet: the poison camera, started by poisoning the avatar (the whole-save round "
+                     "trip carries one)"),
+        without(165, "no case yet: needs an element node of a shown item's model"),
+        without(166, avatar),
+        without(195, "no case yet: the underwater camera, started when the avatar dives (the whole-save round "
+                     "trip carries one)"),
+        without(212, avatar),
+        without(213, avatar),
+        without(215, "no case yet: a creeper plant's growth, started by the creeper's combatant"),
+        without(82,
+                "not reached: no movement type of the table's characters made the common controller alone"),
+    };
+}
+
+} // namespace roundtrip
