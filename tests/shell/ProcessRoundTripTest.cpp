@@ -1,11 +1,13 @@
 // Every process class the factory makes, saved and loaded in each of the states its cases bring it
 // into: the loaded process writes the record the saved one did, and after the next frames it and
 // the items it moves stand where the process that was never saved stands after the same frames.
+// A class with an open fault is skipped with it; Q7_ROUNDTRIP_OPEN=1 shows its differences instead.
 
 #include "tests/shell/SaveGameFixture.h"
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -175,11 +177,7 @@ protected:
     static void runTable()
     {
         testClock = 1'000'000;
-        QOAnimCon::setTickSource(readTestClock);
-        QOMovementCon::setTickSource(readTestClock);
-        NewFloatingLanthorn::setTickSource(readTestClock);
-        GameTick::setTimeSources(readTestClock, readTestClock);
-        const auto cameraEffectsClock = std::exchange(CameraEffectHooks::get().now, readTestClock);
+        const ClockSources clocks(readTestClock, true);
         const std::vector<ClassCases> cases = allCases();
         std::uint32_t savedClock = 0;
         testsupport::runGameFrames(
@@ -220,11 +218,6 @@ protected:
                 return true;
             },
             SaveFrame + 2 * LaterFrames + 5);
-        CameraEffectHooks::get().now = cameraEffectsClock;
-        QOAnimCon::setTickSource(nullptr);
-        QOMovementCon::setTickSource(nullptr);
-        NewFloatingLanthorn::setTickSource(nullptr);
-        GameTick::setTimeSources(nullptr, nullptr);
     }
 
     static bool startCases(const std::vector<ClassCases>& cases)
@@ -316,7 +309,7 @@ TEST_P(ProcessRoundTrip, EachStateComesBackAsItWasSavedAndGoesOnAsItWouldHave)
                               << ") has no round-trip case: give it its states or the reason it has none";
     if (cases->states.empty())
         GTEST_SKIP() << cases->notCovered;
-    if (!cases->openFault.empty())
+    if (!cases->openFault.empty() && !std::getenv("Q7_ROUNDTRIP_OPEN"))
         GTEST_SKIP() << "open fault: " << cases->openFault;
     for (const CaseRun& run : runs_) {
         if (run.procType != type)

@@ -38,7 +38,10 @@ int CaseWorld::npc(int creatureType, int movementType, int dx, int dy)
     record.movementType = movementType;
     record.hitPoints = record.maxHitPoints = record.baseMaxHitPoints = 200;
     record.sightRange = 100;
-    npcData->moveNpc(number, gameApp->currentMap->number, at(dx, dy));
+    // On the ground, not dropped onto it.
+    WorldPoint stand = at(dx, dy);
+    stand.z = static_cast<std::int16_t>(gameApp->currentMap->getHeight(stand.x, stand.y));
+    npcData->moveNpc(number, gameApp->currentMap->number, stand);
     npcs_.push_back(number);
     return number;
 }

@@ -42,12 +42,12 @@ namespace roundtrip {
 
 namespace {
 
-// Six frames after the load the controller's record parts from the original's: from byte 152 on
-// (its state word and ground record) for most, a travel field near its end for a few.
+// Just after the load the record is the saved one; six frames on it parts from the record of the
+// controller never saved.
 const char* const controllerDrift =
-    "the loaded controller's state word and ground record part from those of the controller never saved "
-    "within six frames (QOMovementCon::load sets holdUntil_ 0 and drops the support, "
-    "motion/movement/QOMovementConSave.cpp:299-305); not mended";
+    "six frames after the load the controller's record parts from that of the controller never saved: the "
+    "state word and ground record (bytes 152 to 170) for most, the tick ages near the end (byte about 1120) "
+    "for the humanoids; the cause is not found and not mended";
 
 // The character of a movement type, met standing; the creature type is the one whose combatant
 // the controller serves where that matters.

@@ -30,7 +30,10 @@ public:
     Item* place(std::uint16_t type, int dx = 0, int dy = 0, std::uint32_t flags = 0);
     Item* avatar() const { return avatar_; }
     WorldPoint spot() const { return spot_; }
-    WorldPoint at(int dx, int dy, int dz = 0) const { return {spot_.x + dx, spot_.y + dy, spot_.z + dz}; }
+    WorldPoint at(int dx, int dy, int dz = 0) const
+    {
+        return {spot_.x + dx, spot_.y + dy, static_cast<std::int16_t>(spot_.z + dz)};
+    }
     // The arguments usecode passes to a handler of the item.
     static UsecodeArgs on(Item* item, Item* other = nullptr, std::int32_t arg = 0);
     const std::vector<ItemHandle>& items() const { return items_; }
