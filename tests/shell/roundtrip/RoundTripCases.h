@@ -69,6 +69,8 @@ struct ClassCases {
 std::vector<ClassCases> itemProcessCases();
 std::vector<ClassCases> mechanismCases();
 std::vector<ClassCases> spellCases();
+// The processes the spells start on their own.
+std::vector<ClassCases> spellHelperCases();
 std::vector<ClassCases> creatureCases();
 std::vector<ClassCases> activityCases();
 std::vector<ClassCases> uncoveredCases();
@@ -76,7 +78,7 @@ std::vector<ClassCases> uncoveredCases();
 inline std::vector<ClassCases> allCases()
 {
     std::vector<ClassCases> all;
-    for (auto list : {itemProcessCases(), mechanismCases(), spellCases(), creatureCases(), activityCases(), uncoveredCases()})
+    for (auto list : {itemProcessCases(), mechanismCases(), spellCases(), spellHelperCases(), creatureCases(), activityCases(), uncoveredCases()})
         all.insert(all.end(), list.begin(), list.end());
     return all;
 }

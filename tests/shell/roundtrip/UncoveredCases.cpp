@@ -7,9 +7,6 @@
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/FireRingWatcher.h"
 #include "npc/ActivityMakers.h"
-#include "shell/ProcessFactory.h"
-
-#include <string_view>
 
 namespace roundtrip {
 
@@ -20,22 +17,11 @@ ClassCases without(int procType, std::string why)
     return {procType, {}, std::move(why)};
 }
 
-bool named(int procType, std::string_view prefix)
-{
-    const char* name = ProcessFactory::className(procType);
-    return name && std::string_view(name).starts_with(prefix);
-}
-
 } // namespace
 
-std::vector<ClassCases> spellCases()
+std::vector<ClassCases> spellHelperCases()
 {
-    const std::string why = "no case yet: a spell is reached by the avatar's cast through the magic manager "
-                            "(castSpell with the spell's number at a target), with the mana and reagents it asks";
     std::vector<ClassCases> cases;
-    for (int type = 1; type <= ProcessFactory::HighestType; ++type)
-        if (ProcessFactory::maker(type) && named(type, "Spell"))
-            cases.push_back(without(type, why));
     cases.push_back(without(BlowItems::ProcType,
                             "no case yet: started by the great spells' storms on the items they blow"));
     cases.push_back(without(FadeArmorProcess::ProcType, "no case yet: started by Infernal Armor as it ends"));
