@@ -79,10 +79,7 @@ std::vector<ClassCases> itemProcessCases()
            }}}},
         {NewFloatingLanthorn::ProcType,
          {{"floating at home",
-           [](CaseWorld& w) { NewFloatingLanthorn::start(w.place(PlainType, 0, 0, PathPlatform::flagBuildAtStart)); }}},
-         {},
-         "the loaded lantern's first run steps 0 ms (its last tick is not saved, "
-         "motion/supports/NewFloatingLanthorn.cpp:57), so it bobs a frame behind the lantern never saved; not mended"},
+           [](CaseWorld& w) { NewFloatingLanthorn::start(w.place(PlainType, 0, 0, PathPlatform::flagBuildAtStart)); }}}},
         {AutomaticDoorTimer::type, {{"counting down", [](CaseWorld& w) { new AutomaticDoorTimer(w.place(PlainType)); }}}},
         {HeadTurnProcess::type,
          {{"turning the avatar's head", [](CaseWorld& w) { new HeadTurnProcess(w.avatar(), w.place(PlainType), 5000); }}}},
