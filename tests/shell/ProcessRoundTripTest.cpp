@@ -53,6 +53,11 @@ std::string recordOf(Process& process)
     std::rewind(file);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
+    // A load keeps the name of the class, so a process named by its maker comes back with its
+    // class's name: the table does not count the name in the base record as a change.
+    const std::size_t name = bytes.find(process.getName());
+    if (name != std::string::npos && name + Process::NameSize <= bytes.size())
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(name), Process::NameSize, '\0');
     return bytes;
 }
 

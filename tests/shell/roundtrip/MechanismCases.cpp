@@ -48,15 +48,9 @@ std::vector<ClassCases> mechanismCases()
         {LeverAnimationProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {UseValveProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {OpenDoorUsecode::type,
-         {usedOn<OpenDoorUsecode>("opening")},
-         {},
-         "the door's mover, named OpenDoorMover, comes back named NewItemMover: its record differs in the name "
-         "only (Process::load keeps the class's name); not mended"},
+         {usedOn<OpenDoorUsecode>("opening")}},
         {CloseDoorUsecode::type,
-         {usedOn<CloseDoorUsecode>("closing")},
-         {},
-         "the door's mover, named CloseDoorMover, comes back named NewItemMover: its record differs in the name "
-         "only (Process::load keeps the class's name); not mended"},
+         {usedOn<CloseDoorUsecode>("closing")}},
         {AnimateBellowsProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {AnimateClockProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {UseMortarProcess::type,
