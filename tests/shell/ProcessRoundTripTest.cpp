@@ -17,6 +17,7 @@
 
 #include "core/Random.h"
 #include "effects/Poof.h"
+#include "effects/WeatherSystem.h"
 #include "motion/cameras/CameraEffectHooks.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
@@ -42,6 +43,7 @@ void seedGenerators()
     seedRandom(0x5eed);
     seedRandom15(0x5eed);
     Poof::seedRandom(0x5eed);
+    weatherSystem.seedRandom(0x5eed);
 }
 
 std::string recordOf(Process& process)
