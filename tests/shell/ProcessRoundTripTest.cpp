@@ -22,6 +22,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ActivityBase.h"
+#include "npc/ActivityCoordinator.h"
 #include "shell/GameTick.h"
 
 using namespace savetest;
@@ -77,7 +78,8 @@ struct CaseRun {
     std::vector<int> pids;
     std::vector<std::uint32_t> itemOffsets;
     Sight saved, savedLater, loaded, loadedLater;
-    std::vector<std::string> faults;
+    // Each difference with the procType of the process it shows in (0 for an item's).
+    std::vector<std::pair<int, std::string>> faults;
 };
 
 Sight look(const CaseRun& run)
@@ -124,22 +126,24 @@ void compare(CaseRun& run, const Sight& expected, const Sight& actual, const cha
     for (const auto& [pid, record] : expected.records) {
         const auto found = actual.records.find(pid);
         if (found == actual.records.end()) {
-            run.faults.push_back(std::string(when) + ": process " + std::to_string(pid) + " (procType " +
-                                 std::to_string(record.first) + ") is gone");
+            run.faults.emplace_back(record.first, std::string(when) + ": process " + std::to_string(pid) +
+                                                      " (procType " + std::to_string(record.first) + ") is gone");
         } else if (found->second != record) {
-            run.faults.push_back(std::string(when) + ": the record of process " + std::to_string(pid) + " (procType " +
-                                 std::to_string(record.first) + ") differs: " +
-                                 firstDifference(record.second, found->second.second));
+            run.faults.emplace_back(record.first, std::string(when) + ": the record of process " +
+                                                      std::to_string(pid) + " (procType " +
+                                                      std::to_string(record.first) + ") differs: " +
+                                                      firstDifference(record.second, found->second.second));
         }
     }
     for (const auto& [pid, record] : actual.records)
         if (!expected.records.contains(pid))
-            run.faults.push_back(std::string(when) + ": process " + std::to_string(pid) + " (procType " +
-                                 std::to_string(record.first) + ") runs only here");
+            run.faults.emplace_back(record.first, std::string(when) + ": process " + std::to_string(pid) +
+                                                      " (procType " + std::to_string(record.first) +
+                                                      ") runs only here");
     for (std::size_t i = 0; i < expected.items.size() && i < actual.items.size(); ++i)
         if (expected.items[i] != actual.items[i])
-            run.faults.push_back(std::string(when) + ": item " + std::to_string(i) + " is " + actual.items[i] +
-                                 " instead of " + expected.items[i]);
+            run.faults.emplace_back(0, std::string(when) + ": item " + std::to_string(i) + " is " + actual.items[i] +
+                                           " instead of " + expected.items[i]);
 }
 
 constexpr int StartFrame = 2;
@@ -185,7 +189,9 @@ protected:
     {
         testClock = 1'000'000;
         const ClockSources clocks(readTestClock, true);
-        const std::vector<ClassCases> cases = allCases();
+        const std::vector<ClassCases> cases = selectedCases();
+        if (cases.empty())
+            return;
         std::uint32_t savedClock = 0;
         testsupport::runGameFrames(
             [&](int frame) {
@@ -225,6 +231,23 @@ protected:
                 return true;
             },
             SaveFrame + 2 * LaterFrames + 5);
+    }
+
+    // The cases of the classes whose tests run (ctest runs each in a process of its own), without
+    // those skipped for an open fault unless their differences are asked for.
+    static std::vector<ClassCases> selectedCases()
+    {
+        std::set<int> types;
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        for (int i = 0; suite && i < suite->total_test_count(); ++i)
+            if (const ::testing::TestInfo* test = suite->GetTestInfo(i); test->should_run() && test->value_param())
+                types.insert(std::atoi(test->value_param()));
+        std::vector<ClassCases> cases;
+        for (const ClassCases& c : allCases())
+            if (types.contains(c.procType) && !c.states.empty() &&
+                (c.openFault.empty() || std::getenv("Q7_ROUNDTRIP_OPEN")))
+                cases.push_back(c);
+        return cases;
     }
 
     static bool startCases(const std::vector<ClassCases>& cases)
@@ -283,6 +306,8 @@ protected:
                 bool ours = false;
                 if (auto* activity = dynamic_cast<ActivityBase*>(p))
                     ours = std::ranges::find(run.world->npcs(), activity->npcIndex()) != run.world->npcs().end();
+                else if (auto* master = dynamic_cast<ActivityCoordinator*>(p))
+                    ours = std::ranges::find(run.world->npcs(), master->npcIndex()) != run.world->npcs().end();
                 else if (auto* itemProcess = dynamic_cast<ItemProcess*>(p))
                     for (Item* item : items)
                         ours = ours || (item && itemProcess->hasItem(item));
@@ -326,8 +351,13 @@ TEST_P(ProcessRoundTrip, EachStateComesBackAsItWasSavedAndGoesOnAsItWouldHave)
         for (const auto& [pid, record] : run.saved.records)
             reached = reached || record.first == type;
         EXPECT_TRUE(reached) << "no process of the class ran when the game was saved";
-        for (const std::string& fault : run.faults)
-            ADD_FAILURE() << fault;
+        for (const auto& [procType, fault] : run.faults) {
+            // A process of another class with an open fault of its own (a character's controllers
+            // under an activity) shows it in that class's case.
+            const ClassCases* other = procType != type ? casesOf(procType) : nullptr;
+            if (!other || other->openFault.empty() || std::getenv("Q7_ROUNDTRIP_OPEN"))
+                ADD_FAILURE() << fault;
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/FireRingWatcher.h"
-#include "npc/ActivityMakers.h"
 
 namespace roundtrip {
 
@@ -29,24 +28,11 @@ std::vector<ClassCases> spellHelperCases()
     return cases;
 }
 
-std::vector<ClassCases> activityCases()
-{
-    std::vector<ClassCases> cases;
-    for (const ActivityMaker& maker : activityMakers())
-        cases.push_back(without(maker.procType,
-                                "no case yet: a character's schedule reaches it through createMasterActivity with "
-                                "the activity type, and most need furniture, markers or a patrol path the "
-                                "sample world lacks"));
-    return cases;
-}
-
 std::vector<ClassCases> uncoveredCases()
 {
     const std::string avatar = "no case yet: the avatar's own, made at the game's start; the whole-game save "
                                "tests carry it across a load";
     return {
-        without(1, "no case yet: a path request of a character's walk, which needs terrain the pathfinder can "
-                   "search and a walking character"),
         without(17, "no case yet: a character's straight walk, started by the walk orders of usecode"),
         without(18, "no case yet: a character's turn, started by the turn orders of usecode"),
         without(19, "no case yet: the turn of a safe's dial, which needs the safe's parts"),
@@ -64,6 +50,9 @@ std::vector<ClassCases> uncoveredCases()
         without(212, avatar),
         without(213, avatar),
         without(215, "no case yet: a creeper plant's growth, started by the creeper's combatant"),
+        without(6, "the base of the master activities, never made alone; each master's case carries its layer"),
+        without(15, "the base of the leaf activities, never made alone; each leaf's case carries its layer"),
+        without(194, "no case yet: a walk to a marker, which needs the marker a schedule names"),
         without(82,
                 "not reached: no movement type of the table's characters made the common controller alone"),
     };
