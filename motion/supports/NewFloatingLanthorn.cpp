@@ -98,21 +98,30 @@ int NewFloatingLanthorn::save(std::FILE* f)
                     SaveStream::writeU32(lantern.save(), f) && path.save(f) && SaveStream::writeF32(time, f) &&
                     SaveStream::writeI32(offPath, f) && savefields::writeVector(f, home) &&
                     savefields::writeVector(f, returnStep) && SaveStream::writeI32(endMode, f) &&
-                    savefields::writeZeros(f, 4);
+                    SaveStream::writeU32(ticking_ ? 1 : 0, f) && SaveStream::writeU32(tick() - lastTick_, f) &&
+                    savefields::writeZeros(f, 2);
     return ok ? 1 : 0;
 }
 
 int NewFloatingLanthorn::load(std::FILE* f)
 {
     std::uint32_t version = 0, handle = 0;
-    if (ItemProcess::load(f) != 1 || !SaveStream::readU32(version, f) || version != Version ||
+    if (ItemProcess::load(f) != 1 || !SaveStream::readU32(version, f) || version < 1 || version > Version ||
         !SaveStream::readU32(handle, f))
         return 0;
     lantern.load(handle);
+    // Version 1 kept no clock: its lantern takes its first frame after the load as 0 ms.
+    std::uint32_t ticking = 0, age = 0;
     const bool ok = path.load(f) && SaveStream::readF32(time, f) && SaveStream::readI32(offPath, f) &&
                     savefields::readVector(f, home) && savefields::readVector(f, returnStep) &&
-                    SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) && endMode >= 0 && endMode <= 2;
-    if (ok)
-        resumeReturnTarget(path, offPath, 22.0f * std::sin(time * halfPi), returnTarget);
-    return ok ? 1 : 0;
+                    SaveStream::readI32(endMode, f) &&
+                    (version == 1 || (SaveStream::readU32(ticking, f) && SaveStream::readU32(age, f))) &&
+                    savefields::skipWords(f, version == 1 ? 4 : 2) && endMode >= 0 && endMode <= 2;
+    if (!ok)
+        return 0;
+    resumeReturnTarget(path, offPath, 22.0f * std::sin(time * halfPi), returnTarget);
+    // The frame under way when it was saved goes on from the load.
+    ticking_ = ticking != 0;
+    lastTick_ = tick() - age;
+    return 1;
 }

@@ -8,7 +8,9 @@
 class NewFloatingLanthorn : public ItemProcess {
 public:
     static constexpr int ProcType = 13;
-    static constexpr std::uint32_t Version = 1;
+    // Version 2 keeps whether it has run and the milliseconds since its last run in the first two
+    // of the reserved words; version 1 records load as a lantern yet to run.
+    static constexpr std::uint32_t Version = 2;
 
     // Starts on the lantern: it stays home with item flag 0x4000, else it builds its path.
     static NewFloatingLanthorn* start(Item* lantern);

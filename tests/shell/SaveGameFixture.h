@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/physics/ItemPhysicsBody.h"
 #include "motion/animation/QOAnimCon.h"
+#include "motion/cameras/CameraEffectHooks.h"
+#include "motion/movement/QOMovementCon.h"
+#include "motion/supports/NewFloatingLanthorn.h"
+#include "shell/GameTick.h"
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
@@ -71,6 +76,33 @@ public:
     }
     void run() override {}
     int load(std::FILE* file) override { return refuse ? 0 : ItemProcess::load(file); }
+};
+
+// While it stands the game's timed parts read their milliseconds from source (the system tick count
+// too with tickCountToo); the game's own clocks after.
+class ClockSources {
+public:
+    ClockSources(std::uint32_t (*source)(), bool tickCountToo)
+        : cameraEffects_(std::exchange(CameraEffectHooks::get().now, source))
+    {
+        QOAnimCon::setTickSource(source);
+        QOMovementCon::setTickSource(source);
+        NewFloatingLanthorn::setTickSource(source);
+        GameTick::setTimeSources(source, tickCountToo ? source : nullptr);
+    }
+    ~ClockSources()
+    {
+        CameraEffectHooks::get().now = cameraEffects_;
+        QOAnimCon::setTickSource(nullptr);
+        QOMovementCon::setTickSource(nullptr);
+        NewFloatingLanthorn::setTickSource(nullptr);
+        GameTick::setTimeSources(nullptr, nullptr);
+    }
+    ClockSources(const ClockSources&) = delete;
+    ClockSources& operator=(const ClockSources&) = delete;
+
+private:
+    decltype(CameraEffectHooks::get().now) cameraEffects_;
 };
 
 // What a save and a load must keep: every process with its record, the clock and the item store

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/SaveStream.h"
@@ -118,11 +119,7 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
 {
     ASSERT_TRUE(writeAvatarAppearance(game_.path()));
     testClock = 1'000'000;
-    QOAnimCon::setTickSource(readTestClock);
-    QOMovementCon::setTickSource(readTestClock);
-    NewFloatingLanthorn::setTickSource(readTestClock);
-    GameTick::setTimeSources(readTestClock, nullptr);
-    const auto cameraEffectsClock = std::exchange(CameraEffectHooks::get().now, readTestClock);
+    std::optional<ClockSources> clocks(std::in_place, readTestClock, false);
     SaveBlocks blocks = SaveBlocks::game();
     blocks.fastArea.save = saveFastAreaBlock;
     const SaveBlocks previousBlocks = setSaveBlocks(blocks);
@@ -179,11 +176,7 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
         }
     });
     setSaveBlocks(previousBlocks);
-    CameraEffectHooks::get().now = cameraEffectsClock;
-    QOAnimCon::setTickSource(nullptr);
-    QOMovementCon::setTickSource(nullptr);
-    NewFloatingLanthorn::setTickSource(nullptr);
-    GameTick::setTimeSources(nullptr, nullptr);
+    clocks.reset();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_TRUE(fatals().empty());
     // One process of every type the game makes and saves, and no more of any after the load.

@@ -80,4 +80,34 @@ TEST_F(FloatingLanternTest, ALanternStoppedOnItsPathFloatsAtItsStartingPlace)
     EXPECT_NEAR(lantern.get()->getWorldPosition().y, 1000, 1);
 }
 
+// A record of version 1, which kept no clock, still loads: as a lantern yet to run.
+TEST_F(FloatingLanternTest, ARecordOfVersionOneLoads)
+{
+    marker(1000, 1000, 100, 30);
+    ItemHandle lantern = lanternAt(1000, 1000, 100, PathPlatform::flagBuildAtStart, 30);
+    std::unique_ptr<NewFloatingLanthorn> process(NewFloatingLanthorn::start(lantern.get()));
+    process->step(500.0f);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    ASSERT_EQ(process->save(nullptr), 1);
+    // The version word follows the item process record: the 136-byte base, its version, one item
+    // row and the map.
+    constexpr long VersionAt = 136 + 4 + 4 + 4 + 4;
+    std::fseek(file, VersionAt, SEEK_SET);
+    std::uint32_t version = 0;
+    ASSERT_EQ(std::fread(&version, 4, 1, file), 1u);
+    ASSERT_EQ(version, NewFloatingLanthorn::Version);
+    const std::uint32_t old = 1;
+    std::fseek(file, VersionAt, SEEK_SET);
+    std::fwrite(&old, 4, 1, file);
+    std::rewind(file);
+    NewFloatingLanthorn loaded;
+    ASSERT_EQ(loaded.load(nullptr), 1);
+    EXPECT_EQ(loaded.lantern.get(), lantern.get());
+    EXPECT_FLOAT_EQ(loaded.time, process->time);
+    EXPECT_EQ(loaded.home, process->home);
+    std::fclose(file);
+}
+
 } // namespace

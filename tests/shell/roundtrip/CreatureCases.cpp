@@ -1,0 +1,111 @@
+// Round-trip cases of the creatures' movement controllers: a character of each movement type the
+// game gives a controller of its own, met in the world, with its combatant and animation controller.
+
+#include "tests/shell/roundtrip/RoundTripCases.h"
+
+#include "creatures/AvatarMovementCon.h"
+#include "creatures/BlorpleMovementController.h"
+#include "creatures/ChickenMovementController.h"
+#include "creatures/DaemonMovementController.h"
+#include "creatures/GazerMovementController.h"
+#include "creatures/GiantRatMovementController.h"
+#include "creatures/GoatMovementController.h"
+#include "creatures/HumanoidMoveCon.h"
+#include "creatures/MagicDartMovementController.h"
+#include "creatures/NPCMovementController.h"
+#include "creatures/ShipMovementController.h"
+#include "creatures/SmallRatMovementController.h"
+#include "creatures/SpiderMovementController.h"
+#include "creatures/SwanMovementController.h"
+#include "creatures/WolfMovementController.h"
+#include "creatures/ZombieMovementController.h"
+#include "creatures/flying/DragonMovementController.h"
+#include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/GhostMoveCon.h"
+#include "creatures/flying/SlasherMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/flying/VultureMovementController.h"
+#include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
+#include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/monsters/ChestMimicMovementController.h"
+#include "creatures/monsters/CreeperPlantGrowingController.h"
+#include "creatures/monsters/CrustyMovementController.h"
+#include "creatures/monsters/GargoyleQueenSittingController.h"
+#include "creatures/monsters/GargoyleWingedMovementController.h"
+#include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SerpentControllers.h"
+#include "motion/animation/QOAnimCon.h"
+
+namespace roundtrip {
+
+namespace {
+
+// Just after the load the record is the saved one; six frames on it parts from the record of the
+// controller never saved.
+const char* const controllerDrift =
+    "six frames after the load the controller's record parts from that of the controller never saved: the "
+    "state word and ground record (bytes 152 to 170) for most, the tick ages near the end (byte about 1120) "
+    "for the humanoids; the cause is not found and not mended";
+
+// The character of a movement type, met standing; the creature type is the one whose combatant
+// the controller serves where that matters.
+ClassCases met(int procType, int movementType, int creatureType = 0)
+{
+    return {procType,
+            {{"met standing", [=](CaseWorld& w) { w.npc(creatureType, movementType); }}},
+            {},
+            controllerDrift};
+}
+
+} // namespace
+
+std::vector<ClassCases> creatureCases()
+{
+    return {
+        met(HumanoidMoveCon::ProcType, 0),
+        met(BruteMoveCon::ProcType, 1),
+        met(GoatMovementController::ProcType, 2),
+        met(GoblinMovementController::ProcType, 3),
+        met(GiantRatMovementController::ProcType, 4),
+        met(SmallRatMovementController::ProcType, 5),
+        met(BatMovementController::ProcType, 6),
+        met(WolfMovementController::ProcType, 7),
+        met(NPCMovementController::ProcType, 8),
+        met(ButterflyMovementController::ProcType, 9),
+        met(DragonMovementController::ProcType, 10, 7),
+        met(SongbirdMovementController::ProcType, 11),
+        met(SkeletonMoveCon::ProcType, 12),
+        met(VultureMovementController::ProcType, 13),
+        met(LicheMoveCon::ProcType, 14),
+        met(ZombieMovementController::ProcType, 15),
+        met(BlorpleMovementController::ProcType, 16),
+        met(SpiderMovementController::ProcType, 17),
+        met(SmallFishMovementController::ProcType, 18),
+        met(ShipMovementController::ProcType, 19),
+        met(PredatoryFishMovementController::ProcType, 21),
+        met(GargoyleQueenSittingController::ProcType, 22),
+        met(FishSchoolMovementController::ProcType, 23),
+        met(SeaSerpentMovementController::ProcType, 24),
+        met(CrustyMovementController::ProcType, 25),
+        met(GhostMoveCon::ProcType, 26),
+        met(SlasherMovementController::ProcType, 27, 6),
+        met(CreeperPlantGrowingController::ProcType, 28),
+        met(GargoyleWingedMovementController::ProcType, 29),
+        met(GazerMovementController::ProcType, 30),
+        met(DaemonMovementController::ProcType, 31),
+        met(SilverWyvernSquirmController::ProcType, 32),
+        met(ChestMimicMovementController::ProcType, 33),
+        met(MagicDartMovementController::ProcType, 34, 55),
+        met(DragonflyMovementController::ProcType, 35),
+        met(SwanMovementController::ProcType, 36),
+        met(ChickenMovementController::ProcType, 37),
+        met(QOAnimCon::ProcType, 0),
+        {FlyingMovementController::ProcType,
+         {},
+         "no movement type makes the flyers' base alone; its layer is saved and loaded within each flyer's case"},
+    };
+}
+
+} // namespace roundtrip

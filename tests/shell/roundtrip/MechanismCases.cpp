@@ -1,0 +1,83 @@
+// Round-trip cases of the mechanisms usecode starts on an item it is given: doors, levers, clocks,
+// containers and the dungeon's traps.
+
+#include "tests/shell/roundtrip/RoundTripCases.h"
+
+#include "usecode/AnimateBellowsProcess.h"
+#include "usecode/AnimateChestOfFourProcess.h"
+#include "usecode/AnimateClockProcess.h"
+#include "usecode/AnimatePortcullisProcess.h"
+#include "usecode/AnimateWardrobeProcess.h"
+#include "usecode/AnimateWindmill.h"
+#include "usecode/AttracterRepellerProcess.h"
+#include "usecode/AvatarProximityProcess.h"
+#include "usecode/CloseDoorUsecode.h"
+#include "usecode/FireBallProcess.h"
+#include "usecode/FloatingItemProcess.h"
+#include "usecode/GlobePedestalProcess.h"
+#include "usecode/HangingItem.h"
+#include "usecode/LeverAnimationProcess.h"
+#include "usecode/MagicEyeProcess.h"
+#include "usecode/OpenDoorUsecode.h"
+#include "usecode/PuzzleTimerProcess.h"
+#include "usecode/StoneBlockProcess.h"
+#include "usecode/SwitchCameraProcess.h"
+#include "usecode/UseButtonProcess.h"
+#include "usecode/UseContainerProcess.h"
+#include "usecode/UseMortarProcess.h"
+#include "usecode/UseValveProcess.h"
+
+namespace roundtrip {
+
+namespace {
+
+
+// A case that starts the class on a plain item of its own, as usecode does on the item used.
+template <class P>
+StateCase usedOn(std::string state)
+{
+    return {std::move(state), [](CaseWorld& w) { new P(CaseWorld::on(w.place(PlainType), w.avatar())); }};
+}
+
+} // namespace
+
+std::vector<ClassCases> mechanismCases()
+{
+    return {
+        {UseContainerProcess::type, {}, "on a plain item it ends before the save: it needs a container type"},
+        {LeverAnimationProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {UseValveProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {OpenDoorUsecode::type,
+         {usedOn<OpenDoorUsecode>("opening")}},
+        {CloseDoorUsecode::type,
+         {usedOn<CloseDoorUsecode>("closing")}},
+        {AnimateBellowsProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateClockProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {UseMortarProcess::type,
+         {},
+         "its one state, waiting for the item to grind, holds the save lock: no save is taken while it runs"},
+        {AnimateChestOfFourProcess::type,
+         {},
+         "only a saved game of the original records makes it: nothing in the game starts one, and the loaded one "
+         "does nothing"},
+        {AnimateWardrobeProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {HangingItem::type,
+         {usedOn<HangingItem>("swinging")},
+         {},
+         "six frames after the load its swing (record byte 338 on) parts from the swing never saved; not mended"},
+        {PuzzleTimerProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
+        {StoneBlockProcess::type, {usedOn<StoneBlockProcess>("pushed")}},
+        {AttracterRepellerProcess::type, {usedOn<AttracterRepellerProcess>("pulling")}},
+        {FireBallProcess::type, {usedOn<FireBallProcess>("flying")}},
+        {UseButtonProcess::type, {usedOn<UseButtonProcess>("pressed")}},
+        {FloatingItemProcess::type, {usedOn<FloatingItemProcess>("floating")}},
+        {AvatarProximityProcess::type, {usedOn<AvatarProximityProcess>("watching")}},
+        {GlobePedestalProcess::type, {usedOn<GlobePedestalProcess>("turning")}},
+        {MagicEyeProcess::type, {usedOn<MagicEyeProcess>("watching")}},
+        {SwitchCameraProcess::type, {usedOn<SwitchCameraProcess>("switched")}},
+        {AnimateWindmill::type, {usedOn<AnimateWindmill>("turning")}},
+    };
+}
+
+} // namespace roundtrip

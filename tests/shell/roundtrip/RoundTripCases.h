@@ -1,0 +1,86 @@
+#pragma once
+// The round-trip table's cases: for each process class the factory makes, the states a case brings
+// a process of the class into through the class's own operations or the game's, or the reason no
+// case can.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/WorldPoint.h"
+#include "world/ItemHandle.h"
+#include "world/UsecodeArgs.h"
+
+class Item;
+class MapItemStore;
+
+namespace roundtrip {
+
+// An item type without usecode of its own, for the items the cases give their processes.
+inline constexpr std::uint16_t PlainType = 700;
+
+// The patch of the sample world one case has to itself, and the items it placed there, which the
+// table watches across the round trip.
+class CaseWorld {
+public:
+    CaseWorld(MapItemStore& store, Item* avatar, const WorldPoint& spot) : store_(store), avatar_(avatar), spot_(spot) {}
+
+    // An item of the type placed dx, dy from the case's spot.
+    Item* place(std::uint16_t type, int dx = 0, int dy = 0, std::uint32_t flags = 0);
+    Item* avatar() const { return avatar_; }
+    WorldPoint spot() const { return spot_; }
+    WorldPoint at(int dx, int dy, int dz = 0) const
+    {
+        return {spot_.x + dx, spot_.y + dy, static_cast<std::int16_t>(spot_.z + dz)};
+    }
+    // The arguments usecode passes to a handler of the item.
+    static UsecodeArgs on(Item* item, Item* other = nullptr, std::int32_t arg = 0);
+    const std::vector<ItemHandle>& items() const { return items_; }
+    // A character of the creature and movement types standing at dx, dy from the spot, with its
+    // record and body as the character data holds them; its number, or -1.
+    int npc(int creatureType, int movementType, int dx = 0, int dy = 0);
+    const std::vector<int>& npcs() const { return npcs_; }
+
+private:
+    MapItemStore& store_;
+    Item* avatar_;
+    WorldPoint spot_;
+    std::vector<ItemHandle> items_;
+    std::vector<int> npcs_;
+};
+
+struct StateCase {
+    std::string state;
+    // Starts the process in the state; the frames the table runs before the save may carry it on.
+    std::function<void(CaseWorld&)> start;
+};
+
+struct ClassCases {
+    int procType = 0;
+    std::vector<StateCase> states;
+    // Why no case brings the class into a state here; empty when states are listed.
+    std::string notCovered = {};
+    // A difference the round trip shows that is not mended yet: the cases run and the class is
+    // skipped with it.
+    std::string openFault = {};
+};
+
+std::vector<ClassCases> itemProcessCases();
+std::vector<ClassCases> mechanismCases();
+std::vector<ClassCases> spellCases();
+// The processes the spells start on their own.
+std::vector<ClassCases> spellHelperCases();
+std::vector<ClassCases> creatureCases();
+std::vector<ClassCases> activityCases();
+std::vector<ClassCases> uncoveredCases();
+
+inline std::vector<ClassCases> allCases()
+{
+    std::vector<ClassCases> all;
+    for (auto list : {itemProcessCases(), mechanismCases(), spellCases(), spellHelperCases(), creatureCases(), activityCases(), uncoveredCases()})
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+} // namespace roundtrip
