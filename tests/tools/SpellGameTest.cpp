@@ -202,12 +202,15 @@ TEST(SpellGame, AGustCastAtTheCratesBlowsOnTheLightOne)
 
 // At midnight the Light cast in the hands (the cast clip's contact releases it) floats above the
 // player character, whose model and the crates beside it are lit brighter than before the cast. The
-// terrain's cells take no point lights.
+// terrain's cells take no point lights. The view looks at the character's front, which the light
+// reaches in every pose: its back, seen by the following camera, takes the light only on the arms the
+// cast clip raises, and with long frames the clip has ended by the time the light lasts.
 TEST(SpellGame, ALightCastAtNightBrightensTheCharacterAndTheItemsNearIt)
 {
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runGameAt("0000", game,
+                        "0 view 6155 10125 180 -30\n"
                         "0 screenshot\n"
                         "0 wait Screenshot q7-0\n"
                         "0 cast 7 0\n"
@@ -224,9 +227,10 @@ TEST(SpellGame, ALightCastAtNightBrightensTheCharacterAndTheItemsNearIt)
     Picture before, after;
     ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
     ASSERT_TRUE(after.read(game.file("q7-2.tga"))) << log;
-    // The start view: the character stands at the middle of the lower half, the crates to its left.
-    const double character[2] = {meanBrightness(before, 295, 235, 345, 345), meanBrightness(after, 295, 235, 345, 345)};
-    const double crates[2] = {meanBrightness(before, 130, 150, 270, 280), meanBrightness(after, 130, 150, 270, 280)};
+    // The view from the front: the character stands at the middle of the upper half, the crates beyond
+    // it to the upper left.
+    const double character[2] = {meanBrightness(before, 290, 80, 350, 240), meanBrightness(after, 290, 80, 350, 240)};
+    const double crates[2] = {meanBrightness(before, 50, 45, 260, 110), meanBrightness(after, 50, 45, 260, 110)};
     EXPECT_GT(character[1], character[0] + 4.0) << "the character is no brighter: " << character[0] << " then "
                                                  << character[1];
     EXPECT_GT(crates[1], crates[0] + 10.0) << "the crates are no brighter: " << crates[0] << " then " << crates[1];
