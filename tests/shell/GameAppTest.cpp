@@ -160,6 +160,43 @@ TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
     EXPECT_EQ(gameApp, app_);
 }
 
+// The pointer reaches the whole world view, whatever the screen size, and nothing outside it.
+TEST_F(GameAppTest, ThePointerIsHeldInsideTheWorldViewsScreen)
+{
+    const struct {
+        int width, height;
+    } cases[] = {{640, 480}, {1024, 768}, {800, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        gameSettings.gameScreenWidth.value = c.width;
+        gameSettings.gameScreenHeight.value = c.height;
+        app_->destroy();
+        delete app_;
+        app_ = new GameApp;
+        ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+        ASSERT_EQ(app_->worldView->screenWidth(), c.width);
+        win::RECT window;
+        ASSERT_TRUE(win::getWindowRect(app_->getWindow(), &window));
+        win::RECT clip;
+        ASSERT_TRUE(win::getClipCursor(&clip));
+        EXPECT_EQ(clip.left, window.left);
+        EXPECT_EQ(clip.top, window.top);
+        EXPECT_EQ(clip.right - clip.left, c.width);
+        EXPECT_EQ(clip.bottom - clip.top, c.height);
+        // The view's bottom-right corner (the edge that turns the view, the interface bar) is
+        // reached; a point beyond it is held on the edge.
+        win::setCursorPos(window.left + c.width - 1, window.top + c.height - 1);
+        win::POINT at;
+        ASSERT_TRUE(win::getCursorPos(&at));
+        EXPECT_EQ(at.x, window.left + c.width - 1);
+        EXPECT_EQ(at.y, window.top + c.height - 1);
+        win::setCursorPos(window.left + c.width + 50, window.top + c.height + 50);
+        ASSERT_TRUE(win::getCursorPos(&at));
+        EXPECT_LT(at.x, window.left + c.width);
+        EXPECT_LT(at.y, window.top + c.height);
+    }
+}
+
 // Settings the game cannot use as they stand: the value taken in place of each is logged.
 TEST_F(GameAppTest, SettingsOutOfRangeAreReplacedAndTheValueTakenLogged)
 {
