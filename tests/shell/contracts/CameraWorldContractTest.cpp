@@ -15,19 +15,16 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/SaveGameManager.h"
-#include "tests/shell/GameObjectRig.h"
 #include "tests/shell/contracts/Contract.h"
+#include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/NullCameraWorld.h"
-#include "world/GameMap.h"
 #include "world/Item.h"
-#include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
 
-// The middle of map 0, 16 fast-area cells a side.
-constexpr float Middle = 8192.0f;
-constexpr int Cells = 16;
+constexpr float Middle = contract::StartedGame::Middle;
+constexpr int Cells = contract::StartedGame::Cells;
 
 struct CameraSubject {
     virtual ~CameraSubject() = default;
@@ -35,7 +32,7 @@ struct CameraSubject {
     WorldView* view = nullptr;
     CameraController* camera = nullptr;
     // The running game around the world; null for the stand-in.
-    GameApp* game = nullptr;
+    contract::StartedGame* game = nullptr;
 };
 
 struct StandInCamera : CameraSubject {
@@ -65,22 +62,14 @@ struct StandInCamera : CameraSubject {
 struct GameCamera : CameraSubject {
     GameCamera()
     {
-        const Vector3 start(Middle, Middle, 0.0f);
-        if (!rig.app->init(0, &start, 0.0f))
+        if (!game_.started())
             return;
-        game = rig.app;
-        world = game->camera->world();
-        view = game->worldView;
-        camera = game->camera;
+        game = &game_;
+        world = game_.app->camera->world();
+        view = game_.app->worldView;
+        camera = game_.app->camera;
     }
-    ~GameCamera() override
-    {
-        fastArea->update(nullptr, nullptr, false, true);
-        area.reset();
-        fastArea = nullptr;
-    }
-    testsupport::GameObjectRig rig{testsupport::GameObjectRig::LargeFirstMap};
-    std::unique_ptr<FastArea> area = std::make_unique<FastArea>();
+    contract::StartedGame game_;
 };
 
 std::unique_ptr<CameraSubject> makeCamera(contract::Side side)
@@ -98,12 +87,6 @@ int heldCells()
         for (int column = 0; column < Cells; ++column)
             held += fastArea->hasCellAt(column * 1024.0f + 512.0f, row * 1024.0f + 512.0f) ? 1 : 0;
     return held;
-}
-
-Item* placeItem(GameApp& game, std::int32_t x, std::int32_t y)
-{
-    MapItemStore* store = game.currentMap->itemStore();
-    return store->createItem(1, 0, x, y, 0, 0) ? store->placeItem(x, y, 0, nullptr) : nullptr;
 }
 
 void sweepsAndPicksReachTheEndOfAClearWay(CameraSubject& s)
@@ -178,9 +161,7 @@ void theFollowedItemIsDropped(CameraSubject& s)
     if (!s.game)
         GTEST_SKIP() << "the stand-in follows no item";
     GameViewWorld& view = gameViewGump()->world();
-    // The map's items are reached once the fast area holds the map.
-    s.world->updateFastArea();
-    Item* chosen = placeItem(*s.game, 8300, 8300);
+    Item* chosen = s.game->place(1, 8300, 8300);
     ASSERT_NE(chosen, nullptr);
     view.followItem(chosen);
     ASSERT_EQ(view.followedItem(), chosen);
