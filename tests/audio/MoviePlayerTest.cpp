@@ -20,6 +20,16 @@ void chainNext(int played)
     endings.push_back(played);
     playMovie(1, recordSecondEnd);
 }
+void chainThird(int played)
+{
+    endings.push_back(10 + played);
+    playMovie(2, recordEnd);
+}
+void chainNextThenThird(int played)
+{
+    endings.push_back(played);
+    playMovie(1, chainThird);
+}
 
 std::vector<std::pair<int, int>> presented;
 void present(const std::uint32_t*, int width, int height, int, int top) { presented.emplace_back(width * 1000 + height, top); }
@@ -118,6 +128,26 @@ TEST_F(MoviePlayerTest, ACallbackChainsTheNextMovieInTheSamePlayer)
     ASSERT_EQ(playMovie(0, chainNext), 1);
     runUntilClosed();
     EXPECT_EQ(endings, (std::vector<int>{1, 11}));
+}
+
+// A chained movie whose file cannot play answers its own callback with 0, which may chain again.
+TEST_F(MoviePlayerTest, AChainedMovieThatCannotPlayAnswersItsCallback)
+{
+    testsupport::writeWholeFile(dir.file("QOStandinLogoTreatment.dat"), "not a movie");
+    const struct {
+        MovieEndCallback first;
+        std::vector<int> endings;
+    } cases[] = {
+        {chainNext, {1, 10}},
+        {chainNextThenThird, {1, 10, 1}},
+    };
+    for (const auto& c : cases) {
+        endings.clear();
+        ASSERT_EQ(playMovie(0, c.first), 1);
+        runUntilClosed();
+        EXPECT_EQ(endings, c.endings);
+        EXPECT_FALSE(moviePlayerExists());
+    }
 }
 
 // The two entry points without a callback: movie 0 only for a non-null argument, movie 1 only on
