@@ -21,7 +21,7 @@
 #include "world/Item.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace cameraworldcontract {
 
 constexpr float Middle = contract::StartedGame::Middle;
 constexpr int Cells = contract::StartedGame::Cells;
@@ -207,6 +207,6 @@ const contract::Promise<CameraSubject> promises[] = {
     {"TheInputModeReachesTheTopGump", theInputModeReachesTheTopGump},
 };
 
-} // namespace
-
 CONTRACT_CASES(CameraWorldContract, CameraSubject, promises, makeCamera);
+
+} // namespace cameraworldcontract

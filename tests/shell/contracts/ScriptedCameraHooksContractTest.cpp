@@ -19,7 +19,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace scriptedcamerahookscontract {
 
 struct HooksSubject {
     virtual ~HooksSubject() = default;
@@ -143,6 +143,6 @@ const contract::Promise<HooksSubject> promises[] = {
     {"TheEyeEffectEndsWithItsCamera", theEyeEffectEndsWithItsCamera},
 };
 
-} // namespace
-
 CONTRACT_CASES(ScriptedCameraHooksContract, HooksSubject, promises, makeHooks);
+
+} // namespace scriptedcamerahookscontract
