@@ -1,8 +1,9 @@
 #pragma once
 // A started game object for the contracts' game side: initialised and its world started in the
-// middle of a start-sized map 0 (16 x 16 fast-area cells) over a type table of self-based types, with a fast area bound to that map (so
-// that its items can be made and reached) and the game view's interface. No avatar, no sample
-// data. The game's usecode world is installed while it lives.
+// middle of a start-sized map 0 (16 x 16 fast-area cells) over a type table of self-based types,
+// with a key map, a fast area bound to that map (so that its items can be made and reached) and
+// the game view's interface. The game's usecode world is installed while it lives. No avatar, no
+// sample data.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "scene/CameraWorld.h"
 #include "shell/GameApp.h"
 #include "shell/GameUsecodeWorld.h"
+#include "shell/KeymapManager.h"
 #include "tests/shell/GameObjectRig.h"
 #include "tests/support/TypeFileWriter.h"
 #include "usecode/UsecodeWorld.h"
@@ -73,6 +75,8 @@ private:
         testsupport::TempDir folder;
         bool loaded = false;
     } types_;
+    // The game's key map, made by its set-up before the game object.
+    KeymapManager keys_;
 
 public:
     testsupport::GameObjectRig rig{testsupport::GameObjectRig::LargeFirstMap};
