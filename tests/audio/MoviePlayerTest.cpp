@@ -1,7 +1,7 @@
 #include "audio/movie/MoviePlayer.h"
 #include "Gumps/GumpEvent.h"
 #include "core/FileProblems.h"
-#include "platform/movie/MovieWriter.h"
+#include "tests/support/PlainMovie.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,12 @@ void chainNextThenThird(int played)
     playMovie(1, chainThird);
 }
 
+// Frame n's grey.
+std::uint32_t shade(int n)
+{
+    return 0x101010u * static_cast<std::uint32_t>(n);
+}
+
 std::vector<std::pair<int, int>> presented;
 void present(const std::uint32_t*, int width, int height, int, int top) { presented.emplace_back(width * 1000 + height, top); }
 
@@ -43,15 +49,9 @@ protected:
         moviePath = dir.path();
         movieHost = MovieHost{};
         movieHost.presentFrame = present;
-        movie::MovieSpec spec;
-        spec.width = 64;
-        spec.height = 48;
-        spec.frameCount = 5;
-        spec.frame = [](int n, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), 0x101010u * n); };
         std::string error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("Column.dat"), spec, &error)) << error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("QOStandinLogoTreatment.dat"), spec, &error)) << error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("Intro.dat"), spec, &error)) << error;
+        for (const char* name : {"Column.dat", "QOStandinLogoTreatment.dat", "Intro.dat"})
+            ASSERT_TRUE(testsupport::writePlainMovie(dir.file(name), 64, 48, 5, shade, &error)) << error;
     }
     void TearDown() override
     {

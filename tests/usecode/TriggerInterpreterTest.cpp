@@ -8,7 +8,6 @@
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
-#include "platform/movie/MovieWriter.h"
 #include "platform/win/FileSystem.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
@@ -17,6 +16,7 @@
 #include "scene/WorldView.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
+#include "tests/support/PlainMovie.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/MapChanger.h"
 #include "usecode/ScriptedCameraHooks.h"
@@ -483,14 +483,11 @@ TEST_F(TriggerInterpreterTest, MovieThatCannotPlayRunsTriggerThreeAndTheScriptGo
 TEST_F(TriggerInterpreterTest, AMovieStartedOverAnotherReportsEachEndToItsOwnItem)
 {
     testsupport::TempDir movies;
-    movie::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 24;
-    spec.frameCount = 3;
-    spec.frame = [](int n, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), 0x202020u * n); };
     std::string error;
     for (int movie : {0, 2})
-        ASSERT_TRUE(movie::writeMovie(movies.file(movieTable[movie]), spec, &error)) << error;
+        ASSERT_TRUE(testsupport::writePlainMovie(movies.file(movieTable[movie]), 32, 24, 3,
+                                                 [](int n) { return 0x202020u * static_cast<std::uint32_t>(n); }, &error))
+            << error;
     const std::string savedPath = moviePath;
     moviePath = movies.path();
     movieHost = MovieHost{};

@@ -13,13 +13,13 @@
 
 #include "audio/movie/MoviePlayer.h"
 #include "audio/movie/MovieScreen.h"
-#include "platform/movie/MovieWriter.h"
 #include "platform/win/MessageQueue.h"
 #include "shell/GameApp.h"
 #include "shell/GameMovieHost.h"
 #include "shell/PointerState.h"
 #include "tests/shell/contracts/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
+#include "tests/support/PlainMovie.h"
 #include "tests/support/TempDir.h"
 
 namespace moviehostcontract {
@@ -45,13 +45,9 @@ struct MovieSubject {
         endings.clear();
         savedPath_ = moviePath;
         moviePath = movies.path();
-        movie::MovieSpec spec;
-        spec.width = 64;
-        spec.height = 32;
-        spec.frameCount = 6;
-        spec.frame = [](int, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), Blue); };
         std::string error;
-        written = movie::writeMovie(movies.file(movieTable[IntroMovie]), spec, &error);
+        written = testsupport::writePlainMovie(movies.file(movieTable[IntroMovie]), 64, 32, 6, [](int) { return Blue; },
+                                               &error);
         EXPECT_TRUE(written) << error;
     }
     virtual ~MovieSubject()
