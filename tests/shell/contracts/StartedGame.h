@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/GameState.h"
 #include "scene/CameraController.h"
 #include "scene/CameraWorld.h"
 #include "shell/GameApp.h"
@@ -34,6 +35,8 @@ public:
     {
         if (!types_.loaded)
             return;
+        // A process starts with no quit asked for (an earlier in-process run may have left one).
+        quitRequested = false;
         // The game's set-up installs the usecode world before the game object exists.
         previousUsecode_ = usecodeWorld();
         setUsecodeWorld(&GameUsecodeWorld::instance());
