@@ -61,16 +61,7 @@ protected:
     }
 
     // Delivers the window's movie messages until no player is left (hang guard only).
-    static void runUntilClosed()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (currentMoviePlayer() && std::chrono::steady_clock::now() < deadline) {
-            pumpMovie();
-            movieMessageHook(nullptr, MovieFrameMessage, 0, 0);
-            movieMessageHook(nullptr, MovieEventMessage, 0, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    static void runUntilClosed() { testsupport::playMoviesToTheirEnd(); }
 
     testsupport::TempDir dir;
 };

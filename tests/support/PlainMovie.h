@@ -3,10 +3,13 @@
 // looks for it.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/movie/MoviePlayer.h"
 #include "platform/movie/MovieWriter.h"
 
 namespace testsupport {
@@ -23,6 +26,18 @@ inline bool writePlainMovie(const std::string& path, int width, int height, int 
         std::fill(pixels.begin(), pixels.end(), colour(n));
     };
     return movie::writeMovie(path, spec, error);
+}
+
+// Delivers the window's movie messages until no player is left (hang guard only).
+inline void playMoviesToTheirEnd()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (currentMoviePlayer() && std::chrono::steady_clock::now() < deadline) {
+        pumpMovie();
+        movieMessageHook(nullptr, MovieFrameMessage, 0, 0);
+        movieMessageHook(nullptr, MovieEventMessage, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace testsupport

@@ -510,13 +510,7 @@ TEST_F(TriggerInterpreterTest, AMovieStartedOverAnotherReportsEachEndToItsOwnIte
     EXPECT_TRUE(system->moviePlaying);
     EXPECT_TRUE(system->soundPaused());
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (currentMoviePlayer() && std::chrono::steady_clock::now() < deadline) {
-        pumpMovie();
-        movieMessageHook(nullptr, MovieFrameMessage, 0, 0);
-        movieMessageHook(nullptr, MovieEventMessage, 0, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testsupport::playMoviesToTheirEnd();
     EXPECT_EQ(GlobalFlags::get(16), 1) << "the second movie's item hears its end";
     EXPECT_EQ(GlobalFlags::get(17), 0);
     EXPECT_FALSE(system->moviePlaying);
