@@ -165,6 +165,12 @@ void CameraController::beginScriptedControl(ScriptedCameraControl* controller, s
         world_->setTopGumpInputMode(0x30002);
 }
 
+void CameraController::releaseFollowedItem()
+{
+    if (world_)
+        world_->releaseFollowedItem();
+}
+
 void CameraController::endScriptedControl()
 {
     const bool wasScripted = scripted != 0;

@@ -159,7 +159,8 @@ public:
     void releaseTargetMesh();
     // Releases the reticle and builds it again from its appearance.
     void loadTargetMesh();
-    void releaseFollowedItem() {}
+    // Drops the item followed for the player (the world keeps it).
+    void releaseFollowedItem();
     // While it follows a target through the fast area's reference; it follows the avatar through
     // the game object instead.
     bool followsTarget() const { return false; }

@@ -60,8 +60,11 @@ public:
     // The item an element shows, usable (the type handles use) and movable (weight byte not 255).
     virtual bool isUsable(const Item* item) const = 0;
     virtual bool isMovable(const Item* item) const = 0;
-    // The fast area follows the view (after clip distance changes and target moves).
+    // The fast area is refreshed around the view at once, whether or not the view moved: after a
+    // change of the far clip distance it holds the cells within the new distance and no others.
     virtual void updateFastArea() = 0;
+    // The item the camera follows for the player (the target a pick chose) is dropped.
+    virtual void releaseFollowedItem() = 0;
     // The enclosed spaces the view sees.
     virtual void updateSpacesForViewer(WorldView& view) = 0;
     // While the avatar drives a vehicle, its boarded clipping and camera distances go on the view.

@@ -49,7 +49,8 @@ public:
 
     // Clock units still to add to the world clock (540,000 an hour).
     void setClockShift(float units) { clockShift = units; }
-    // Confines the system cursor to the view's 640 x 480 area of the window, in screen coordinates.
+    // Confines the system cursor to the world view's viewport in the window (640 x 480 without a
+    // view), in screen coordinates.
     void clipPointer();
     // The spells the avatar starts a new game with: 1 to 4 and 38, circle 0.
     static void teachStartingSpells();

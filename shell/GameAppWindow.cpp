@@ -23,10 +23,17 @@ void GameApp::clipPointer()
     const win::HWND window = getWindow();
     if (!window)
         return;
+    // The world view's viewport (the screen it opened) when it has one, else 640 x 480.
+    int width = 640;
+    int height = 480;
+    if (worldView && worldView->screenWidth() > 0 && worldView->screenHeight() > 0) {
+        width = worldView->screenWidth();
+        height = worldView->screenHeight();
+    }
     win::RECT rect;
     win::getWindowRect(window, &rect);
-    rect.right = rect.left + 640;
-    rect.bottom = rect.top + 480;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
     win::clipCursor(&rect);
 }
 

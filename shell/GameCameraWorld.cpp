@@ -30,6 +30,8 @@
 #include "scene/WaterSurface.h"
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "shell/GameWater.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
@@ -131,7 +133,8 @@ Vector3 GameCameraWorld::wrap(const Vector3& point) const
 
 Vector3 GameCameraWorld::wrapDelta(const Vector3& a, const Vector3& b) const
 {
-    return game_.currentMap ? game_.currentMap->wrapDelta(a, b) : b - a;
+    // The map's difference runs from its second point to its first.
+    return game_.currentMap ? game_.currentMap->wrapDelta(b, a) : b - a;
 }
 
 bool GameCameraWorld::mapExtent(float& width, float& height) const
@@ -173,8 +176,15 @@ bool GameCameraWorld::isMovable(const Item* item) const
 
 void GameCameraWorld::updateFastArea()
 {
+    // Forced: a far clip change moves neither the view's target nor its angles.
     if (fastArea && game_.worldView)
-        fastArea->update(game_.worldView, game_.currentMap, false, true);
+        fastArea->update(game_.worldView, game_.currentMap, true, true);
+}
+
+void GameCameraWorld::releaseFollowedItem()
+{
+    GameViewGump* view = gameViewGump();
+    (view ? view->world() : gameViewWorld()).followItem(nullptr);
 }
 
 void GameCameraWorld::updateSpacesForViewer(WorldView& view)

@@ -25,6 +25,8 @@ public:
     bool isUsable(const Item* item) const override;
     bool isMovable(const Item* item) const override;
     void updateFastArea() override;
+    // The game view's followed item.
+    void releaseFollowedItem() override;
     // The enclosed-space system works out the spaces and portals the view sees.
     void updateSpacesForViewer(WorldView& view) override;
     void applyVehicleView(WorldView& view) override;

@@ -8,6 +8,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/GameState.h"
+#include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "motion/supports/VehicleHooks.h"
 #include "npc/CombatSystem.h"
@@ -81,12 +82,13 @@ void installScriptedCameraHooks()
     hooks.refreshFastArea = gamescriptedcamera::updateFastArea;
     hooks.updateFastArea = gamescriptedcamera::updateFastArea;
     hooks.realFrameMs = [] { return cappedFrameStep; };
-    // The eye effect; the factory gives no emitter (and so no item) yet.
+    // The eye effect's item: the camera destroys it as it ends, which ends the effect.
     hooks.createEyeEffect = [](const Vector3& at) -> Item* {
         float defaults[12];
         std::fill(defaults, defaults + 12, -1.0f);
-        createWorldEffectAtPoint(gamescriptedcamera::EyeEffect, gamescriptedcamera::EyeEffectVariant, at, defaults);
-        return nullptr;
+        PoofEmitter* effect = createWorldEffectAtPoint(gamescriptedcamera::EyeEffect,
+                                                       gamescriptedcamera::EyeEffectVariant, at, defaults);
+        return effect ? effect->item.get() : nullptr;
     };
     // Poison waits while a scripted camera holds the view.
     CombatSystem::cameraOverride = [] { return gameApp && gameApp->camera && gameApp->camera->isOverrideActive(); };

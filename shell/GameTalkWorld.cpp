@@ -132,7 +132,7 @@ void installGameTalkWorld()
         if (gameApp && gameApp->worldView)
             gameApp->worldView->setCameraMode(mode);
     };
-    w.lookAtItem = [](Item* looker, Item* target) { lookAtItem(looker, target, 0); };
+    w.lookAtItem = [](Item* looker, Item* target) { lookAtItem(looker, target, LookUntilStopped); };
     w.endLookAt = stopHeadTurn;
     w.setPlayerControl = [](int enabled) {
         GameViewGump* view = gameViewGump();

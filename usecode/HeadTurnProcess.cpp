@@ -46,7 +46,8 @@ void HeadTurnProcess::run()
     UsecodeWorld* world = usecodeWorld();
     elapsed_ += world ? world->frameStep() : 0;
     Item* looker = looker_.get();
-    if (!world || !Item::isLive(looker) || !world->isShown(looker) || elapsed_ >= duration_) {
+    const bool timeUp = duration_ != untilEnded && elapsed_ >= duration_;
+    if (!world || !Item::isLive(looker) || !world->isShown(looker) || timeUp) {
         fail();
         return;
     }

@@ -13,6 +13,9 @@ public:
     static constexpr std::uint32_t layerVersion = 1;
 
     HeadTurnProcess();
+    // A duration the process never reaches: it runs until it is ended.
+    static constexpr std::uint32_t untilEnded = 0xFFFFFFFFu;
+
     // target may be null: the head keeps looking where it was aimed.
     HeadTurnProcess(Item* looker, Item* target, std::uint32_t durationMs);
 

@@ -127,6 +127,8 @@ void stopHeadTurn(Item* item)
         process->fail();
 }
 
+static_assert(static_cast<std::uint32_t>(LookUntilStopped) == HeadTurnProcess::untilEnded);
+
 void lookAtItem(Item* looker, Item* target, int durationMs)
 {
     if (headLookAt(looker, headturn::aimPointOf(target)))

@@ -32,7 +32,9 @@ void setHeadTurnRate(Item* item, float rate);
 bool hasHeadLimiter(Item* item);
 // Ends the shown item's HeadTurnProcess, if it has one.
 void stopHeadTurn(Item* item);
-// The looker keeps looking at the target for duration ms of game time.
+// A look's duration that has no end of its own: the look lasts until stopHeadTurn.
+constexpr int LookUntilStopped = -1;
+// The looker keeps looking at the target for duration ms of game time (or LookUntilStopped).
 void lookAtItem(Item* looker, Item* target, int durationMs);
 // The looker looks at the point for duration ms.
 void lookAtPoint(Item* looker, int durationMs, const Vector3& point);

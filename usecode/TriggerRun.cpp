@@ -415,14 +415,12 @@ void TriggerRun::playMovie(int number)
 {
     if (!world_.moviesEnabled())
         return;
-    system_.moviePlaying = true;
     if (!system_.soundPausedByMovie) {
         world_.setSoundPaused(true);
         system_.soundPausedByMovie = true;
     }
     world_.stopAvatar();
-    system_.movieItem = system_.registers().triggerItem;
-    ::playMovie(number, TriggerSystem::movieFinished);
+    system_.startMovie(number, system_.registers().triggerItem);
 }
 
 std::vector<ItemHandle> TriggerRun::selectTargets(const TriggerCommand& c)

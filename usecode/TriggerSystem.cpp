@@ -1,5 +1,8 @@
 #include "usecode/TriggerSystem.h"
 
+#include <utility>
+
+#include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
 #include "core/FileProblems.h"
 #include "core/FlexFile.h"
@@ -133,28 +136,70 @@ void TriggerSystem::popContext()
     pool_.push_back(std::move(context));
 }
 
+void TriggerSystem::startMovie(int number, const ItemHandle& item)
+{
+    // While the player is asked, one answer may come: the displaced script movie's (the new one
+    // then plays), or this movie's own when it cannot play (a script movie playing goes on).
+    const bool wasPlaying = moviePlaying;
+    const ItemHandle displaced = wasPlaying ? movieItem : ItemHandle();
+    movieItem = item;
+    moviePlaying = true;
+    startingMovie_ = true;
+    startAnswer_ = -1;
+    const int started = ::playMovie(number, movieFinished);
+    startingMovie_ = false;
+    const int answer = std::exchange(startAnswer_, -1);
+    if (answer < 0)
+        return;
+    if (started) {
+        reportMovieEnd(displaced, answer);
+        return;
+    }
+    const ItemHandle own = movieItem;
+    movieItem = displaced;
+    moviePlaying = wasPlaying;
+    reportMovieEnd(own, answer);
+    resumeSoundAfterMovies();
+}
+
 void TriggerSystem::movieFinished(int played)
 {
     TriggerSystem* system = triggerSystem;
     if (!system)
         return;
+    if (system->startingMovie_) {
+        system->startAnswer_ = played;
+        return;
+    }
     system->moviePlaying = false;
-    if (Item* item = system->movieItem.get()) {
-        system->movieItem.release();
-        // A movie that cannot play reports at once, inside the script that started it: that
-        // script's state is kept aside meanwhile.
-        const bool nested = system->currentRun() != nullptr;
-        if (nested)
-            system->pushContext();
-        system->triggerItem(item, played ? 2 : 3, 0);
-        if (nested)
-            system->popContext();
-    }
-    if (!system->moviePlaying && system->soundPausedByMovie) {
-        if (UsecodeWorld* world = usecodeWorld())
-            world->setSoundPaused(false);
-        system->soundPausedByMovie = false;
-    }
+    const ItemHandle item = system->movieItem;
+    system->movieItem.release();
+    system->reportMovieEnd(item, played);
+    system->resumeSoundAfterMovies();
+}
+
+void TriggerSystem::reportMovieEnd(const ItemHandle& handle, int played)
+{
+    Item* item = handle.get();
+    if (!item)
+        return;
+    // A movie that cannot play, or one displaced, reports inside the script that started the new
+    // one: that script's state is kept aside meanwhile.
+    const bool nested = currentRun() != nullptr;
+    if (nested)
+        pushContext();
+    triggerItem(item, played ? 2 : 3, 0);
+    if (nested)
+        popContext();
+}
+
+void TriggerSystem::resumeSoundAfterMovies()
+{
+    if (moviePlaying || !soundPausedByMovie)
+        return;
+    if (UsecodeWorld* world = usecodeWorld())
+        world->setSoundPaused(false);
+    soundPausedByMovie = false;
 }
 
 void TriggerSystem::suspendSpecialEffect()

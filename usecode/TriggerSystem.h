@@ -77,6 +77,9 @@ public:
     void popContext();
     int nesting() const { return static_cast<int>(pushed_.size()); }
 
+    // Plays the movie a script asks for; its end runs trigger 2 (played) or 3 (not played) of the
+    // item. A script movie it displaces reports to its own item, at once.
+    void startMovie(int number, const ItemHandle& item);
     // The movie player's callback for a movie a script started.
     static void movieFinished(int played);
 
@@ -103,6 +106,12 @@ public:
     bool specialEffectSuspended() const { return specialEffectSuspended_; }
 
 private:
+    // Trigger 2 (played) or 3 of the item, when it still exists; inside a running script the
+    // script's state is kept aside meanwhile.
+    void reportMovieEnd(const ItemHandle& item, int played);
+    // The sound paused for script movies goes on once none plays.
+    void resumeSoundAfterMovies();
+
     struct Context {
         TriggerScript script;
         Registers registers;
@@ -120,6 +129,9 @@ private:
     int commandsLeft_ = commandBudget;
     bool specialEffectRunning_ = false;
     bool specialEffectSuspended_ = false;
+    // While startMovie asks the player: the end answered meanwhile (-1 none).
+    bool startingMovie_ = false;
+    int startAnswer_ = -1;
     std::bitset<SkillReport + 1> reported_;
 };
 

@@ -254,12 +254,16 @@ void MoviePlayer::abort()
 
 void MoviePlayer::finish()
 {
-    if (callback_) {
+    int played = aborted_ ? 0 : 1;
+    // A callback may chain the next movie; one that cannot play leaves its own callback to answer
+    // (with 0), which may chain again.
+    while (callback_ && !chained_) {
         readyForAnother_ = true;
         MovieEndCallback callback = callback_;
         callback_ = nullptr;
-        callback(aborted_ ? 0 : 1);
+        callback(played);
         readyForAnother_ = false;
+        played = 0;
     }
     if (chained_) {
         chained_ = false;

@@ -104,6 +104,8 @@ public:
 private:
     SteerableVehicle();
     bool driverIsAvatar() const;
+    // The view values of a record that does not hold them, from the boarded view.
+    void takeSavedViewFromTheBoardedView();
     Item* item() const { return platform_.get(); }
     void startTurn();
     void startTransition(std::int32_t mode, const Item& goal, bool checksGround, std::int32_t delay);

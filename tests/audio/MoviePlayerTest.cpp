@@ -1,7 +1,7 @@
 #include "audio/movie/MoviePlayer.h"
 #include "Gumps/GumpEvent.h"
 #include "core/FileProblems.h"
-#include "platform/movie/MovieWriter.h"
+#include "tests/support/PlainMovie.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,22 @@ void chainNext(int played)
     endings.push_back(played);
     playMovie(1, recordSecondEnd);
 }
+void chainThird(int played)
+{
+    endings.push_back(10 + played);
+    playMovie(2, recordEnd);
+}
+void chainNextThenThird(int played)
+{
+    endings.push_back(played);
+    playMovie(1, chainThird);
+}
+
+// Frame n's grey.
+std::uint32_t shade(int n)
+{
+    return 0x101010u * static_cast<std::uint32_t>(n);
+}
 
 std::vector<std::pair<int, int>> presented;
 void present(const std::uint32_t*, int width, int height, int, int top) { presented.emplace_back(width * 1000 + height, top); }
@@ -33,15 +49,9 @@ protected:
         moviePath = dir.path();
         movieHost = MovieHost{};
         movieHost.presentFrame = present;
-        movie::MovieSpec spec;
-        spec.width = 64;
-        spec.height = 48;
-        spec.frameCount = 5;
-        spec.frame = [](int n, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), 0x101010u * n); };
         std::string error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("Column.dat"), spec, &error)) << error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("QOStandinLogoTreatment.dat"), spec, &error)) << error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("Intro.dat"), spec, &error)) << error;
+        for (const char* name : {"Column.dat", "QOStandinLogoTreatment.dat", "Intro.dat"})
+            ASSERT_TRUE(testsupport::writePlainMovie(dir.file(name), 64, 48, 5, shade, &error)) << error;
     }
     void TearDown() override
     {
@@ -51,16 +61,7 @@ protected:
     }
 
     // Delivers the window's movie messages until no player is left (hang guard only).
-    static void runUntilClosed()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (currentMoviePlayer() && std::chrono::steady_clock::now() < deadline) {
-            pumpMovie();
-            movieMessageHook(nullptr, MovieFrameMessage, 0, 0);
-            movieMessageHook(nullptr, MovieEventMessage, 0, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    static void runUntilClosed() { testsupport::playMoviesToTheirEnd(); }
 
     testsupport::TempDir dir;
 };
@@ -118,6 +119,26 @@ TEST_F(MoviePlayerTest, ACallbackChainsTheNextMovieInTheSamePlayer)
     ASSERT_EQ(playMovie(0, chainNext), 1);
     runUntilClosed();
     EXPECT_EQ(endings, (std::vector<int>{1, 11}));
+}
+
+// A chained movie whose file cannot play answers its own callback with 0, which may chain again.
+TEST_F(MoviePlayerTest, AChainedMovieThatCannotPlayAnswersItsCallback)
+{
+    testsupport::writeWholeFile(dir.file("QOStandinLogoTreatment.dat"), "not a movie");
+    const struct {
+        MovieEndCallback first;
+        std::vector<int> endings;
+    } cases[] = {
+        {chainNext, {1, 10}},
+        {chainNextThenThird, {1, 10, 1}},
+    };
+    for (const auto& c : cases) {
+        endings.clear();
+        ASSERT_EQ(playMovie(0, c.first), 1);
+        runUntilClosed();
+        EXPECT_EQ(endings, c.endings);
+        EXPECT_FALSE(moviePlayerExists());
+    }
 }
 
 // The two entry points without a callback: movie 0 only for a non-null argument, movie 1 only on

@@ -5,9 +5,9 @@
 #include "audio/movie/MovieScreen.h"
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
-#include "platform/movie/MovieWriter.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "tests/support/PlainMovie.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +69,9 @@ protected:
             shownAboveBand.push_back(screen->shownPixel(320, 40));
         };
         // The intro's frames are blue, a 640 x 320 band at y 80.
-        movie::MovieSpec spec;
-        spec.width = 64;
-        spec.height = 32;
-        spec.frameCount = 6;
-        spec.frame = [](int, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), Blue); };
         std::string error;
-        ASSERT_TRUE(movie::writeMovie(dir.file("Intro.dat"), spec, &error)) << error;
+        ASSERT_TRUE(testsupport::writePlainMovie(dir.file("Intro.dat"), 64, 32, 6, [](int) { return Blue; }, &error))
+            << error;
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "effects/PoofSpellSounds.h"
 #include "magic/spells/SpellFlameThrower.h"
 #include "npc/NPCRecord.h"
+#include "tests/support/SpellAimStandIn.h"
 #include "world/Item.h"
 
 #include <algorithm>
@@ -16,67 +17,21 @@
 
 namespace {
 
-// The camera controller's scripted control as the game view drives it.
-struct FakeCamera {
-    bool scripted = false;
-    int controllerPid = -1;
-    std::vector<std::string> begins;
-    int ends = 0;
-    ItemHandle selection;
-};
-FakeCamera cam;
-
-void resumeController()
-{
-    if (Process* process = getProcess(cam.controllerPid))
-        process->resume();
-}
-
 class FlameThrowerTest : public SpellClassWorld {
 public:
     FlameThrowerTest()
     {
-        cam = FakeCamera();
-        SpellFlameThrower::Camera bound;
-        bound.isScripted = [] { return cam.scripted; };
-        bound.begin = [](Process* controller, std::int32_t mode, std::int32_t argument) {
-            cam.scripted = true;
-            cam.selection.release();
-            cam.controllerPid = controller->getPid();
-            cam.begins.push_back(std::to_string(mode) + " " + std::to_string(argument));
-            controller->suspend();
-        };
-        bound.end = [] {
-            cam.scripted = false;
-            cam.controllerPid = -1;
-            ++cam.ends;
-        };
-        bound.selection = [] { return cam.selection.get(); };
-        SpellFlameThrower::setCamera(bound);
         npcTable[0].hitPoints = npcTable[0].maxHitPoints = 40;
     }
-    ~FlameThrowerTest() override
-    {
-        killAllProcesses();
-        cam.selection.release();
-        SpellFlameThrower::setCamera({});
-    }
+    ~FlameThrowerTest() override { killAllProcesses(); }
 
     // The view's pick: the item becomes the selection, the spell resumes, the control ends.
-    void pick(Item* item)
-    {
-        cam.selection = item;
-        resumeController();
-        cam.scripted = false;
-        cam.controllerPid = -1;
-    }
-    void cancel()
-    {
-        resumeController();
-        cam.controllerPid = -1;
-        cam.selection.release();
-        cam.scripted = false;
-    }
+    void pick(Item* item) { cam.pick(item); }
+    void cancel() { cam.cancel(); }
+
+    // The camera controller's scripted control as the game view drives it.
+    testsupport::SpellAimStandIn cam;
+
     void frames(int count, std::uint32_t ms)
     {
         world.step = ms;
@@ -206,7 +161,7 @@ TEST_F(FlameThrowerTest, TheSpellEndsWithItsCompanionOnEachWayOut)
         EXPECT_EQ(bursts(), 0);
         EXPECT_EQ(callbacks.size(), 1u);
         npcTable[0].hitPoints = 40;
-        cam = FakeCamera();
+        cam.reset();
     }
 }
 

@@ -64,6 +64,7 @@
 #include "shell/WorldClock.h"
 #include "ui/JournalBook.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
+#include "tests/shell/GameObjectRig.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/ListenerReverb.h"
 #include "tests/support/NullSoundWorld.h"
@@ -89,45 +90,10 @@ public:
 // A game object initialised on map 0 of a fresh map table, in a temporary data folder.
 class GameAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(folder_.file("static"));
-        std::filesystem::create_directories(folder_.file("RUNTIME"));
-        dataFolder = folder_.path();
-        runtimeFolder = "RUNTIME";
-        TypeDimensionCache::reset();
-        initProcessTable();
-        initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
-        for (int map = 0; map < 3; ++map)
-            ASSERT_TRUE(StartupData::writeTerrain(folder_.file("static/terrain." + std::to_string(map)), map));
-        maps_ = new GameMapTable(GameMapContext{folder_.path(), &gameMode, false});
-        // The game's set-up installs these before any game object exists.
-        previousPoof_ = PoofWorld::install(&GamePoofWorld::instance());
-        previousWeather_ = WeatherWorld::install(&GameWeatherWorld::instance());
-        app_ = new GameApp;
-    }
-
-    void TearDown() override
-    {
-        app_->destroy();
-        delete app_;
-        delete maps_;
-        shutdownFramework();
-        killAllProcesses();
-        initProcessTable();
-        PoofWorld::install(previousPoof_);
-        WeatherWorld::install(previousWeather_);
-        gameSettings.gameScreenWidth.value = 640;
-        gameSettings.gameScreenHeight.value = 480;
-        gameSettings.farClippingPlaneDistance.value = 5000;
-        gameSettings.middleClippingPlaneDistance.value = 3500;
-    }
-
-    testsupport::TempDir folder_;
-    GameMapTable* maps_ = nullptr;
-    GameApp* app_ = nullptr;
-    PoofWorld* previousPoof_ = nullptr;
-    WeatherWorld* previousWeather_ = nullptr;
+    testsupport::GameObjectRig rig_;
+    testsupport::TempDir& folder_ = rig_.folder;
+    GameMapTable*& maps_ = rig_.maps;
+    GameApp*& app_ = rig_.app;
 };
 
 TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
@@ -160,6 +126,41 @@ TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
     EXPECT_EQ(gameApp, app_);
 }
 
+// The pointer reaches the whole world view, whatever the screen size, and nothing outside it.
+TEST_F(GameAppTest, ThePointerIsHeldInsideTheWorldViewsScreen)
+{
+    const struct {
+        int width, height;
+    } cases[] = {{640, 480}, {1024, 768}, {800, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        gameSettings.gameScreenWidth.value = c.width;
+        gameSettings.gameScreenHeight.value = c.height;
+        rig_.remake();
+        ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+        ASSERT_EQ(app_->worldView->screenWidth(), c.width);
+        win::RECT window;
+        ASSERT_TRUE(win::getWindowRect(app_->getWindow(), &window));
+        win::RECT clip;
+        ASSERT_TRUE(win::getClipCursor(&clip));
+        EXPECT_EQ(clip.left, window.left);
+        EXPECT_EQ(clip.top, window.top);
+        EXPECT_EQ(clip.right - clip.left, c.width);
+        EXPECT_EQ(clip.bottom - clip.top, c.height);
+        // The view's bottom-right corner (the edge that turns the view, the interface bar) is
+        // reached; a point beyond it is held on the edge.
+        win::setCursorPos(window.left + c.width - 1, window.top + c.height - 1);
+        win::POINT at;
+        ASSERT_TRUE(win::getCursorPos(&at));
+        EXPECT_EQ(at.x, window.left + c.width - 1);
+        EXPECT_EQ(at.y, window.top + c.height - 1);
+        win::setCursorPos(window.left + c.width + 50, window.top + c.height + 50);
+        ASSERT_TRUE(win::getCursorPos(&at));
+        EXPECT_LT(at.x, window.left + c.width);
+        EXPECT_LT(at.y, window.top + c.height);
+    }
+}
+
 // Settings the game cannot use as they stand: the value taken in place of each is logged.
 TEST_F(GameAppTest, SettingsOutOfRangeAreReplacedAndTheValueTakenLogged)
 {
@@ -169,9 +170,7 @@ TEST_F(GameAppTest, SettingsOutOfRangeAreReplacedAndTheValueTakenLogged)
     std::vector<std::string> log;
     const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
     // The game object takes its camera distance when it is made.
-    app_->destroy();
-    delete app_;
-    app_ = new GameApp;
+    rig_.remake();
     const bool started = app_->init(0, nullptr, 0.0f);
     setLogSink(previous);
     gameSettings.gameRasterizer.value = 3;

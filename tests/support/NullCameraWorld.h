@@ -24,6 +24,7 @@ public:
     bool isUsable(const Item*) const override { return false; }
     bool isMovable(const Item*) const override { return false; }
     void updateFastArea() override {}
+    void releaseFollowedItem() override {}
     void updateSpacesForViewer(WorldView&) override {}
     void applyVehicleView(WorldView&) override {}
     bool mousePosition(int&, int&) const override { return false; }

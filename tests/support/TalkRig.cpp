@@ -450,6 +450,9 @@ void TalkRig::reset()
     diarySignals = 0;
     diaryWritten = false;
     cameraRunning = false;
+    playerControl = 1;
+    hudMode = 7;
+    hudSlotsShown = 1;
     passes = 0;
 }
 
@@ -534,18 +537,18 @@ void TalkRig::install()
     w.setConversationListener = [](bool on) { rig->listenerAtCamera.push_back(on); };
     w.setPlayerControl = [](int on) {
         rig->controlSwitches.push_back(on);
-        return 1;
+        return std::exchange(rig->playerControl, on);
     };
     w.pointerMode = [] { return 0; };
     w.setPointerMode = [](int mode) { rig->pointerModes.push_back(mode); };
     w.hudExists = [] { return rig->hudPresent; };
     w.setHudMode = [](int mode) {
         rig->hudModes.push_back(mode);
-        return 7;
+        return std::exchange(rig->hudMode, mode);
     };
     w.setHudSlots = [](std::uint8_t shown) {
         rig->hudSlots.push_back(shown);
-        return std::uint8_t{1};
+        return std::exchange(rig->hudSlotsShown, shown);
     };
     w.ridesSupport = [](Item* item) { return item->type() == 0 && rig->avatarAboard; };
     // A talk's fight starts when its script sets it and again when the staging ends: one entry.

@@ -108,6 +108,11 @@ public:
     int blockedShots = 0;
     bool cameraRunning = false;
     bool hudPresent = true;
+    // The switches a talk sets, each answering the one before: the player's control, the bar's
+    // mode (7 at the start) and its slots.
+    int playerControl = 1;
+    int hudMode = 7;
+    std::uint8_t hudSlotsShown = 1;
     bool avatarAboard = false;   // the avatar rides a moving support
     bool speechSamples = false;
     bool enableAudio = true;

@@ -81,6 +81,62 @@ TEST_F(AvatarServicesGame, ASpellFindsTheChosenTargetAndTheBeltKeyPokesTheTopGum
     EXPECT_EQ(poked.target, top);
 }
 
+// A pick made before an aim (the last spell's target) is not the new aim's: the aim waits for a
+// pick of its own and casts at that one.
+TEST_F(AvatarServicesGame, AnAimedSpellWaitsForAPickOfItsOwn)
+{
+    enum { Start, Aiming, Chosen, Done } phase = Start;
+    Item* earlier = nullptr;
+    int aimFrames = 0;
+    Item* foundWhileAiming = nullptr;
+    bool castAtOnce = false;
+    Process* cast = nullptr;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!standing())
+                return true;
+            switch (phase) {
+            case Start:
+                if (!earlier) {
+                    earlier = createItemOfType(KeyType, gameApp->getAvatar()->getWorldPosition(), 0).get();
+                    gameViewWorld().followItem(earlier);
+                }
+                getNpcRecord(0)->learnSpell(StoneSpell);
+                getNpcRecord(0)->mana = getNpcRecord(0)->maxMana;
+                avatarCombatant()->beginSpellAim(StoneSpell, 0);
+                if (avatarCombatant()->spellId == StoneSpell)
+                    phase = Aiming;
+                return frame < 600;
+            case Aiming:
+                // The combat steps of these frames find no target and keep aiming.
+                foundWhileAiming = avatarCombatant()->findSpellTarget(StoneSpell);
+                if (!avatarCombatant()->isAimingSpell() && aimFrames > 0) {
+                    castAtOnce = true;
+                    return false;
+                }
+                if (++aimFrames < 30)
+                    return true;
+                gameViewWorld().targetChosen(earlier);
+                phase = Chosen;
+                return true;
+            case Chosen:
+                cast = avatarCombatant()->activeSpell();
+                if (!cast)
+                    return frame < 1200;
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        2000);
+    ASSERT_NE(earlier, nullptr) << "the player character never stood in the world";
+    ASSERT_GT(aimFrames, 0) << "the player character never took the spell";
+    EXPECT_FALSE(castAtOnce) << "the aim cast at the pick made before it";
+    EXPECT_EQ(foundWhileAiming, nullptr);
+    EXPECT_EQ(phase, Done) << "the aim did not cast at its own pick";
+}
+
 TEST_F(AvatarServicesGame, AnAttacksDispelEndsTheCastersOwnLastingSpell)
 {
     enum { Start, Casting, Done } phase = Start;

@@ -9,6 +9,7 @@
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
+#include "tests/support/ScriptedCameraStandIn.h"
 #include "tests/usecode/FakeUsecodeWorld.h"
 #include "usecode/ScriptedCameraHooks.h"
 
@@ -16,73 +17,18 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 
-// The game around the camera: a view, its controller and view state, and counters for what the
-// camera switches.
-struct Game {
-    static inline Game* current = nullptr;
-
+// The game around the camera (the tests' stand-in), whose frames last as long as the usecode
+// world's step, with the player's pose at (1000, 2000, 0).
+struct Game : testsupport::ScriptedCameraStandIn {
     Game()
     {
-        current = this;
-        view.setScreenSize(640, 480, 16);
-        view.setCameraMode(2);
-        camera.setViewState(&state);
-        ScriptedCameraHooks& h = ScriptedCameraHooks::get();
-        saved = h;
-        h = ScriptedCameraHooks();
-        h.camera = [] { return &current->camera; };
-        h.setViewScripted = [](bool on) { return current->state.setScripted(on); };
-        h.holdInput = [] {
-            const bool was = current->input;
-            current->input = false;
-            return was;
-        };
-        h.restoreInput = [](bool on) { current->input = on; };
-        h.avatarScriptHeld = [] { return current->avatarHeld; };
-        h.setHudMode = [](std::int32_t mode) {
-            const std::int32_t was = current->hudMode;
-            current->hudMode = mode;
-            return was;
-        };
-        h.setCutsceneListener = [](bool on) { current->listener = on; };
-        h.realFrameMs = [] { return current->world.step; };
-        CameraController::setScriptedCameraLoader(
-            [](WorldView* v, std::FILE* f) -> ScriptedCameraBase* { return ScriptedCamera::load(v, f); });
-        ViewState::pointerModeFlag = true;
+        ScriptedCameraHooks::get().realFrameMs = [] { return static_cast<Game*>(current)->world.step; };
         pose(Vector3(1000, 2000, 0), 0.5f, -0.5f, 400);
     }
-    ~Game()
-    {
-        camera.deleteScriptedCamera();
-        ScriptedCameraHooks::get() = saved;
-        CameraController::setScriptedCameraLoader(nullptr);
-        ViewState::pointerModeFlag = true;
-        current = nullptr;
-    }
-
-    void pose(const Vector3& target, float yaw, float pitch, int distance)
-    {
-        view.setCameraDistance(distance);
-        view.setYaw(yaw);
-        view.setPitch(pitch);
-        view.setCameraTarget(target);
-    }
-    // Frames of step milliseconds while the slot holds a camera, at most n.
-    void run(int n)
-    {
-        for (int i = 0; i < n && camera.scriptedCamera(); ++i)
-            camera.scriptedCamera()->update();
-    }
+    // The running camera goes while the usecode world it reads is still there.
+    ~Game() { camera.deleteScriptedCamera(); }
 
     FakeUsecodeWorld world;
-    WorldView view;
-    ViewState state;
-    CameraController camera{&view};
-    bool input = true;
-    bool avatarHeld = false;
-    bool listener = false;
-    std::int32_t hudMode = 0;
-    ScriptedCameraHooks saved;
 };
 
 TEST(ScriptedCameraTest, PlacesTheViewAtOnceAndGivesItBackAfterItsTime)

@@ -1,4 +1,5 @@
 #include "TriggerFixture.h"
+#include "audio/movie/MoviePlayer.h"
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
@@ -15,6 +16,7 @@
 #include "scene/WorldView.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
+#include "tests/support/PlainMovie.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/MapChanger.h"
 #include "usecode/ScriptedCameraHooks.h"
@@ -22,7 +24,10 @@
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <set>
 
 namespace {
@@ -470,6 +475,47 @@ TEST_F(TriggerInterpreterTest, MovieThatCannotPlayRunsTriggerThreeAndTheScriptGo
     EXPECT_EQ(GlobalFlags::get(2), 1);
     EXPECT_FALSE(system->moviePlaying);
     EXPECT_FALSE(system->soundPaused());
+}
+
+// A script's movie started while another script's plays: the movie it displaces reports that it
+// did not play (trigger 3) to its own item, the new one its end (trigger 2) to the item that
+// started it, and the sound stays paused until the last of them has ended.
+TEST_F(TriggerInterpreterTest, AMovieStartedOverAnotherReportsEachEndToItsOwnItem)
+{
+    testsupport::TempDir movies;
+    std::string error;
+    for (int movie : {0, 2})
+        ASSERT_TRUE(testsupport::writePlainMovie(movies.file(movieTable[movie]), 32, 24, 3,
+                                                 [](int n) { return 0x202020u * static_cast<std::uint32_t>(n); }, &error))
+            << error;
+    const std::string savedPath = moviePath;
+    moviePath = movies.path();
+    movieHost = MovieHost{};
+
+    // Items 1 and 2 start movies 0 and 2; their triggers 2 and 3 set flags 10 + 2 x item + trigger.
+    startSystem({{1, {cmd(55, 0, 0, 0)}}, {2, {cmd(55, 0, 0, 2)}}, {3, {setFlag(14, 1)}}, {4, {setFlag(15, 1)}},
+                 {5, {setFlag(16, 1)}}, {6, {setFlag(17, 1)}}});
+    Item* first = itemWithScript(itemType, 9, 0, 1);
+    world.setProperty(first, 59, 4 << 16 | 3);
+    Item* second = itemWithScript(itemType, 9, 0, 2);
+    world.setProperty(second, 59, 6 << 16 | 5);
+
+    system->triggerItem(first, 0, 0);
+    ASSERT_NE(currentMoviePlayer(), nullptr);
+    pumpMovie();
+    system->triggerItem(second, 0, 0);
+    EXPECT_EQ(GlobalFlags::get(15), 1) << "the displaced movie's item hears it did not play";
+    EXPECT_EQ(GlobalFlags::get(14), 0);
+    EXPECT_EQ(GlobalFlags::get(16) + GlobalFlags::get(17), 0) << "the second movie has not ended";
+    EXPECT_TRUE(system->moviePlaying);
+    EXPECT_TRUE(system->soundPaused());
+
+    testsupport::playMoviesToTheirEnd();
+    EXPECT_EQ(GlobalFlags::get(16), 1) << "the second movie's item hears its end";
+    EXPECT_EQ(GlobalFlags::get(17), 0);
+    EXPECT_FALSE(system->moviePlaying);
+    EXPECT_FALSE(system->soundPaused());
+    moviePath = savedPath;
 }
 
 TEST_F(TriggerInterpreterTest, MapChangeEndsTheScriptOnlyWhenItsMarkerExists)

@@ -191,6 +191,10 @@ std::shared_ptr<GlCore> GlCore::create()
     std::shared_ptr<GlCore> core(new GlCore);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    // The GL driver stays loaded for the process too: SDL unloads it with the last GL window,
+    // orphaning what the driver keeps for the thread (a leak at exit once every core is gone).
+    static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -4,6 +4,7 @@
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
 #include "tests/support/NullMovementBody.h"
+#include "motion/cameras/CameraEffectHooks.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/SteerableVehicle.h"
@@ -13,7 +14,9 @@
 #include "world/ItemHandle.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -253,6 +256,72 @@ TEST_F(SteerableVehicleTest, TheSaveRecordRoundTrips)
     std::rewind(file);
     EXPECT_FALSE(MovingSupport::loadAll());
     std::fclose(file);
+}
+
+// The view taken as the avatar boards comes back with the record, so that leaving after a load gives
+// back the view from before boarding. A record written before it was kept (those words 0) takes the
+// clip distances from the boarded ones the world view's own record brought back.
+TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
+{
+    static WorldView* gameView = nullptr;
+    WorldView own;
+    gameView = &own;
+    CameraEffectHooks& hooks = CameraEffectHooks::get();
+    const CameraEffectHooks savedHooks = hooks;
+    hooks.gameView = [] { return gameView; };
+    own.setFarClipDistance(5000.0f);
+    own.setMiddleClipDistance(3500.0f);
+    own.setCameraDistance(2000);
+    craft.get()->setFlags(craft.get()->flags() | SteerableVehicle::flagAvatarMayBoard);
+    driver = ItemHandle(box(0, 1460, 1460, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
+    ASSERT_TRUE(driver.get());
+    // Riding, the avatar takes the helm.
+    ASSERT_TRUE(MovingSupport::addRider(craft.get(), driver.get()));
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older record" : "a record with the view");
+        SteerableVehicle* boarded = dynamic_cast<SteerableVehicle*>(MovingSupport::all().front());
+        ASSERT_NE(boarded, nullptr);
+        boarded->boardOrLeave(driver.get(), true);
+        ASSERT_EQ(SteerableVehicle::boardedByAvatar(), boarded);
+        ASSERT_EQ(own.farClip(), 7500.0f);
+        ASSERT_EQ(own.middleClip(), 5250.0f);
+
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(MovingSupport::saveAll());
+        }
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(file)));
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        // The far and middle clip, camera distance and limits: five words before a spare one and
+        // the block's closing word.
+        if (older)
+            std::fill(bytes.end() - 28, bytes.end() - 8, 0);
+        std::rewind(file);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::rewind(file);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(MovingSupport::loadAll());
+        }
+        std::fclose(file);
+        SteerableVehicle* loaded = SteerableVehicle::boardedByAvatar();
+        ASSERT_NE(loaded, nullptr);
+        loaded->applyBoardedView(own);
+        EXPECT_EQ(own.farClip(), 7500.0f);
+        EXPECT_EQ(own.middleClip(), 5250.0f);
+        loaded->boardOrLeave(driver.get(), true);
+        EXPECT_EQ(SteerableVehicle::boardedByAvatar(), nullptr);
+        EXPECT_EQ(own.farClip(), 5000.0f);
+        EXPECT_EQ(own.middleClip(), 3500.0f);
+        // An older record cannot give back the camera distance from before boarding: the boarded
+        // one stands in (the controller's orbit takes over after the leaving glide).
+        EXPECT_EQ(own.getCameraDistance(), older ? 5875 : 2000);
+    }
+    hooks = savedHooks;
+    vehicle = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+// What the avatar control relies on of its AvatarControlWorld, run against the tests' stand-in and
+// the game's own over a started game object.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "npc/AvatarControlWorld.h"
+#include "scene/CameraController.h"
+#include "scene/ViewState.h"
+#include "shell/GameApp.h"
+#include "shell/GameAvatarControlWorld.h"
+#include "shell/GameTime.h"
+#include "shell/KeymapManager.h"
+#include "shell/WorldClock.h"
+#include "tests/shell/contracts/Contract.h"
+#include "tests/shell/contracts/StartedGame.h"
+#include "tests/support/NullAvatarControlWorld.h"
+#include "world/GameMap.h"
+
+namespace avatarcontrolworldcontract {
+
+struct ControlSubject {
+    virtual ~ControlSubject() = default;
+    AvatarControlWorld* world = nullptr;
+    // The running game; null for the stand-in.
+    contract::StartedGame* game = nullptr;
+};
+
+struct StandInControl : ControlSubject {
+    StandInControl() { world = &stand; }
+    NullAvatarControlWorld stand;
+};
+
+struct GameControl : ControlSubject {
+    GameControl()
+    {
+        if (!started.started())
+            return;
+        game = &started;
+        world = &GameAvatarControlWorld::instance();
+    }
+    contract::StartedGame started;
+};
+
+std::unique_ptr<ControlSubject> makeControl(contract::Side side)
+{
+    if (side == contract::Side::StandIn)
+        return std::make_unique<StandInControl>();
+    auto game = std::make_unique<GameControl>();
+    return game->game ? std::move(game) : nullptr;
+}
+
+void theCameraYawSetIsTheYawRead(ControlSubject& s)
+{
+    if (!s.game)
+        GTEST_SKIP() << "the stand-in has no camera";
+    const float before = s.world->cameraYaw();
+    s.world->setCameraYaw(1.25f);
+    EXPECT_EQ(s.world->cameraYaw(), 1.25f);
+    EXPECT_EQ(s.game->app->camera->yaw, 1.25f) << "the camera controller turns";
+    s.world->setCameraPitch(-0.5f);
+    EXPECT_EQ(s.game->app->camera->pitch, -0.5f);
+    s.world->setCameraYaw(before);
+}
+
+int commandRuns = 0;
+int runCommand(const void*)
+{
+    return ++commandRuns;
+}
+
+void aRegisteredCommandIsInTheKeyMap(ControlSubject& s)
+{
+    if (!s.game)
+        GTEST_SKIP() << "the stand-in has no key map";
+    s.world->registerCommand("contract_step", runCommand, 0);
+    const KeyCommand* command = keymapManager->findCommand("contract_step");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->handler, runCommand);
+    EXPECT_EQ(command->category, 0);
+    EXPECT_EQ(s.world->toggledKeys("contract_step"), 0) << "no key bound";
+}
+
+void theClockAndMapAreTheGames(ControlSubject& s)
+{
+    std::int32_t day = -1;
+    std::uint32_t time = 0;
+    if (!s.game) {
+        EXPECT_FALSE(s.world->worldTime(day, time)) << "no clock";
+        EXPECT_EQ(s.world->currentMap(), -1) << "no map";
+        return;
+    }
+    ASSERT_TRUE(s.world->worldTime(day, time));
+    EXPECT_EQ(day, worldClock->clock.day);
+    EXPECT_EQ(time, worldClock->clock.timeOfDay);
+    EXPECT_EQ(s.world->currentMap(), s.game->app->currentMap->number);
+}
+
+void theWorldPointerSwitches(ControlSubject& s)
+{
+    if (!s.game)
+        GTEST_SKIP() << "the stand-in has no world pointer";
+    s.world->setWorldPointer(false);
+    EXPECT_FALSE(ViewState::pointerModeFlag);
+    s.world->setWorldPointer(true);
+    EXPECT_TRUE(ViewState::pointerModeFlag);
+}
+
+// The game speed multiplies the frames' game time from the next frame on.
+void theGameSpeedMultipliesTheFrameTime(ControlSubject& s)
+{
+    if (!s.game)
+        GTEST_SKIP() << "the stand-in has no game time";
+    s.world->setGameSpeed(4);
+    s.game->app->tick(25);
+    EXPECT_EQ(frameStep, 100u);
+    s.world->setGameSpeed(1);
+    s.world->restartFrameTime(30);
+    EXPECT_EQ(frameStep, 30u);
+}
+
+const contract::Promise<ControlSubject> promises[] = {
+    {"TheCameraYawSetIsTheYawRead", theCameraYawSetIsTheYawRead},
+    {"ARegisteredCommandIsInTheKeyMap", aRegisteredCommandIsInTheKeyMap},
+    {"TheClockAndMapAreTheGames", theClockAndMapAreTheGames},
+    {"TheWorldPointerSwitches", theWorldPointerSwitches},
+    {"TheGameSpeedMultipliesTheFrameTime", theGameSpeedMultipliesTheFrameTime},
+};
+
+CONTRACT_CASES(AvatarControlWorldContract, ControlSubject, promises, makeControl);
+
+} // namespace avatarcontrolworldcontract
