@@ -319,6 +319,8 @@ TEST_F(MovementStep, ClimbsALedgeWithinTheClimbHeightOnly)
     } cases[] = {{100.0f, true}, {210.0f, true}, {211.0f, false}, {40.0f, false}};
     for (const Case& c : cases) {
         body.blocks = {{-1000, 20, 1000, 1000, c.ledge}};
+        // Each case's character stands at the origin again (the body keeps where the last one left it).
+        body.start = Vector3();
         doneFailures = 0;
         auto con = bind();
         runFrames(*con, 1);
