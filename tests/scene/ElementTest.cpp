@@ -252,6 +252,16 @@ TEST(ElementTest, LevelsAlphaAndScale)
     EXPECT_EQ(root->mesh(), nullptr); // one-level chains show nothing at level 1
 }
 
+// Gives the element a root box and a child box 5 above it; answers the child.
+ElementInstance* addRootAndChild(Element& e, std::vector<std::vector<std::uint8_t>>& keep)
+{
+    EXPECT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
+    ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
+    child->parentNameId = 1;
+    EXPECT_TRUE(e.addNode(child));
+    return child;
+}
+
 // Placements between updates mark the nodes once; whatever happens in between, the next update
 // still recomputes every node for the element's last placement.
 TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
@@ -261,10 +271,7 @@ TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
         SCOPED_TRACE(between);
         std::vector<std::vector<std::uint8_t>> keep;
         Element e;
-        ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
-        ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
-        child->parentNameId = 1;
-        ASSERT_TRUE(e.addNode(child));
+        ElementInstance* child = addRootAndChild(e, keep);
         e.updateTransforms();
 
         e.setPosition(Vector3(3, 0, 0));
@@ -331,10 +338,7 @@ TEST(ElementTest, MatricesFollowEveryChangeOfPose)
     };
     std::vector<std::vector<std::uint8_t>> keep;
     Element e;
-    ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
-    ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
-    child->parentNameId = 1;
-    ASSERT_TRUE(e.addNode(child));
+    ElementInstance* child = addRootAndChild(e, keep);
     e.updateTransforms();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -342,10 +346,7 @@ TEST(ElementTest, MatricesFollowEveryChangeOfPose)
         e.updateTransforms();
 
         Element placed;
-        ASSERT_TRUE(placed.addNode(boxNode(1, Vector3(), 1, keep)));
-        ElementInstance* placedChild = boxNode(2, Vector3(0, 0, 5), 1, keep);
-        placedChild->parentNameId = 1;
-        ASSERT_TRUE(placed.addNode(placedChild));
+        ElementInstance* placedChild = addRootAndChild(placed, keep);
         placed.setScale(e.getScale());
         placed.setOrientation(e.getOrientation());
         placed.setPosition(e.getPosition());
