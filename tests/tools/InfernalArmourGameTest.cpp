@@ -34,6 +34,14 @@
 
 namespace {
 
+// The player character learns and casts Infernal Armor on itself: the spell, or null when none ran.
+SpellInfernalArmor* castArmour(Item* avatar)
+{
+    npcTable[0].learnSpell(SpellInfernalArmor::SpellNumber);
+    return dynamic_cast<SpellInfernalArmor*>(
+        magicManager->castSpell(avatar, SpellInfernalArmor::SpellNumber, avatar, Spell::InstantCast, -1, 0));
+}
+
 class InfernalArmourGame : public SampleGame {};
 
 TEST_F(InfernalArmourGame, TheArmourModelHasItsNineteenBonesAndThoseOfTheHumanoidFadeIn)
@@ -57,9 +65,7 @@ TEST_F(InfernalArmourGame, TheArmourModelHasItsNineteenBonesAndThoseOfTheHumanoi
             for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
                 if (model && !model->findNode(ArmourWearer::boneNumber(bone.name), nullptr, 0))
                     notInModel.push_back(bone.name);
-            npcTable[0].learnSpell(SpellInfernalArmor::SpellNumber);
-            armour = dynamic_cast<SpellInfernalArmor*>(
-                magicManager->castSpell(avatar, SpellInfernalArmor::SpellNumber, avatar, Spell::InstantCast, -1, 0));
+            armour = castArmour(avatar);
             if (!armour)
                 return false;
             pid = armour->getPid();
@@ -138,9 +144,7 @@ TEST_P(InfernalArmourSavedInAFade, TheLoadedGameEndsWithoutTheArmour)
         auto* armour = dynamic_cast<SpellInfernalArmor*>(pid >= 0 ? getProcess(pid) : nullptr);
         switch (step) {
         case Cast:
-            npcTable[0].learnSpell(SpellInfernalArmor::SpellNumber);
-            armour = dynamic_cast<SpellInfernalArmor*>(
-                magicManager->castSpell(avatar, SpellInfernalArmor::SpellNumber, avatar, Spell::InstantCast, -1, 0));
+            armour = castArmour(avatar);
             if (!armour)
                 return false;
             pid = armour->getPid();
