@@ -21,15 +21,15 @@
 
 namespace {
 
-struct StandIn {};
-struct Game {};
+struct BodyStandIn {};
+struct GameBody {};
 
 class SideNames {
 public:
     template <class Side>
     static std::string GetName(int)
     {
-        return std::is_same_v<Side, Game> ? "Game" : "StandIn";
+        return std::is_same_v<Side, GameBody> ? "Game" : "StandIn";
     }
 };
 
@@ -38,7 +38,7 @@ public:
 template <class Side>
 class MovementBodyContract : public SupportWorld {
 protected:
-    static constexpr bool standIn = std::is_same_v<Side, StandIn>;
+    static constexpr bool standIn = std::is_same_v<Side, BodyStandIn>;
     static constexpr std::uint16_t Character = 200;
 
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<ItemMovementBody> game;
 };
 
-using Sides = ::testing::Types<StandIn, Game>;
+using Sides = ::testing::Types<BodyStandIn, GameBody>;
 TYPED_TEST_SUITE(MovementBodyContract, Sides, SideNames);
 
 TYPED_TEST(MovementBodyContract, AnswersTheItemItWasMadeFor)

@@ -18,7 +18,7 @@ protected:
     {
         initProcessTable();
         processTable().setRegistrationEnabled(false);
-        tickNow = 1000;
+        movetest::tickNow = 1000;
         QOMovementCon::setTickSource(&injectedTick);
     }
     void TearDown() override

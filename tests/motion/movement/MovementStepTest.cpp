@@ -43,7 +43,7 @@ protected:
     {
         initProcessTable();
         processTable().setRegistrationEnabled(false);   // the controllers are run by hand
-        tickNow = 1000;
+        movetest::tickNow = 1000;
         QOMovementCon::setTickSource(&injectedTick);
         doneFailures = doneSuccesses = collisions = 0;
         QOMovementCon::setDoneHook(20, &onDone);
