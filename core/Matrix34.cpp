@@ -33,14 +33,6 @@ Matrix34 adjugateOver(const Matrix34& a, float det)
     return r;
 }
 
-// Translation −(inverse·t) for the inverse 3x3 part held in r.
-void setInverseTranslation(const Matrix34& a, Matrix34& r)
-{
-    const Vector3 t(a.m[0][3], a.m[1][3], a.m[2][3]);
-    for (int i = 0; i < 3; ++i)
-        r.m[i][3] = -(r.m[i][0] * t.x + r.m[i][1] * t.y + r.m[i][2] * t.z);
-}
-
 void setDiagonal(Matrix34& a, float sx, float sy, float sz)
 {
     a = Matrix34();
@@ -89,6 +81,13 @@ void Matrix34::setTranslation(const Vector3& v)
     m[0][3] = v.x;
     m[1][3] = v.y;
     m[2][3] = v.z;
+}
+
+void Matrix34::setInverseTranslationOf(const Matrix34& a)
+{
+    const Vector3 t(a.m[0][3], a.m[1][3], a.m[2][3]);
+    for (int i = 0; i < 3; ++i)
+        m[i][3] = -(m[i][0] * t.x + m[i][1] * t.y + m[i][2] * t.z);
 }
 
 Vector3 Matrix34::operator*(const Vector3& p) const
@@ -197,7 +196,7 @@ void Matrix34::transposed(Matrix34& out) const
 bool Matrix34::invert(Matrix34& out) const
 {
     Matrix34 r = adjugateOver(*this, rawDeterminant(*this));
-    setInverseTranslation(*this, r);
+    r.setInverseTranslationOf(*this);
     out = r;
     return true;
 }
@@ -222,7 +221,7 @@ bool Matrix34::invertSafe(Matrix34& out) const
         return false;
     }
     Matrix34 r = adjugateOver(*this, det);
-    setInverseTranslation(*this, r);
+    r.setInverseTranslationOf(*this);
     out = r;
     return true;
 }

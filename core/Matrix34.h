@@ -53,6 +53,9 @@ public:
     // The inverse when the matrix is not singular (answering true); otherwise out is the identity
     // and the answer false.
     bool invertSafe(Matrix34& out) const;
+    // For the inverse of a held in this matrix's 3x3 part: the translation −(inverse·t) of a's
+    // translation t, as invert gives it.
+    void setInverseTranslationOf(const Matrix34& a);
     // The inverse of the 3x3 part alone: the transpose with the translation copied when the
     // determinant lies from 0.9999 to 1.0001, otherwise the cofactor inverse with translation 0.
     void inverseRotation(Matrix34& out) const;

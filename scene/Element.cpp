@@ -1,6 +1,7 @@
 #include "scene/Element.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
@@ -90,13 +91,18 @@ void Element::forgetBillboardView(const WorldView* view)
 void Element::setPosition(const Vector3& position)
 {
     position_ = position;
+    const bool linear = linearValid_;
     invalidateNodes();
+    linearValid_ = linear;
 }
 
 void Element::setOrientation(const Quaternion& orientation)
 {
+    const bool same = std::memcmp(&orientation, &orientation_, sizeof orientation) == 0;
     orientation_ = orientation;
+    const bool linear = linearValid_ && same;
     invalidateNodes();
+    linearValid_ = linear;
 }
 
 void Element::setScale(const Vector3& scale)
@@ -222,11 +228,17 @@ void Element::updateMatrix()
 {
     if (matrixValid_)
         return;
-    worldMatrix_ = orientation_.toMatrix();
-    worldMatrix_.scale(scale_.x, scale_.y, scale_.z);
-    worldMatrix_.setTranslation(position_);
-    inverseRotation_ = orientation_.toTransposedMatrix();
-    worldMatrix_.invert(inverseWorld_);
+    if (linearValid_) {
+        worldMatrix_.setTranslation(position_);
+        inverseWorld_.setInverseTranslationOf(worldMatrix_);
+    } else {
+        worldMatrix_ = orientation_.toMatrix();
+        worldMatrix_.scale(scale_.x, scale_.y, scale_.z);
+        worldMatrix_.setTranslation(position_);
+        inverseRotation_ = orientation_.toTransposedMatrix();
+        worldMatrix_.invert(inverseWorld_);
+        linearValid_ = true;
+    }
     worldCentre_ = worldMatrix_ * centre;
     matrixValid_ = true;
 }
@@ -261,6 +273,7 @@ void Element::invalidateNodes()
     markAllStale();
     nodesUpdated = false;
     matrixValid_ = false;
+    linearValid_ = false;
 }
 
 void Element::invalidateNodeTransforms()

@@ -234,6 +234,9 @@ private:
     Vector3 scale_{1.0f, 1.0f, 1.0f};
     int alpha_ = 255;
     bool matrixValid_ = false;
+    // The rotation and scale parts of the three matrices hold for the orientation and scale: a
+    // move alone leaves them, so that only the translations are worked out again.
+    bool linearValid_ = false;
     Matrix34 worldMatrix_;
     Matrix34 inverseWorld_;
     Matrix34 inverseRotation_;

@@ -88,20 +88,6 @@ bool gameRunning() { return modeWord && *modeWord != 0; }
 
 } // namespace
 
-std::uint32_t MapItemStore::pageOf(const ItemPagePool& pool, const Item* item)
-{
-    return pool.offsetOf(item) & ~(Pool::pageSize - 1);
-}
-
-bool MapItemStore::ownsRecord(const void* address) const
-{
-    const auto* p = static_cast<const std::uint8_t*>(address);
-    for (const ItemPagePool* pool : {&fullPool, &compactPool})
-        if (pool->getBase() && p >= pool->getBase() && p < pool->getBase() + pool->getCommitted())
-            return true;
-    return false;
-}
-
 MapItemStore* MapItemStore::possessionsStore()
 {
     return dynamic_cast<MapItemStore*>(ItemHandleTable::storeOf(0, false));
@@ -179,7 +165,8 @@ void MapItemStore::emptyPools(std::uint32_t compactReservation, std::uint32_t fu
     compactPool.init(compactReservation, columns, rows, ItemPagePool::kindCompact);
     fullPool.init(fullReservation, columns, rows, ItemPagePool::kindFull);
     unplacedHead = 0;
-    subCellPredecessors.clear();
+    for (std::vector<std::uint32_t>& hints : subCellPredecessors)
+        hints.clear();
 }
 
 std::uint32_t MapItemStore::allocPage(std::int32_t originX, std::int32_t originY, ItemPagePool& pool)
@@ -195,25 +182,6 @@ int MapItemStore::gameMode() const
 
 std::int32_t MapItemStore::mapSizeX() const { return static_cast<std::int32_t>(map.terrain().width) * 128; }
 std::int32_t MapItemStore::mapSizeY() const { return static_cast<std::int32_t>(map.terrain().height) * 128; }
-
-const ItemPagePool& MapItemStore::poolOf(const Item* item) const
-{
-    return item->isCompact() ? compactPool : fullPool;
-}
-
-ItemPagePool& MapItemStore::poolOf(const Item* item) { return item->isCompact() ? compactPool : fullPool; }
-
-std::int32_t MapItemStore::worldX(const Item* item) const
-{
-    const Pool& pool = poolOf(item);
-    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), Pool::fieldOriginX)) + item->x();
-}
-
-std::int32_t MapItemStore::worldY(const Item* item) const
-{
-    const Pool& pool = poolOf(item);
-    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), Pool::fieldOriginY)) + item->y();
-}
 
 Item* MapItemStore::recordAtLink(std::int32_t link) const
 {
@@ -284,15 +252,24 @@ void MapItemStore::pushOnSubCell(Item* record)
 
 void MapItemStore::rememberPredecessor(const ItemPagePool& pool, std::uint32_t offset, std::uint32_t previous)
 {
-    subCellPredecessors[(std::uint64_t(&pool == &fullPool) << 32) | offset] = previous;
+    std::vector<std::uint32_t>& hints = subCellPredecessors[&pool == &fullPool ? 1 : 0];
+    const std::size_t at = offset >> 3;
+    if (at >= hints.size()) {
+        if (previous == 0)
+            return;
+        hints.resize(at + 1);
+    }
+    hints[at] = previous;
 }
 
 Item* MapItemStore::hintedPredecessor(ItemPagePool& pool, Item* record, std::uint32_t offset)
 {
-    const auto hint = subCellPredecessors.find((std::uint64_t(&pool == &fullPool) << 32) | offset);
-    if (hint == subCellPredecessors.end() || hint->second == 0 || hint->second == offset)
+    const std::vector<std::uint32_t>& hints = subCellPredecessors[&pool == &fullPool ? 1 : 0];
+    const std::size_t at = offset >> 3;
+    const std::uint32_t hint = at < hints.size() ? hints[at] : 0;
+    if (hint == 0 || hint == offset)
         return nullptr;
-    Item* previous = pool.itemAt(hint->second);
+    Item* previous = pool.itemAt(hint);
     if (!Item::isLive(previous) || previous->next() != offset ||
         (previous->flags() & (Item::flagUnplaced | Item::flagContained)))
         return nullptr;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -368,8 +369,44 @@ private:
     // Links of items a cell has let in that are still to be announced; a link leaves the set when
     // its item is announced or leaves, so that a handler's changes announce no item twice.
     std::unordered_set<std::int32_t> awaitingAnnouncement;
-    // Sub-cell predecessors by pool (compact 0, full 1) and offset, so that records moved again
-    // and again in a crowded sub-cell (particles) leave their list without walking it. Only hints:
-    // removeFromSubCell checks one before use and walks the list when it no longer holds.
-    std::unordered_map<std::uint64_t, std::uint32_t> subCellPredecessors;
+    // Sub-cell predecessors by pool (compact 0, full 1), indexed by a record's offset in eighths
+    // (every record slot starts on one; 0: none known), so that records moved again and again in
+    // a crowded sub-cell (particles, walkers and their shadows) leave their list without walking
+    // it. Only hints: removeFromSubCell checks one before use and walks the list when it no longer
+    // holds.
+    std::array<std::vector<std::uint32_t>, 2> subCellPredecessors;
 };
+
+// The hot lookups of a record's place, inline: every move and every fast-area lookup asks them.
+inline bool MapItemStore::ownsRecord(const void* address) const
+{
+    const auto* p = static_cast<const std::uint8_t*>(address);
+    for (const ItemPagePool* pool : {&fullPool, &compactPool})
+        if (pool->getBase() && p >= pool->getBase() && p < pool->getBase() + pool->getCommitted())
+            return true;
+    return false;
+}
+
+inline const ItemPagePool& MapItemStore::poolOf(const Item* item) const
+{
+    return item->isCompact() ? compactPool : fullPool;
+}
+
+inline ItemPagePool& MapItemStore::poolOf(const Item* item) { return item->isCompact() ? compactPool : fullPool; }
+
+inline std::uint32_t MapItemStore::pageOf(const ItemPagePool& pool, const Item* item)
+{
+    return pool.offsetOf(item) & ~(ItemPagePool::pageSize - 1);
+}
+
+inline std::int32_t MapItemStore::worldX(const Item* item) const
+{
+    const ItemPagePool& pool = poolOf(item);
+    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), ItemPagePool::fieldOriginX)) + item->x();
+}
+
+inline std::int32_t MapItemStore::worldY(const Item* item) const
+{
+    const ItemPagePool& pool = poolOf(item);
+    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), ItemPagePool::fieldOriginY)) + item->y();
+}

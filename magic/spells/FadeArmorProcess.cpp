@@ -109,14 +109,25 @@ void FadeArmorProcess::terminate()
     ItemProcess::terminate();
 }
 
+// The armour comes back as the fade left it: a fade-in's bones from nothing, a fade-out's from
+// full, so that the next run gives each bone, and the light, what the time faded gives them. Only a
+// fade-in walks on fire (a fading-out armour's spell has ended), and its spell, which left the armour
+// to this process at its own reattach, takes the armour so that its end takes it off. A fade-in
+// whose spell is gone ends without putting anything back.
 void FadeArmorProcess::postLoad()
 {
+    init();
+    if (hasFlag(FlagTerminated))
+        return;
     ArmourWearer& armour = ArmourWearer::get();
     Item* armoured = wearer.get();
-    armourInstance = armour.attach(armoured, true);
+    armourInstance = armour.attach(armoured, mode == FadeOut);
     armour.addLight(armoured, true);
+    if (mode != FadeIn)
+        return;
     armour.setFireWalking(armoured, true);
-    init();
+    if (SpellInfernalArmor* owner = armourOf(ownerPid); owner && owner->getFadeProcessPid() == getPid())
+        owner->setArmourInstance(armourInstance);
 }
 
 int FadeArmorProcess::save(std::FILE* file)

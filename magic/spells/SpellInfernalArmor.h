@@ -34,6 +34,8 @@ public:
     void restoreState(SpellSnapshotNode& node) override;
 
     std::uint32_t getArmourInstance() const { return armourInstance; }
+    // The fade-in that put the armour back on after a load hands it over.
+    void setArmourInstance(std::uint32_t instance) { armourInstance = instance; }
     int getFadeProcessPid() const { return fadeProcessPid; }
     void setFadeProcessPid(int pid) { fadeProcessPid = pid; }
     float getDamageMs() const { return damageMs; }

@@ -45,6 +45,10 @@ SpellTimeStop::SpellTimeStop()
 
 SpellTimeStop::~SpellTimeStop()
 {
+    // Deleted without its end, as a load or a new game clears every process: the game that follows
+    // starts with time running, so the view's materials move again.
+    if (!ended && !hasFlag(FlagTerminated) && !loaded && result == spelltimestop::Stopping && stage == 3)
+        setMaterialsRunning(true);
     releaseSaveLock();
 }
 

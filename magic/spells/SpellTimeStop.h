@@ -8,7 +8,8 @@
 //
 // The save lock is held from construction to the end, so a game is never saved with a time stop
 // in it. Its saved record is empty (the procType alone); a loaded one ends on its first run
-// without touching the run mask.
+// without touching the run mask. One deleted without its end while time is stopped (the game torn
+// down for a load) lets the view's materials move again; the process table's start restores the mask.
 
 #include "magic/Spell.h"
 

@@ -238,12 +238,22 @@ void ItemMovementBody::placeShadow(const ItemHandle& shadow, const Vector3& at, 
     Item* placed = shadow.get();
     if (!placed || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
         return;
-    ItemHandle moved = shadow;
-    moved.setProperty(ShadowStrengthProperty, strength);
+    MapItemStore* store = shadow.itemStore();
+    if (!store)
+        return;
+    store->setProperty(placed, ShadowStrengthProperty, strength);
     const WorldPoint to(at);
     const WorldPoint from = placed->getWorldPosition();
-    if (to.x != from.x || to.y != from.y || to.z != from.z)
-        moved.moveTo(to, false);
+    if (to.x == from.x && to.y == from.y && to.z == from.z)
+        return;
+    // A shadow has no body to settle or test: the store files it at the point as it stands.
+    const FastAreaEntry* shown = store->getFastAreaEntry(placed);
+    if (shown && shown->element && shown->element->collisionBody) {
+        ItemHandle(shadow).moveTo(to, false);
+        return;
+    }
+    const Quaternion turn = placed->getOrientation();
+    store->moveItem(placed, to, &turn);
 }
 
 void ItemMovementBody::destroyShadow(const ItemHandle& shadow)

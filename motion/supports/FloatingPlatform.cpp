@@ -127,9 +127,18 @@ void FloatingPlatform::update(float frameMilliseconds)
             moveToForced(position, orientation);
         return;
     }
-    const float s = time - emptySince;
+    // The time since the last rider left runs on across the clock's wrap: the wrap takes the clock's
+    // length off the moment it left as well (a moment a whole clock back is as good as any older
+    // one). A record saved with the moment ahead of the clock left it before the wrap.
+    float s = time - emptySince;
+    if (s < 0.0f)
+        s += clockLength;
     const float strength = s >= 0.8f ? 1.0f : 1.0f - std::exp(-1.25f * s);
-    time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
+    time += frameMilliseconds / 1000.0f;
+    if (time >= clockLength) {
+        time = std::fmod(time, clockLength);
+        emptySince = std::fmax(emptySince - clockLength, -clockLength);
+    }
     heave = std::sin(floatingplatform::twoPi * heaveFactor * baseFrequency * time) * 8.0f * strength;
     roll = std::sin(floatingplatform::twoPi * rollFactor * baseFrequency * time) * 0.10471976f * strength;
     pitch = std::cos(floatingplatform::twoPi * pitchFactor * baseFrequency * time) * 0.0593412f * strength;

@@ -12,6 +12,8 @@ public:
     static constexpr std::uint32_t flagDips = 0x8000;
     static constexpr std::uint32_t flagLift = 0x10000;
     static constexpr float minimumLegTime = 1.0f;
+    // The bobbing clock's seconds wrap here.
+    static constexpr float clockLength = 10000.0f;
 
     explicit FloatingPlatform(Item* platform);
     bool save(std::FILE* file) override;

@@ -252,6 +252,16 @@ TEST(ElementTest, LevelsAlphaAndScale)
     EXPECT_EQ(root->mesh(), nullptr); // one-level chains show nothing at level 1
 }
 
+// Gives the element a root box and a child box 5 above it; answers the child.
+ElementInstance* addRootAndChild(Element& e, std::vector<std::vector<std::uint8_t>>& keep)
+{
+    EXPECT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
+    ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
+    child->parentNameId = 1;
+    EXPECT_TRUE(e.addNode(child));
+    return child;
+}
+
 // Placements between updates mark the nodes once; whatever happens in between, the next update
 // still recomputes every node for the element's last placement.
 TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
@@ -261,10 +271,7 @@ TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
         SCOPED_TRACE(between);
         std::vector<std::vector<std::uint8_t>> keep;
         Element e;
-        ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
-        ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
-        child->parentNameId = 1;
-        ASSERT_TRUE(e.addNode(child));
+        ElementInstance* child = addRootAndChild(e, keep);
         e.updateTransforms();
 
         e.setPosition(Vector3(3, 0, 0));
@@ -294,6 +301,65 @@ TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
         if (added) {
             EXPECT_EQ(added->getWorldPosition(), Vector3(10, 22, 30));
         }
+    }
+}
+
+// An element moved, turned, rescaled and re-centred in any order between matrix updates answers the
+// matrices, centre and node places of an element placed once at its last pose.
+TEST(ElementTest, MatricesFollowEveryChangeOfPose)
+{
+    const Quaternion turned = Quaternion::fromAxisAngle(Vector3(0.3f, -0.4f, 0.866f), 0.7f);
+    const Quaternion other = Quaternion::fromAxisAngle(Vector3::unitX, -1.2f);
+    struct Step {
+        const char* what;
+        void (*change)(Element&, const Quaternion&, const Quaternion&);
+    };
+    const Step steps[] = {
+        {"moved", [](Element& e, const Quaternion&, const Quaternion&) { e.setPosition(Vector3(10.5f, -3, 7)); }},
+        {"turned", [](Element& e, const Quaternion& q, const Quaternion&) { e.setOrientation(q); }},
+        {"moved again", [](Element& e, const Quaternion&, const Quaternion&) { e.setPosition(Vector3(-40, 2.25f, 1)); }},
+        {"turned the same way", [](Element& e, const Quaternion& q, const Quaternion&) { e.setOrientation(q); }},
+        {"moved and turned", [](Element& e, const Quaternion&, const Quaternion& q) {
+             e.setPosition(Vector3(100, 200, 300));
+             e.setOrientation(q);
+         }},
+        {"turned and moved", [](Element& e, const Quaternion& q, const Quaternion&) {
+             e.setOrientation(q);
+             e.setPosition(Vector3(1, 2, 3));
+         }},
+        {"rescaled", [](Element& e, const Quaternion&, const Quaternion&) { e.setScale(Vector3(2, 0.5f, 3)); }},
+        {"moved when rescaled", [](Element& e, const Quaternion&, const Quaternion&) { e.setPosition(Vector3(9, 9, 9)); }},
+        {"rescaled back", [](Element& e, const Quaternion&, const Quaternion&) { e.setScale(Vector3(1, 1, 1)); }},
+        {"re-centred", [](Element& e, const Quaternion&, const Quaternion&) { e.setBoundingCentre(Vector3(0, 0, 4)); }},
+        {"nodes invalidated", [](Element& e, const Quaternion&, const Quaternion&) { e.invalidateNodes(); }},
+        {"turned to the identity", [](Element& e, const Quaternion&, const Quaternion&) {
+             e.setOrientation(Quaternion::identity);
+         }},
+    };
+    std::vector<std::vector<std::uint8_t>> keep;
+    Element e;
+    ElementInstance* child = addRootAndChild(e, keep);
+    e.updateTransforms();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(e, turned, other);
+        e.updateTransforms();
+
+        Element placed;
+        ElementInstance* placedChild = addRootAndChild(placed, keep);
+        placed.setScale(e.getScale());
+        placed.setOrientation(e.getOrientation());
+        placed.setPosition(e.getPosition());
+        placed.setBoundingCentre(e.centre);
+        placed.updateTransforms();
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) {
+                EXPECT_EQ(e.worldMatrix().m[row][column], placed.worldMatrix().m[row][column]) << row << column;
+                EXPECT_EQ(e.inverseWorldMatrix().m[row][column], placed.inverseWorldMatrix().m[row][column])
+                    << row << column;
+            }
+        EXPECT_EQ(e.getWorldCentre(), placed.getWorldCentre());
+        EXPECT_EQ(child->getWorldPosition(), placedChild->getWorldPosition());
     }
 }
 

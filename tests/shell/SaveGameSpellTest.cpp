@@ -9,6 +9,7 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellTimeStop.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/Movesys.h"
 
@@ -141,6 +142,43 @@ TEST_F(SaveGameTest, NoSaveIsWrittenWhileArmageddonRuns)
         return false;
     });
     EXPECT_FALSE(std::filesystem::exists(game_.file("testsave.dat")));
+}
+
+// A game loaded while time is stopped starts with time running: the world view animates its
+// materials again, every process runs and saving is free.
+TEST_F(SaveGameTest, ALoadWhileTimeIsStoppedLetsTheMaterialsMoveAgain)
+{
+    bool stopped = false;
+    runGame([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (frame == 1) {
+            if (!avatar || !magicManager || !gameApp->worldView) {
+                ADD_FAILURE() << "the game made no avatar, magic manager or world view";
+                return false;
+            }
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        }
+        if (frame == 2) {
+            if (!magicManager->castSpell(avatar, SpellTimeStop::SpellNumber, avatar, Spell::InstantCast, -1, 0)) {
+                ADD_FAILURE() << "time stop was not cast";
+                return false;
+            }
+            return true;
+        }
+        if (!stopped) {
+            stopped = !gameApp->worldView->stepMaterials;
+            if (stopped)
+                SaveGameManager::requestQuickLoad(0, 0x20);
+            return frame < frameLimit;
+        }
+        EXPECT_TRUE(gameApp->worldView->stepMaterials) << "the materials stay frozen after the load";
+        EXPECT_EQ(getGlobalRunMask(), Process::AllRunMask);
+        EXPECT_EQ(SaveGameManager::saveLockCount, 0);
+        return false;
+    });
+    EXPECT_TRUE(stopped) << "time never stopped";
+    EXPECT_TRUE(fatals().empty());
 }
 
 // The game binds the armour's fire walking to the wearer's two-footed stride: the avatar's

@@ -22,7 +22,7 @@ void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTi
     std::filesystem::create_directories(folder.path() + "/savegame");
     std::filesystem::create_directories(folder.path() + "/RUNTIME");
     const std::string typesPath = folder.file("types.dat");
-    testsupport::writeTypesFile(typesPath, types ? *types : testsupport::selfBasedTypes(1400));
+    testsupport::writeTypesFile(typesPath, types ? *types : testsupport::selfBasedTypes(typeCount));
     ASSERT_TRUE(Type::init(typesPath));
     for (int number : mapNumbers) {
         maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false, &loadingSavedGame, false, nullptr,

@@ -27,12 +27,13 @@ protected:
     // down, the far clip distance 5000 and the middle one 3500.
     static void aimOrbitCamera(WorldView& view);
     // Loads the maps (sizeTiles x sizeTiles, height 0 unless terrain is given) with types 0 to
-    // 1399, each its own base type unless types are given; fails the test on error.
+    // typeCount - 1, each its own base type unless types are given; fails the test on error.
     void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain = nullptr,
                     const std::vector<Type>* types = nullptr);
     void tearDownWorld();
 
     testsupport::TempDir folder;
+    int typeCount = 1400;  // the types the database holds, 0 to typeCount - 1
     int mode = 1;  // the game mode the maps' context reads
     bool loadingSavedGame = false;  // whether the maps' context says a saved game is being read
     static inline std::uint32_t clockTime = 0;  // the time of day the maps' context reads

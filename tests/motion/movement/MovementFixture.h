@@ -62,7 +62,22 @@ public:
     {
         return x >= pool[0] && x < pool[2] && y >= pool[1] && y < pool[3] ? water : -100000.0f;
     }
-    void moveModel(const Vector3& p) override { model = p; }
+    // The model, and with it the body's place, goes where it is put (a point that is no place
+    // leaves it); the orientation given is the heading answered; the cylinder written is the one
+    // answered, as the game's body keeps them.
+    void moveModel(const Vector3& p) override
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return;
+        model = p;
+        start = p;
+    }
+    void setOrientation(const Quaternion& q) override { startHeading = 2.0f * std::atan2(q.z, q.w); }
+    void setCollisionCylinder(float r, float h) override
+    {
+        radius = r;
+        height = h;
+    }
     std::int32_t baseType() const override { return type; }
     bool homePosition(Vector3& out) const override
     {

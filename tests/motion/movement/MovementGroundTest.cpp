@@ -18,7 +18,7 @@ protected:
     {
         initProcessTable();
         processTable().setRegistrationEnabled(false);
-        tickNow = 1000;
+        movetest::tickNow = 1000;
         QOMovementCon::setTickSource(&injectedTick);
     }
     void TearDown() override
@@ -217,6 +217,8 @@ TEST_F(MovementGround, FoundInsideSomethingIsCachedInNearbyOrAtHome)
         body.type = c.type;
         body.hasHome = c.hasHome;
         body.home = Vector3(300, 300, 0);
+        // Each case's character stands inside the block again (the body keeps where the last one left it).
+        body.start = Vector3();
         auto con = bind();
         con->setAbilities(con->abilities() | QOMovementCon::NoCollis);   // no checks on the first run
         runFrames(*con, 1);

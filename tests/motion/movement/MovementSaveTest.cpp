@@ -43,7 +43,7 @@ protected:
     {
         initProcessTable();
         processTable().setRegistrationEnabled(false);
-        tickNow = 5000;
+        movetest::tickNow = 5000;
         QOMovementCon::setTickSource(&injectedTick);
     }
     void TearDown() override

@@ -43,7 +43,7 @@ protected:
     {
         initProcessTable();
         processTable().setRegistrationEnabled(false);   // the controllers are run by hand
-        tickNow = 1000;
+        movetest::tickNow = 1000;
         QOMovementCon::setTickSource(&injectedTick);
         doneFailures = doneSuccesses = collisions = 0;
         QOMovementCon::setDoneHook(20, &onDone);
@@ -319,6 +319,8 @@ TEST_F(MovementStep, ClimbsALedgeWithinTheClimbHeightOnly)
     } cases[] = {{100.0f, true}, {210.0f, true}, {211.0f, false}, {40.0f, false}};
     for (const Case& c : cases) {
         body.blocks = {{-1000, 20, 1000, 1000, c.ledge}};
+        // Each case's character stands at the origin again (the body keeps where the last one left it).
+        body.start = Vector3();
         doneFailures = 0;
         auto con = bind();
         runFrames(*con, 1);

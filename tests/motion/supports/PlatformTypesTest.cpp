@@ -230,19 +230,77 @@ TEST_F(PlatformTypesTest, AFloatingPlatformLoadedMidLegGoesOnAsItWouldHave)
     std::fclose(file);
 }
 
+// The pitch of a bobbing platform at the clock's time, at the strength given.
+float bobbingPitch(float time, float strength)
+{
+    return std::cos(6.2831853f * 0.9f * 0.2f * time) * 0.0593412f * strength;
+}
+
+// The platform's placed orientation is a unit quaternion of finite parts.
+::testing::AssertionResult unitOrientation(const ItemHandle& item)
+{
+    const Quaternion q = item.get()->getOrientation();
+    const float norm = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    if (std::isfinite(norm) && std::fabs(norm - 1.0f) < 1e-3f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "orientation " << q.w << " " << q.x << " " << q.y << " " << q.z;
+}
+
+// A rider boards a floating platform and leaves it: the platform bobs again, its strength rising
+// as 1 - e^(-1.25 s) over the seconds s since it left, and at full strength from 0.8 s on.
 TEST_F(PlatformTypesTest, AnEmptyFloatingPlatformBobsToFullStrength)
 {
     ItemHandle raft = platformAt(600, 600, 100, 0, 0);
+    ItemHandle crate(box(Crate, 600, 600, 111, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
     auto* floating = new FloatingPlatform(raft.get());
-    floating->time = floating->emptySince = 10.0f;
-    MovingSupport::updateAll(25.0f);
-    EXPECT_NEAR(floating->pitch, std::cos(6.2831853f * 0.9f * 0.2f * 10.025f) * 0.0593412f *
-                                     (1.0f - std::exp(-1.25f * 0.0f)), 1e-5f);
-    floating->time = 10.8f;
-    MovingSupport::updateAll(25.0f);
-    const float heave = std::sin(6.2831853f * 0.9f * 0.2f * 10.825f) * 8.0f;
-    EXPECT_NEAR(floating->heave, heave, 1e-3f);
-    EXPECT_EQ(at(raft).z, 100 + static_cast<int>(heave));
+    ASSERT_TRUE(MovingSupport::addRider(raft.get(), crate.get()));
+    run(100);
+    ASSERT_EQ(MovingSupport::removeRider(raft.get(), crate.get()), 1);
+    const float left = floating->time;
+    for (int frame = 0; frame < 40; ++frame) {
+        const float s = floating->time - left;
+        MovingSupport::updateAll(25.0f);
+        const float strength = s >= 0.8f ? 1.0f : 1.0f - std::exp(-1.25f * s);
+        EXPECT_NEAR(floating->pitch, bobbingPitch(floating->time, strength), 1e-5f) << "after " << s << " s";
+        EXPECT_LE(std::fabs(floating->heave), 8.0f * strength + 1e-4f);
+        EXPECT_EQ(at(raft).z, 100 + static_cast<int>(floating->heave));
+    }
+}
+
+// The bobbing clock wraps at 10000 s. Whether a rider left before the wrap or none ever boarded,
+// the platform goes on bobbing at full strength across it and past the moment of the leaving (or of
+// its start) on the clock's next round.
+TEST_F(PlatformTypesTest, AFloatingPlatformBobsAtFullStrengthAcrossItsClocksWrap)
+{
+    for (const bool ridden : {true, false}) {
+        SCOPED_TRACE(ridden ? "a rider left before the wrap" : "never ridden");
+        const std::int32_t x = ridden ? 600 : 1000;
+        ItemHandle raft = platformAt(x, 600, 100, 0, 0);
+        auto* floating = new FloatingPlatform(raft.get());
+        float since = 0.0f;
+        if (ridden) {
+            ItemHandle crate(box(Crate, x, 600, 111, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+            ASSERT_TRUE(MovingSupport::addRider(raft.get(), crate.get()));
+            run(100);
+            ASSERT_EQ(MovingSupport::removeRider(raft.get(), crate.get()), 1);
+            since = floating->time;
+            MovingSupport::updateAll(1000.0f);
+        }
+        // Frames of half a second: the clock comes back to the same moments on its next round.
+        bool wrapped = false;
+        int frames = 0;
+        for (float before = floating->time; !wrapped || floating->time <= since + 1.0f; ++frames) {
+            ASSERT_LT(frames, 50000) << "the clock never came round";
+            MovingSupport::updateAll(500.0f);
+            wrapped = wrapped || floating->time < before;
+            before = floating->time;
+            ASSERT_NEAR(floating->pitch, bobbingPitch(floating->time, 1.0f), 1e-5f)
+                << "at " << floating->time << " s, " << (wrapped ? "after" : "before") << " the wrap";
+            ASSERT_LE(std::fabs(floating->heave), 8.0f);
+            ASSERT_TRUE(unitOrientation(raft));
+            ASSERT_LE(std::abs(at(raft).z - 100), 8);
+        }
+    }
 }
 
 TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoesWithoutRiders)

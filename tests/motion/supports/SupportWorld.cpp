@@ -36,6 +36,18 @@ MapItemStore& SupportWorld::store() { return *maps[FirstMap]->itemStore(); }
 Item* SupportWorld::box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, const Vector3& lo,
                         const Vector3& hi)
 {
+    return shownItem(type, x, y, z, lo, hi, 0, 0.0f, 0.0f);
+}
+
+Item* SupportWorld::character(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, float radius,
+                              float height)
+{
+    return shownItem(type, x, y, z, Vector3(-radius, -radius, 0), Vector3(radius, radius, height), 2, radius, height);
+}
+
+Item* SupportWorld::shownItem(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, const Vector3& lo,
+                              const Vector3& hi, std::uint16_t shape, float radius, float height)
+{
     Item* made = store().createItem(type, 7, x, y, z, Item::flagSolid);
     Item* item = made ? store().placeItem(x, y, z, nullptr) : nullptr;
     FastAreaEntry* entry = item ? store().getFastAreaEntry(item) : nullptr;
@@ -52,12 +64,18 @@ Item* SupportWorld::box(std::uint16_t type, std::int32_t x, std::int32_t y, std:
     element->maximum = hi;
     element->centre = (lo + hi) * 0.5f;
     element->radius = (hi - lo).length() * 0.5f;
+    element->collisionShape = shape;
+    element->cylinderRadius = radius;
+    element->cylinderHeight = height;
     delete entry->element;
     entry->element = element;
     element->item = item;
     store().positionElement(item, *entry);
     PhysicsBodySink::attachItemBody(item, element);
     entry->body = element->collisionBody;
+    // A character's body is placed once made, as the store's placement does for the game's.
+    if (shape != 0)
+        PhysicsBodySink::elementMoved(element);
     return item;
 }
 
