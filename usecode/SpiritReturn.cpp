@@ -7,6 +7,7 @@
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/Type.h"
 #include "world/UsecodeArgs.h"
 
 namespace spiritreturn {
@@ -161,7 +162,10 @@ void placeSpiritOffering(UsecodeArgs* args)
         return;
     const Vector3 at = Vector3::fromPosition(world->position(offering));
     Item* below = world->sweepHits(offering, at, at - Vector3(0.0f, 0.0f, spiritreturn::OfferingDrop), spiritreturn::OfferingMargin);
-    if (!Item::isLive(below) || below->type() != SpiritReturn::AltarType)
+    // The altar is any type derived from it, as the honor shrine's talking object is.
+    const Type* altar = Type::get(SpiritReturn::AltarType);
+    if (!Item::isLive(below) || !altar ||
+        Type::findInChain(below->type(), [altar](const Type& type) { return &type == altar; }) < 0)
         return;
     new SpiritReturn(offering, args->other.get(), SpiritReturn::AltarSpirit);
     offering->setFlagWord(offering->flags() | SpiritReturn::OfferedFlag);

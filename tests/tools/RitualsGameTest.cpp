@@ -267,6 +267,25 @@ TEST(RitualsGame, AShrineStoneDroppedOnAVirtueAltarTakesIt)
     EXPECT_EQ(log.find("Q7_SCRIPT line 4"), std::string::npos) << log;
 }
 
+// Durir's remains, carried and dropped on the honor shrine (a talking object whose type is based on
+// the altar type), call Durir's spirit to it.
+TEST(RitualsGame, DurirsRemainsDroppedOnTheHonorShrineCallHisSpirit)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, 5200, 12300, 2100, 1200);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       "0 give 5518\n0 drop 5518 5200 12550\n0 wait ritual: spirit 244 called to\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_EQ(log.find("Q7_SCRIPT line"), std::string::npos) << log;
+}
+
 // The eight virtue altars east of the start each take a shrine stone dropped on them; the eighth
 // taken sets flag 302.
 TEST(RitualsGame, TheEighthAltarTakingAStoneSetsFlag302)

@@ -27,6 +27,22 @@ namespace {
 constexpr int HomeMap = 40;
 const WorldPoint Home{7000, 7000, 30};
 
+constexpr int DerivedAltar = 600;      // based on the altar type, as the honor shrine is
+constexpr int TwiceDerivedAltar = 601; // based on DerivedAltar
+constexpr int OtherAltar = 602;        // based on a type next to it
+
+// Every type its own base but the altars derived from the altar type.
+std::vector<int> altarBases()
+{
+    std::vector<int> bases(SpiritReturn::OfferingType + 1);
+    for (std::size_t n = 0; n < bases.size(); ++n)
+        bases[n] = static_cast<int>(n);
+    bases[DerivedAltar] = SpiritReturn::AltarType;
+    bases[TwiceDerivedAltar] = DerivedAltar;
+    bases[OtherAltar] = SpiritReturn::AltarType + 1;
+    return bases;
+}
+
 FakeUsecodeWorld* current = nullptr;
 std::map<int, Item*> bodies;              // the NPC's live item
 std::vector<std::string> moves;           // "npc map x y"
@@ -138,7 +154,7 @@ protected:
         placeSpiritOffering(&args);
     }
 
-    FakeUsecodeWorld world;
+    FakeUsecodeWorld world{altarBases()};
     ItemPoofWorld poofWorld;
     PoofWorld* previousPoof = nullptr;
     SpiritReturnHooks saved;
@@ -223,6 +239,24 @@ TEST_F(SpiritReturnTest, AnOfferingOnTheAltarCallsTheGhostOnce)
     EXPECT_EQ(moves, std::vector<std::string>{"244 5 2000 2000"});
     drop(onAltar);
     EXPECT_EQ(countProcesses(-1), 1) << "an offering works once";
+}
+
+TEST_F(SpiritReturnTest, AnAltarOfATypeBasedOnTheAltarTypeTakesTheOffering)
+{
+    const struct {
+        int type;
+        bool calls;
+    } cases[] = {{DerivedAltar, true}, {TwiceDerivedAltar, true}, {OtherAltar, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        killAllProcesses();
+        moves.clear();
+        Item* onAltar = offering();
+        world.landings[onAltar] = world.add(c.type, {2000, 2000, 0});
+        drop(onAltar);
+        EXPECT_EQ(countProcesses(-1), c.calls ? 1 : 0);
+        EXPECT_EQ(moves, c.calls ? std::vector<std::string>{"244 5 2000 2000"} : std::vector<std::string>{});
+    }
 }
 
 // The real talks under the talk rig (the rig's store holds the handles, the usecode world the
