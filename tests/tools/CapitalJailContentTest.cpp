@@ -86,7 +86,7 @@ TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
 
 TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinReach)
 {
-    constexpr int TalkCommand = 48, FlagTest = 14, Reach = 1280;
+    constexpr int TalkCommand = 48, Reach = 1280;
     const struct {
         int script, talker, entry;
     } posts[] = {{440, 256, 100}, {441, 256, 101}, {442, 256, 102}, {443, 256, 103}, {444, 265, 100},
