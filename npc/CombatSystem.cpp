@@ -655,6 +655,9 @@ bool CombatSystem::loadBlock(std::FILE* stream)
             c->resetCombatState();
         if (!c->load(stream))
             return false;
+        // The state it was saved in was logged before the save: changes from it are logged as ever.
+        if (const std::int32_t state = c->loggedState(); state != -1)
+            c->stateSeen = state;
     }
     // Read whole before any is kept: a block cut inside them leaves the music as it was.
     std::int32_t level = musicLevel, node = musicNodeId, countdown = musicCountdown;

@@ -89,6 +89,14 @@ TEST(BattleGroundGame, TheBuriedSkeletonRisesWithLongFrames)
     archerFightsAndSkeletonRises("400");
 }
 
+// The same with a save and load every 1009 ms of play: one falls while the skeleton rises, and the
+// end of the rise after the load is logged as ever.
+TEST(BattleGroundGame, TheBuriedSkeletonRisesAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1009");
+    archerFightsAndSkeletonRises("400");
+}
+
 // From the marker that faces it, the archer (NPC 297) takes up the fight: it walks away from the
 // player character to the end of its walk, settles and shoots; its arrow strikes the player
 // character.
