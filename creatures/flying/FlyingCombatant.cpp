@@ -1,5 +1,6 @@
 #include "creatures/flying/FlyingCombatant.h"
 
+#include "core/SaveStream.h"
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
@@ -210,13 +211,49 @@ void FlyingCombatant::releasePerchesNearHome()
     }
 }
 
+bool FlyingCombatant::save(std::FILE* stream) const
+{
+    const std::uint32_t t = now();
+    // The deadlines go as the time left, so a game loaded in a later run keeps them.
+    return RoamingCombatant::save(stream) && SaveStream::writeI32(flightState, stream) &&
+           SaveStream::writeU32(flightFlags, stream) && SaveStream::writeU32(ticksLeft(t, stateDeadline), stream) &&
+           SaveStream::writeU32(ticksLeft(t, headingDeadline), stream) && SaveStream::writeI32(headingCount, stream) &&
+           SaveStream::writeU32(perch_.save(), stream);
+}
+
 bool FlyingCombatant::load(std::FILE* stream)
 {
     if (!RoamingCombatant::load(stream))
         return false;
-    // The flight state is not saved: the loaded flyer roams again and holds no perch, and so does
-    // every other flyer of the loaded game.
-    releasePerchesNearHome();
+    if (loadedVersion() < firstBaseVersionWithFlightFields) {
+        // No flyer of such a save holds a perch: every one it left reserved is let go.
+        releasePerchesNearHome();
+        return true;
+    }
+    std::int32_t state = 0, count = 0;
+    std::uint32_t flags = 0, stateLeft = 0, headingLeft = 0, perchIndex = 0;
+    if (!SaveStream::readI32(state, stream) || !SaveStream::readU32(flags, stream) ||
+        !SaveStream::readU32(stateLeft, stream) || !SaveStream::readU32(headingLeft, stream) ||
+        !SaveStream::readI32(count, stream) || !SaveStream::readU32(perchIndex, stream))
+        return false;
+    const std::uint32_t t = now();
+    flightState = state;
+    stateDeadline = t + stateLeft;
+    headingDeadline = t + headingLeft;
+    headingCount = count;
+    // The clips of the moment are not in the record: a landing flies the last stretch again and
+    // a landed or perched flyer plays its perched clip again; the home is taken again.
+    std::uint32_t kept = flags & ~(SpecialAnimation | Landing | Landed | Perched);
+    if (flags & (Landed | Perched))
+        kept |= Landed;
+    flightFlags = kept | HomePending;
+    releasePerch();
+    ItemHandle held;
+    held.load(perchIndex);
+    if (flightState == Perch && Item::isLive(held.get()) && held.get()->type() == perchType) {
+        perch_ = held;
+        perch_.get()->setFlagWord(perch_.get()->flags() | PerchReserved);
+    }
     return true;
 }
 

@@ -2,8 +2,8 @@
 // The behaviour shared by every flying creature: it roams around its home with random heading
 // changes while keeping between the floor and a ceiling, flies to a free perch item and rests on
 // it, makes attack runs at its target with a strike at the attack clip's marker, reverses sharply
-// after a collision, and when it dies falls, lies in a ground pose and fades. The flight state
-// lives only in memory; the record is the plain combatant's.
+// after a collision, and when it dies falls, lies in a ground pose and fades. The record appends
+// the flight state, its timers and the perch held to the plain combatant's.
 
 #include "creatures/RoamingCombatant.h"
 #include "world/ItemHandle.h"
@@ -21,6 +21,8 @@ public:
         AvatarWasNear = 0x1000, DropWhenDown = 0x2000, BreaksOff = 0x4000
     };
     enum FlightOption : std::int32_t { StrikesOnCollision = 1, HangsBelowPerch = 2, LeavesRemains = 4, LeavesPool = 8 };
+    // The plain record's first version followed by the flight fields.
+    static constexpr std::int32_t firstBaseVersionWithFlightFields = 6;
     // Item flag of a perch some flyer has reserved.
     static constexpr std::uint32_t PerchReserved = 0x4000;
 
@@ -35,8 +37,11 @@ public:
     void onAnimEnd(int animation) override;
     void onMoveCollision(int value1, int value2) override;
     bool keepWhenDown() const override { return (flightFlags & DropWhenDown) == 0; }
-    // The plain record; a perch of the perch type near home that a saved game left reserved is
-    // let go, since no loaded flyer holds one.
+    // The plain record, then the flight state, its timers and the perch held.
+    bool save(std::FILE* stream = nullptr) const override;
+    // A flyer saved on or flying to its perch holds it again. A record older than the flight
+    // fields holds none: the flyer roams again and lets go of every perch of the perch type near
+    // home that the save left reserved.
     bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return flightState; }

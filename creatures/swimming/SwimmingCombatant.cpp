@@ -1,5 +1,6 @@
 #include "creatures/swimming/SwimmingCombatant.h"
 
+#include "core/SaveStream.h"
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/swimming/SwimmingMovementController.h"
@@ -33,6 +34,38 @@ SwimmingMovementController* SwimmingCombatant::swimmer() const
 void SwimmingCombatant::initHome()
 {
     takeHome();
+}
+
+bool SwimmingCombatant::save(std::FILE* stream) const
+{
+    const std::uint32_t t = now();
+    // The deadlines go as the time left, so a game loaded in a later run keeps them.
+    return RoamingCombatant::save(stream) && SaveStream::writeI32(swimState, stream) &&
+           SaveStream::writeU32(swimFlags, stream) && SaveStream::writeU32(ticksLeft(t, stateDeadline), stream) &&
+           SaveStream::writeU32(ticksLeft(t, headingDeadline), stream) && SaveStream::writeI32(headingCount, stream);
+}
+
+bool SwimmingCombatant::load(std::FILE* stream)
+{
+    if (!RoamingCombatant::load(stream))
+        return false;
+    if (loadedVersion() < firstBaseVersionWithSwimFields)
+        return true;
+    std::int32_t state = 0, count = 0;
+    std::uint32_t flags = 0, stateLeft = 0, headingLeft = 0;
+    if (!SaveStream::readI32(state, stream) || !SaveStream::readU32(flags, stream) ||
+        !SaveStream::readU32(stateLeft, stream) || !SaveStream::readU32(headingLeft, stream) ||
+        !SaveStream::readI32(count, stream))
+        return false;
+    const std::uint32_t t = now();
+    swimState = state;
+    stateDeadline = t + stateLeft;
+    headingDeadline = t + headingLeft;
+    headingCount = count;
+    // The clip of the moment is not in the record, so nothing waits for its end; the home is
+    // taken again.
+    swimFlags = (flags & ~SpecialAnimation) | HomePending;
+    return true;
 }
 
 bool SwimmingCombatant::combatStep(std::uint32_t frameStep)

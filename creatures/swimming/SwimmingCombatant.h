@@ -2,7 +2,7 @@
 // The behaviour shared by every swimming creature: it roams around its home with heading changes,
 // keeping within its depth band, breaches (rises to the surface for a leap) or dives, makes attack
 // runs with a strike at the attack clip's marker, reverses after collisions, and dies in place.
-// The swim state lives only in memory; the record is the plain combatant's.
+// The record appends the swim state and its timers to the plain combatant's.
 
 #include "creatures/RoamingCombatant.h"
 
@@ -19,6 +19,8 @@ public:
     };
     enum SwimOption : std::int32_t { StrikesOnCollision = 1, LeavesRemains = 2, LeavesPool = 4 };
     static constexpr int BreachLeap = 357;
+    // The plain record's first version followed by the swim fields.
+    static constexpr std::int32_t firstBaseVersionWithSwimFields = 6;
 
     explicit SwimmingCombatant(int npc);
 
@@ -30,6 +32,10 @@ public:
     void onAnimEnd(int animation) override;
     void onMoveCollision(int value1, int value2) override;
     bool combatStep(std::uint32_t frameStep) override;
+    // The plain record, then the swim state and its timers.
+    bool save(std::FILE* stream = nullptr) const override;
+    // A record older than the swim fields holds none: the swimmer starts again from Swim.
+    bool load(std::FILE* stream = nullptr) override;
     std::int32_t loggedState() const override { return swimState; }
 
     virtual void initHome();

@@ -356,9 +356,10 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
         const bool ok = loaded.load(file);
         return std::make_pair(ok, ok ? loaded.target : -2);
     };
+    EXPECT_EQ(loadFrom(6), std::make_pair(true, 61));
     EXPECT_EQ(loadFrom(5), std::make_pair(true, 61));
-    EXPECT_EQ(loadFrom(3), std::make_pair(true, 61)) << "a version-3 record has the version-5 layout";
-    EXPECT_EQ(loadFrom(6).first, false);
+    EXPECT_EQ(loadFrom(3), std::make_pair(true, 61)) << "a version-3 record has the version-6 layout";
+    EXPECT_EQ(loadFrom(7).first, false);
 
     // Names outside the table, and attachment ids no body model gives or given twice, are dropped
     // on the way in.

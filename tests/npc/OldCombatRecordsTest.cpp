@@ -11,6 +11,8 @@
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/flying/SmallFlyers.h"
+#include "creatures/swimming/Fish.h"
 #include "creatures/monsters/CreeperCombatant.h"
 #include "creatures/monsters/CrustyCombatant.h"
 #include "npc/CombatSystem.h"
@@ -122,6 +124,16 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
              EXPECT_EQ(slasher.flightState, SlasherCombatant::Circle);
              EXPECT_TRUE(Item::isLive(slasher.orb.get())) << "the orb made with it stays";
              EXPECT_EQ(slasher.orbCharge, SlasherCombatant::OrbCharge);
+         }},
+        {"songbird", 28, 5,
+         [](Combatant& loaded) {
+             auto& songbird = dynamic_cast<SongbirdCombatant&>(loaded);
+             EXPECT_EQ(songbird.flightState, FlyingCombatant::Roam);
+             EXPECT_EQ(songbird.perch().get(), nullptr);
+         }},
+        {"fish school", 51, 5,
+         [](Combatant& loaded) {
+             EXPECT_EQ(dynamic_cast<FishSchoolCombatant&>(loaded).swimState, SwimmingCombatant::Swim);
          }},
     };
     for (const Case& c : cases) {

@@ -10,11 +10,14 @@
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/flying/SmallFlyers.h"
+#include "creatures/swimming/Fish.h"
 #include "creatures/humanoid/LicheCombatant.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageResistances.h"
 #include "npc/NPCRecord.h"
+#include "core/TickCount.h"
 
 using namespace savetest;
 
@@ -112,8 +115,7 @@ protected:
     }
 };
 
-// The perch the dragon reserved is saved with the reservation on it; the loaded dragon, which
-// holds no perch, finds it free.
+// The perch the dragon reserved is saved with it; the loaded dragon holds it again.
 TEST_F(SaveGameCreaturesTest, ADragonSavedOnItsReservedPerchPerchesThereAgainAfterTheLoad)
 {
     static ItemHandle perch;
@@ -136,6 +138,70 @@ TEST_F(SaveGameCreaturesTest, ADragonSavedOnItsReservedPerchPerchesThereAgainAft
                          }});
     perch.release();
     EXPECT_TRUE(perchedAgain) << "the saved reservation kept the only perch from the loaded dragon";
+}
+
+// The milliseconds of a roaming creature's state left, and whether up to a second less is left
+// after the load (never more): the state's time goes on rather than starting again.
+std::uint32_t stateLeft(const RoamingCombatant& c)
+{
+    return ticksLeft(RoamingCombatant::now(), c.stateDeadline);
+}
+
+bool keptStateTime(std::uint32_t left, std::uint32_t savedLeft)
+{
+    return left <= savedLeft && left + 1000 >= savedLeft;
+}
+
+// A songbird saved on its way to its perch goes on after the load: the same state, the same perch
+// (still reserved) and the state's time not started again.
+TEST_F(SaveGameCreaturesTest, ASongbirdSavedFlyingToItsPerchHoldsItAndItsTimeAfterTheLoad)
+{
+    static ItemHandle perch;
+    std::int32_t savedState = -1;
+    std::uint32_t savedLeft = 0;
+    saveAndLoadInChange({28, 11,
+                         [](MapItemStore& store) {
+                             // Beyond the songbird's alert distance from the avatar.
+                             store.createItem(5133, 0, npcAt.x + 400, npcAt.y, 0, 0);
+                             perch = ItemHandle(store.placeItem(npcAt.x + 400, npcAt.y, npcAt.z, nullptr));
+                         },
+                         [&](Combatant& creature) {
+                             auto& songbird = dynamic_cast<SongbirdCombatant&>(creature);
+                             savedState = songbird.flightState;
+                             savedLeft = stateLeft(songbird);
+                             return songbird.flightState == FlyingCombatant::Perch && songbird.perch().get() == perch.get();
+                         },
+                         [&](Combatant& creature, int) {
+                             auto& songbird = dynamic_cast<SongbirdCombatant&>(creature);
+                             EXPECT_EQ(songbird.flightState, savedState);
+                             EXPECT_EQ(songbird.perch().get(), perch.get());
+                             EXPECT_TRUE(perch.get() && (perch.get()->flags() & FlyingCombatant::PerchReserved));
+                             EXPECT_TRUE(keptStateTime(stateLeft(songbird), savedLeft))
+                                 << stateLeft(songbird) << " ms left, " << savedLeft << " saved";
+                             return true;
+                         }});
+    perch.release();
+}
+
+// A fish school saved once its first step has chosen its state goes on in it with the state's time.
+TEST_F(SaveGameCreaturesTest, AFishSchoolGoesOnInItsStateAndItsTimeAfterTheLoad)
+{
+    std::int32_t savedState = -1;
+    std::uint32_t savedLeft = 0;
+    saveAndLoadInChange({51, 23, nullptr,
+                         [&](Combatant& creature) {
+                             auto& school = dynamic_cast<FishSchoolCombatant&>(creature);
+                             savedState = school.swimState;
+                             savedLeft = stateLeft(school);
+                             return savedLeft > 0;
+                         },
+                         [&](Combatant& creature, int) {
+                             auto& school = dynamic_cast<FishSchoolCombatant&>(creature);
+                             EXPECT_EQ(school.swimState, savedState);
+                             EXPECT_TRUE(keptStateTime(stateLeft(school), savedLeft))
+                                 << stateLeft(school) << " ms left, " << savedLeft << " saved";
+                             return true;
+                         }});
 }
 
 // The broken orb's respawn comes back with its day, and the slasher without an orb is no longer
