@@ -1,5 +1,6 @@
 #include "creatures/RoamingCombatant.h"
 
+#include "core/SaveStream.h"
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
@@ -105,6 +106,29 @@ void RoamingCombatant::clearCommands()
 {
     if (QOMovementCon* c = controller())
         c->resetCommands(false);
+}
+
+bool RoamingCombatant::saveWandering(std::FILE* stream, std::int32_t state, std::uint32_t flags) const
+{
+    const std::uint32_t t = now();
+    return SaveStream::writeI32(state, stream) && SaveStream::writeU32(flags, stream) &&
+           SaveStream::writeU32(ticksLeft(t, stateDeadline), stream) &&
+           SaveStream::writeU32(ticksLeft(t, headingDeadline), stream) && SaveStream::writeI32(headingCount, stream);
+}
+
+bool RoamingCombatant::loadWandering(std::FILE* stream, std::int32_t& state, std::uint32_t& flags)
+{
+    std::uint32_t stateLeft = 0, headingLeft = 0;
+    std::int32_t count = 0;
+    if (!SaveStream::readI32(state, stream) || !SaveStream::readU32(flags, stream) ||
+        !SaveStream::readU32(stateLeft, stream) || !SaveStream::readU32(headingLeft, stream) ||
+        !SaveStream::readI32(count, stream))
+        return false;
+    const std::uint32_t t = now();
+    stateDeadline = t + stateLeft;
+    headingDeadline = t + headingLeft;
+    headingCount = count;
+    return true;
 }
 
 bool RoamingCombatant::turnsHome() const

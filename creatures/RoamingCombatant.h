@@ -6,6 +6,7 @@
 #include "npc/Combatant.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class CreatureMoveCon;
 class PoofEmitter;
@@ -71,6 +72,11 @@ public:
     PoofEmitter* breathEmitter = nullptr;
 
 protected:
+    // The wandering's state, its flags, the state and heading deadlines (as the time left, so a game
+    // loaded in a later run keeps them) and the heading count: the record the flyers and swimmers add.
+    bool saveWandering(std::FILE* stream, std::int32_t state, std::uint32_t flags) const;
+    // Reads that record back, setting the deadlines from now; false on a short record.
+    bool loadWandering(std::FILE* stream, std::int32_t& state, std::uint32_t& flags);
     // random(a, b) inclusive, whichever way round the ends come.
     static int roll(int a, int b);
     static std::uint32_t rollMs(std::uint32_t a, std::uint32_t b);

@@ -213,11 +213,7 @@ void FlyingCombatant::releasePerchesNearHome()
 
 bool FlyingCombatant::save(std::FILE* stream) const
 {
-    const std::uint32_t t = now();
-    // The deadlines go as the time left, so a game loaded in a later run keeps them.
-    return RoamingCombatant::save(stream) && SaveStream::writeI32(flightState, stream) &&
-           SaveStream::writeU32(flightFlags, stream) && SaveStream::writeU32(ticksLeft(t, stateDeadline), stream) &&
-           SaveStream::writeU32(ticksLeft(t, headingDeadline), stream) && SaveStream::writeI32(headingCount, stream) &&
+    return RoamingCombatant::save(stream) && saveWandering(stream, flightState, flightFlags) &&
            SaveStream::writeU32(perch_.save(), stream);
 }
 
@@ -230,17 +226,11 @@ bool FlyingCombatant::load(std::FILE* stream)
         releasePerchesNearHome();
         return true;
     }
-    std::int32_t state = 0, count = 0;
-    std::uint32_t flags = 0, stateLeft = 0, headingLeft = 0, perchIndex = 0;
-    if (!SaveStream::readI32(state, stream) || !SaveStream::readU32(flags, stream) ||
-        !SaveStream::readU32(stateLeft, stream) || !SaveStream::readU32(headingLeft, stream) ||
-        !SaveStream::readI32(count, stream) || !SaveStream::readU32(perchIndex, stream))
+    std::int32_t state = 0;
+    std::uint32_t flags = 0, perchIndex = 0;
+    if (!loadWandering(stream, state, flags) || !SaveStream::readU32(perchIndex, stream))
         return false;
-    const std::uint32_t t = now();
     flightState = state;
-    stateDeadline = t + stateLeft;
-    headingDeadline = t + headingLeft;
-    headingCount = count;
     // The clips of the moment are not in the record: a landing flies the last stretch again and
     // a landed or perched flyer plays its perched clip again; the home is taken again.
     std::uint32_t kept = flags & ~(SpecialAnimation | Landing | Landed | Perched);

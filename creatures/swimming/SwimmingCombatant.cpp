@@ -38,11 +38,7 @@ void SwimmingCombatant::initHome()
 
 bool SwimmingCombatant::save(std::FILE* stream) const
 {
-    const std::uint32_t t = now();
-    // The deadlines go as the time left, so a game loaded in a later run keeps them.
-    return RoamingCombatant::save(stream) && SaveStream::writeI32(swimState, stream) &&
-           SaveStream::writeU32(swimFlags, stream) && SaveStream::writeU32(ticksLeft(t, stateDeadline), stream) &&
-           SaveStream::writeU32(ticksLeft(t, headingDeadline), stream) && SaveStream::writeI32(headingCount, stream);
+    return RoamingCombatant::save(stream) && saveWandering(stream, swimState, swimFlags);
 }
 
 bool SwimmingCombatant::load(std::FILE* stream)
@@ -51,17 +47,11 @@ bool SwimmingCombatant::load(std::FILE* stream)
         return false;
     if (loadedVersion() < firstBaseVersionWithSwimFields)
         return true;
-    std::int32_t state = 0, count = 0;
-    std::uint32_t flags = 0, stateLeft = 0, headingLeft = 0;
-    if (!SaveStream::readI32(state, stream) || !SaveStream::readU32(flags, stream) ||
-        !SaveStream::readU32(stateLeft, stream) || !SaveStream::readU32(headingLeft, stream) ||
-        !SaveStream::readI32(count, stream))
+    std::int32_t state = 0;
+    std::uint32_t flags = 0;
+    if (!loadWandering(stream, state, flags))
         return false;
-    const std::uint32_t t = now();
     swimState = state;
-    stateDeadline = t + stateLeft;
-    headingDeadline = t + headingLeft;
-    headingCount = count;
     // The clip of the moment is not in the record, so nothing waits for its end; the home is
     // taken again.
     swimFlags = (flags & ~SpecialAnimation) | HomePending;
