@@ -18,7 +18,7 @@
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "tests/motion/movement/MovementFixture.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/support/NpcWorldBase.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/Item.h"

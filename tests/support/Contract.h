@@ -1,74 +1,116 @@
 #pragma once
-// An interface's promises, written once as a table of cases and checked against each of its
-// implementations: the game's own (in a running game) and a stand-in of tests/support. A promise
-// a stand-in cannot keep says why, and the case is skipped for that stand-in with the reason.
+// An interface's contract: its promises, written once as a table of cases and run against every
+// implementation of it (the tests' stand-in under tests/support and the game's own). A promise the
+// stand-in cannot keep says why in the table, and its case is skipped for the stand-in with that
+// reason; a check may also skip for a side itself when what it needs depends on the subject.
+//
+//   const contract::Promise<MySubject> promises[] = {
+//       {"AnswersThePrevious", &answersThePrevious},
+//       {"ReachesTheWorld", "the stand-in has no world", &reachesTheWorld},
+//   };
+//   CONTRACT_CASES(MyContract, MySubject, promises, makeSubject);
+//
+// makeSubject(contract::Side) answers a std::unique_ptr<MySubject> (null: the subject could not be
+// made, which fails the case). Whole-game contracts run their game side through ContractGame.h.
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace contract {
 
-template <class Interface>
+enum class Side { StandIn, Game };
+
+inline const char* sideName(Side side)
+{
+    return side == Side::StandIn ? "StandIn" : "Game";
+}
+
+template <class Subject>
 struct Promise {
-    // What a caller relies on, as a test name (letters and digits).
+    using Check = std::function<void(Subject& subject)>;
+
+    Promise(const char* what, Check checked) : name(what), check(std::move(checked)) {}
+    Promise(const char* what, const char* cannot, Check checked)
+        : name(what), standInCannot(cannot), check(std::move(checked))
+    {
+    }
+
+    // What a caller relies on, as a case name (letters and digits).
     const char* name;
     // Why the stand-in cannot keep it; null when it does.
-    const char* standInCannot;
-    std::function<void(Interface&)> check;
+    const char* standInCannot = nullptr;
+    Check check;
 };
 
-enum class Implementation { Game, StandIn };
-
-template <class Interface>
-struct ContractCase {
-    const Promise<Interface>* promise;
-    Implementation implementation;
+// One promise on one side.
+template <class Subject>
+struct Case {
+    Side side;
+    const Promise<Subject>* promise;
 };
 
-template <class Interface>
-void PrintTo(const ContractCase<Interface>& c, std::ostream* out)
+template <class Subject>
+void PrintTo(const Case<Subject>& c, std::ostream* out)
 {
-    *out << c.promise->name << (c.implementation == Implementation::Game ? " (game)" : " (stand-in)");
+    *out << sideName(c.side) << " " << c.promise->name;
 }
 
-// Every promise of the table once for each implementation.
-template <class Interface, std::size_t N>
-std::vector<ContractCase<Interface>> contractCases(const Promise<Interface> (&table)[N])
+// Every promise of the table on both sides.
+template <class Subject, std::size_t N>
+std::vector<Case<Subject>> cases(const Promise<Subject> (&table)[N])
 {
-    std::vector<ContractCase<Interface>> cases;
-    for (const Promise<Interface>& promise : table)
-        for (Implementation implementation : {Implementation::Game, Implementation::StandIn})
-            cases.push_back({&promise, implementation});
-    return cases;
+    std::vector<Case<Subject>> all;
+    for (Side side : {Side::StandIn, Side::Game})
+        for (const Promise<Subject>& promise : table)
+            all.push_back({side, &promise});
+    return all;
 }
 
-// "<promise>_Game" or "<promise>_StandIn".
-struct ContractCaseName {
-    template <class Interface>
-    std::string operator()(const ::testing::TestParamInfo<ContractCase<Interface>>& info) const
+// "<side>_<promise>".
+struct CaseName {
+    template <class Subject>
+    std::string operator()(const ::testing::TestParamInfo<Case<Subject>>& info) const
     {
-        return std::string(info.param.promise->name) +
-               (info.param.implementation == Implementation::Game ? "_Game" : "_StandIn");
+        return std::string(sideName(info.param.side)) + "_" + info.param.promise->name;
     }
 };
 
-// Runs the case on the stand-in (skipped with the reason when it cannot keep the promise); the
-// game's cases are left to runGame, which runs the check on the game's implementation.
-template <class Interface, class StandIn>
-void checkContractCase(const ContractCase<Interface>& c, StandIn& standIn,
-                       const std::function<void(const std::function<void()>&)>& runGame,
-                       const std::function<Interface&()>& gamesImplementation)
+// Runs the case: skipped for the stand-in with the table's reason when it cannot keep the promise;
+// otherwise run(side, check) hands the side's subject to the check.
+template <class Subject, class Run>
+void runCase(const Case<Subject>& c, Run&& run)
 {
-    if (c.implementation == Implementation::StandIn) {
-        if (c.promise->standInCannot)
-            GTEST_SKIP() << "the stand-in cannot keep it: " << c.promise->standInCannot;
-        c.promise->check(standIn);
-        return;
-    }
-    runGame([&] { c.promise->check(gamesImplementation()); });
+    if (c.side == Side::StandIn && c.promise->standInCannot)
+        GTEST_SKIP() << "the stand-in cannot keep it: " << c.promise->standInCannot;
+    run(c.side, c.promise->check);
 }
 
-} // namespace testsupport
+// A fresh subject of make(side) for the check.
+template <class Subject, class Make>
+void checkOnNewSubject(Side side, const typename Promise<Subject>::Check& check, Make&& make)
+{
+    std::unique_ptr<Subject> subject = make(side);
+    ASSERT_TRUE(subject) << sideName(side);
+    check(*subject);
+}
+
+} // namespace contract
+
+// Defines the suite Suite (Suite.Keeps) over the promises (an array of contract::Promise<Subject>)
+// for both sides; make(contract::Side) gives each case a fresh subject.
+#define CONTRACT_CASES(Suite, Subject, promises, make)                                                         \
+    class Suite : public ::testing::TestWithParam<contract::Case<Subject>> {};                                 \
+    TEST_P(Suite, Keeps)                                                                                       \
+    {                                                                                                          \
+        contract::runCase(GetParam(), [](contract::Side side, const contract::Promise<Subject>::Check& check) { \
+            contract::checkOnNewSubject<Subject>(side, check, make);                                           \
+        });                                                                                                    \
+    }                                                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Promises, Suite, ::testing::ValuesIn(contract::cases(promises)), contract::CaseName())

@@ -19,7 +19,7 @@
 
 namespace bookhostcontract {
 
-using testsupport::Promise;
+using contract::Promise;
 
 const Promise<BookHost> promises[] = {
     {"TheVitalsAreTheAvatars", "it stands for a game without an avatar: its vitals are no one's",

@@ -17,7 +17,7 @@
 
 namespace bookmodelcontract {
 
-using testsupport::Promise;
+using contract::Promise;
 
 // A point of the screen where the model is hit, searched on an 8-pixel grid.
 bool findHit(BookModel& model, int& x, int& y, BookPick& hit)
@@ -65,27 +65,27 @@ const Promise<BookModel> promises[] = {
      [](BookModel& model) { EXPECT_TRUE(model.hasAnimation()); }},
 };
 
-class BookModelContract : public ::testing::TestWithParam<testsupport::ContractCase<BookModel>> {};
+class BookModelContract : public ::testing::TestWithParam<contract::Case<BookModel>> {};
 
 TEST_P(BookModelContract, Holds)
 {
-    NullBookModel standIn;
-    std::unique_ptr<BookModel> journal;
-    const auto runWithJournal = [&journal](const std::function<void()>& check) {
+    contract::runCase(GetParam(), [](contract::Side side, const contract::Promise<BookModel>::Check& check) {
+        if (side == contract::Side::StandIn) {
+            NullBookModel standIn;
+            check(standIn);
+            return;
+        }
         testsupport::runContractGame([&] {
-            journal = BookHost::current().createModel(JournalBook::BookMode);
+            std::unique_ptr<BookModel> journal = BookHost::current().createModel(JournalBook::BookMode);
             ASSERT_NE(journal, nullptr);
             EXPECT_NE(dynamic_cast<ElementBookModel*>(journal.get()), nullptr);
-            check();
+            check(*journal);
             BookHost::current().removeModel(journal.get());
-            journal.reset();
         });
-    };
-    testsupport::checkContractCase<BookModel>(GetParam(), standIn, runWithJournal,
-                                              [&journal]() -> BookModel& { return *journal; });
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Promises, BookModelContract, ::testing::ValuesIn(testsupport::contractCases(promises)),
-                         testsupport::ContractCaseName());
+INSTANTIATE_TEST_SUITE_P(Promises, BookModelContract, ::testing::ValuesIn(contract::cases(promises)),
+                         contract::CaseName());
 
 } // namespace bookmodelcontract

@@ -103,22 +103,29 @@ inline void runContractGame(const std::function<void()>& check)
 
 // The promise of a host that finds the interface sounds by name: a name the sound data lacks is -1.
 template <class Host>
-Promise<Host> unknownSoundsAreMinusOne()
+contract::Promise<Host> unknownSoundsAreMinusOne()
 {
-    return {"UnknownSoundsAreMinusOne", nullptr, [](Host& host) {
+    return {"UnknownSoundsAreMinusOne", [](Host& host) {
                 EXPECT_EQ(host.findSoundTemplate("no such template"), -1);
                 EXPECT_EQ(host.findSoundCategory("no such category"), -1);
             }};
 }
 
-// Checks the case on the stand-in, or in the contract's game on the interface's installed
+// Checks the case on a new StandIn, or in the contract's game on the interface's installed
 // implementation, which is to be the game's own (Game).
-template <class Game, class Interface, class StandIn>
-void checkContract(const ContractCase<Interface>& c, StandIn& standIn)
+template <class Game, class StandIn, class Interface>
+void checkContract(const contract::Case<Interface>& c)
 {
-    checkContractCase<Interface>(c, standIn, runContractGame, []() -> Interface& {
-        EXPECT_NE(dynamic_cast<Game*>(&Interface::current()), nullptr) << "the game installed another implementation";
-        return Interface::current();
+    contract::runCase(c, [](contract::Side side, const typename contract::Promise<Interface>::Check& check) {
+        if (side == contract::Side::StandIn) {
+            StandIn standIn;
+            check(standIn);
+            return;
+        }
+        runContractGame([&] {
+            EXPECT_NE(dynamic_cast<Game*>(&Interface::current()), nullptr) << "the game installed another implementation";
+            check(Interface::current());
+        });
     });
 }
 
@@ -127,11 +134,9 @@ void checkContract(const ContractCase<Interface>& c, StandIn& standIn)
 // The suite Suite of the promises of table: Suite.Holds for each promise on the game's own Game (in
 // the contract's game) and on the stand-in StandIn.
 #define CONTRACT_SUITE(Suite, Interface, table, Game, StandIn)                                                \
-    class Suite : public ::testing::TestWithParam<testsupport::ContractCase<Interface>> {};                  \
+    class Suite : public ::testing::TestWithParam<contract::Case<Interface>> {};                             \
     TEST_P(Suite, Holds)                                                                                     \
     {                                                                                                        \
-        StandIn standIn;                                                                                     \
-        testsupport::checkContract<Game>(GetParam(), standIn);                                               \
+        testsupport::checkContract<Game, StandIn>(GetParam());                                               \
     }                                                                                                        \
-    INSTANTIATE_TEST_SUITE_P(Promises, Suite, ::testing::ValuesIn(testsupport::contractCases(table)),        \
-                             testsupport::ContractCaseName())
+    INSTANTIATE_TEST_SUITE_P(Promises, Suite, ::testing::ValuesIn(contract::cases(table)), contract::CaseName())

@@ -20,7 +20,7 @@
 
 namespace hudhostcontract {
 
-using testsupport::Promise;
+using contract::Promise;
 
 constexpr int Loaf = 2063;
 constexpr int PedlarsList = 623;

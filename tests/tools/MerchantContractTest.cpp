@@ -16,7 +16,7 @@
 
 namespace merchantcontract {
 
-using testsupport::Promise;
+using contract::Promise;
 
 constexpr int Loaf = 2063;
 constexpr int TenArrows = 5651;

@@ -16,7 +16,7 @@
 
 namespace worldmaphostcontract {
 
-using testsupport::Promise;
+using contract::Promise;
 
 // The avatar rests within this many units of where it was put.
 constexpr int Near = 48;

@@ -12,7 +12,7 @@
 #include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
 #include "shell/GameActivityWorld.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/support/NpcWorldBase.h"
 #include "tests/support/StandInActivityWorld.h"
 #include "tests/support/TypeFileWriter.h"

@@ -9,7 +9,7 @@
 #include "npc/HumanoidCombatant.h"
 #include "scene/ElementInstance.h"
 #include "shell/GameArrowWorld.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/ShownBodies.h"
 #include "tests/support/StandInArrowWorld.h"
 #include "world/Item.h"

@@ -16,7 +16,7 @@
 #include "npc/CreatureSpellCaster.h"
 #include "npc/NpcHudSignal.h"
 #include "shell/GameAvatarCombat.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/ShownBodies.h"
 #include "tests/support/StandInAvatarCombatServices.h"
 #include "world/Item.h"

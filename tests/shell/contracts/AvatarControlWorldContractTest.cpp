@@ -13,7 +13,7 @@
 #include "shell/GameTime.h"
 #include "shell/KeymapManager.h"
 #include "shell/WorldClock.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/NullAvatarControlWorld.h"
 #include "world/GameMap.h"

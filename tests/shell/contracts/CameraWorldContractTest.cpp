@@ -15,7 +15,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/SaveGameManager.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/NullCameraWorld.h"
 #include "world/Item.h"

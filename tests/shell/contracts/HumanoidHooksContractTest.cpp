@@ -11,7 +11,7 @@
 #include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "npc/NPCRecord.h"
 #include "shell/GameHumanoidHooks.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/ShownBodies.h"
 #include "tests/support/StandInHumanoidHooks.h"
 #include "world/Item.h"

@@ -12,7 +12,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/NullItemDragHost.h"
 #include "tests/usecode/FakeUsecodeWorld.h"

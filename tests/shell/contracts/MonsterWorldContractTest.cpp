@@ -9,7 +9,7 @@
 #include "creatures/monsters/LightBearerCombatant.h"
 #include "creatures/monsters/MonsterCombatant.h"
 #include "shell/GameMonsterWorld.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/ShownBodies.h"
 #include "tests/support/StandInMonsterWorld.h"
 #include "world/Item.h"

@@ -17,7 +17,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameMovieHost.h"
 #include "shell/PointerState.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/PlainMovie.h"
 #include "tests/support/TempDir.h"

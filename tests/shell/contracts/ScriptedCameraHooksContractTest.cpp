@@ -11,7 +11,7 @@
 #include "scene/ScriptedCameraBase.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/ScriptedCameraStandIn.h"
 #include "usecode/ScriptedCamera.h"

@@ -15,7 +15,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/SpellAimCamera.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/SpellAimStandIn.h"
 #include "tests/usecode/FakeUsecodeWorld.h"

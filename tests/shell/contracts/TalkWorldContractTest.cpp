@@ -9,7 +9,7 @@
 #include "shell/GameTalkWorld.h"
 #include "talk/ConversationProcess.h"
 #include "talk/TalkWorld.h"
-#include "tests/shell/contracts/Contract.h"
+#include "tests/support/Contract.h"
 #include "tests/shell/contracts/StartedGame.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
