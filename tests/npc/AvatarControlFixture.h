@@ -12,6 +12,7 @@
 #include "npc/NPCDataManager.h"
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/support/NullAvatarControlWorld.h"
+#include "tests/support/RecordingSupport.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -57,28 +58,7 @@ public:
     Vector3 jumpedTo;
 };
 
-// A vehicle that records the commands it receives.
-class RecordingVessel : public MovingSupport {
-public:
-    using MovingSupport::MovingSupport;
-    std::int32_t command(std::int32_t number, void* pointer, std::int32_t, bool flag) override
-    {
-        Sent sent{number, {}, 0.0f, flag};
-        if (number == 0 && pointer)
-            sent.direction = *static_cast<const Vector3*>(pointer);
-        if (number == 1 && pointer)
-            sent.heading = *static_cast<const float*>(pointer);
-        commands.push_back(sent);
-        return 0;
-    }
-    struct Sent {
-        int number;
-        Vector3 direction;
-        float heading;
-        bool flag;
-    };
-    std::vector<Sent> commands;
-};
+using testsupport::RecordingSupport;
 
 struct FakeWorld : NullAvatarControlWorld {
     float yaw = 0.0f;

@@ -165,7 +165,7 @@ TEST_F(AvatarControlTest, AHeldKeyWalksTheAvatarAndTheReleaseStopsIt)
 TEST_F(AvatarControlTest, TheVehicleTakesTravelSteeringAndFireWhileItHasTheControls)
 {
     Item* platform = makeItem(600, 2000, 2000);
-    auto* vessel = new RecordingVessel(platform);
+    auto* vessel = new RecordingSupport(platform);
     world.yaw = 0.25f;
     control.setControlledObject(platform);
     control.enterShipMode();
@@ -182,10 +182,10 @@ TEST_F(AvatarControlTest, TheVehicleTakesTravelSteeringAndFireWhileItHasTheContr
     control.update(20);
     ASSERT_EQ(vessel->commands.size(), 3u);
     EXPECT_EQ(vessel->commands[0].number, 0);
-    EXPECT_FLOAT_EQ(vessel->commands[0].direction.y, -1.0f);
+    EXPECT_FLOAT_EQ(vessel->commands[0].point.y, -1.0f);
     EXPECT_FALSE(vessel->commands[0].flag) << "a relative travel";
-    EXPECT_FLOAT_EQ(vessel->commands[1].direction.y, -1.0f);
-    EXPECT_FLOAT_EQ(vessel->commands[2].direction.x, -1.0f);
+    EXPECT_FLOAT_EQ(vessel->commands[1].point.y, -1.0f);
+    EXPECT_FLOAT_EQ(vessel->commands[2].point.x, -1.0f);
     EXPECT_TRUE(con->moves.empty()) << "the avatar itself does not walk";
     EXPECT_FALSE(world.worldPointer) << "a release keeps the world pointer off while steering";
 

@@ -7,6 +7,7 @@
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "tests/support/RecordingSupport.h"
 #include "tests/support/RecordingTriggerEffects.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemLights.h"
@@ -213,23 +214,14 @@ TEST_F(TriggerEffectsTest, AReleasedPeacefulMarkIsGoneAndTheAvatarBreathesOnlyWi
 // seated; a seatless mount still leaves the avatar where it stands.
 TEST_F(TriggerEffectsTest, EffectTwentyTwoSwitchesAPlatformMountToPlacingItself)
 {
-    struct Platform : MovingSupport {
-        using MovingSupport::MovingSupport;
-        std::int32_t command(std::int32_t number, void*, std::int32_t, bool) override
-        {
-            commands.push_back(number);
-            return 0;
-        }
-        std::vector<std::int32_t> commands;
-    };
     NPCDataManager npcs;
     world.avatarItem = world.add(0, {0, 0, 0});
     Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
     npcs.setLiveItem(185, mount);
     npcs.setLiveItem(0, world.avatarItem);
-    Platform* platform = new Platform(mount);
+    auto* platform = new testsupport::RecordingSupport(mount);
     runTriggerEffect(22, nullptr);
-    EXPECT_EQ(platform->commands, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(platform->numbers(), (std::vector<std::int32_t>{7}));
     EXPECT_EQ(world.position(world.avatarItem), WorldPoint(0, 0, 0));
     MovingSupport::destroyAll();
 }
