@@ -18,12 +18,14 @@
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonPartTable.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/npc/WalledBody.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TestPaths.h"
 #include "tools/SkeletonSource.h"
@@ -223,7 +225,28 @@ TEST_F(SkeletonCombatantTest, ABuriedSkeletonWaitsUnderGroundAndRisesThroughItsC
     EXPECT_TRUE(skeleton->controllerBusy());
     EXPECT_FALSE(skeleton->isFree());
     EXPECT_EQ(skeleton->scanThrottled, 1);
-    skeleton->onMoveDone(0, 0, 0);
+}
+
+// A rise the game's skeleton controller refuses (no room above the ground) ends through the
+// combatants' own done callback: the skeleton hears it as the controller reports it and is free.
+TEST_F(SkeletonCombatantTest, ARefusedRiseReachesTheSkeletonThroughTheControllersDoneCallback)
+{
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    SkeletonUnderBlocker controller;
+    processTable().setRegistrationEnabled(registering);
+    controller.blocked = true;
+    WalledBody body(npcs->liveItem(Skeleton), controller);
+    ASSERT_TRUE(body.bound());
+    registerCombatantCallbacks();
+    skeleton->armControllerCallbacks();
+    bury();
+    skeleton->resetCombatState();
+    ASSERT_EQ(skeleton->actionStep, SkeletonCombatant::Rising);
+
+    skeleton->startRising();
+    ASSERT_TRUE(skeleton->isRising());
+    movetest::runFrames(controller, 10);
     EXPECT_EQ(skeleton->action, HumanoidAction::None);
     EXPECT_FALSE(skeleton->controllerBusy());
 }
