@@ -44,7 +44,6 @@ public:
         direction.normalize();
         return from + direction * wall;
     }
-    void updateFastArea() override { ++fastAreaUpdates; }
     void applyVehicleView(WorldView& view) override
     {
         if (boardedDistance)
@@ -56,7 +55,6 @@ public:
     bool hasAvatar = true;
     float wall = 0.0f;
     mutable std::uint32_t lastMask = 0;
-    int fastAreaUpdates = 0;
 };
 
 struct Rig {
@@ -182,9 +180,10 @@ TEST(CameraControllerTest, PitchZoomAndPlaneCommandsKeepTheirLimits)
     camera.toggleScreenCentre(CameraController::KeyDown);
     camera.toggleScreenCentre(CameraController::KeyDown | CameraController::AutoRepeat);
     EXPECT_EQ(camera.screenCentre, 1);
-    // The far-clip commands move the fast area with the clip distance.
+    // A far-clip step out; the cells the fast area takes on with it are the camera world's to show
+    // (its contract's FarClipKeysTakeOnAndLetGoCells, on the game's world).
     camera.clippingPlaneOut(CameraController::KeyDown);
-    EXPECT_EQ(rig.world.fastAreaUpdates, 1);
+    EXPECT_EQ(rig.view.farClip(), 500.0f);
 }
 
 TEST(CameraControllerTest, ShakeRisesAndFallsWithGameTime)
