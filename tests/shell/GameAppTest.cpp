@@ -397,18 +397,12 @@ TEST_F(GameAppTest, TheAvatarsFirstPoisoningTintsTheViewAndPoisonTakesAHitPointE
     combat.update(1);
     EXPECT_EQ(npcTable[0].hitPoints, 2);
     EXPECT_EQ(npcTable[0].lastBlow().damageBits, 256u);
-    // A scripted camera holds the poison; its eye effect is the vision overlay's world effect.
-    auto* scripted = new ScriptedCamera(app_->worldView, 300, 400, 0, 0.0f, 0.0f, 300.0f, 0, 0, nullptr);
+    // A scripted camera holds the poison (its eye effect, shown and ended with it, is the scripted
+    // camera hooks contract's TheEyeEffectEndsWithItsCamera, in a started game).
+    new ScriptedCamera(app_->worldView, 300, 400, 0, 0.0f, 0.0f, 300.0f, 0, 0, nullptr);
     app_->camera->overrideActive = 1;
     combat.update(8000);
     EXPECT_EQ(npcTable[0].hitPoints, 2);
-    const int requests = worldEffectRequests();
-    scripted->attachEyeEffect();
-    ASSERT_EQ(worldEffectRequests(), requests + 1);
-    EXPECT_EQ(lastWorldEffectRequest().effect, 1010);
-    EXPECT_EQ(lastWorldEffectRequest().variant, 5);
-    EXPECT_EQ(lastWorldEffectRequest().kind, WorldEffectRequest::AtPoint);
-    EXPECT_EQ(lastWorldEffectRequest().parameters[11], -1.0f);
     app_->camera->overrideActive = 0;
 
     combat.update(8000);

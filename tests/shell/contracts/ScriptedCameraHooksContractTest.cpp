@@ -7,6 +7,7 @@
 
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
+#include "effects/WorldEffects.h"
 #include "scene/CameraController.h"
 #include "scene/ScriptedCameraBase.h"
 #include "scene/WorldView.h"
@@ -112,7 +113,10 @@ void theEyeEffectEndsWithItsCamera(HooksSubject& s)
     const int before = Poof::activeCount();
     auto* camera = new ScriptedCamera(s.view, 8192, 8192, 700, 0.0f, -0.5f, 400.0f, 300, 0, nullptr);
     camera->attachEyeEffect();
-    // The effect the hook made carries its item.
+    // The vision overlay's world effect, at the eye; the effect the hook made carries its item.
+    EXPECT_EQ(lastWorldEffectRequest().effect, 1010);
+    EXPECT_EQ(lastWorldEffectRequest().variant, 5);
+    EXPECT_EQ(lastWorldEffectRequest().kind, WorldEffectRequest::AtPoint);
     PoofEmitter* eye = nullptr;
     for (int index = 0; index < Poof::TableSize && !eye; ++index)
         if (PoofEmitter* emitter = Poof::tableSlot(index); emitter && emitter->active && emitter->item.get())
