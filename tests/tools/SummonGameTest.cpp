@@ -37,7 +37,17 @@ constexpr int Liche = 298;
 constexpr int Killed = 1;
 constexpr int FrameLimit = 3000;
 
-class SummonGame : public SampleGame {};
+// The player character starts where a new game does, with mana enough for every summoning and
+// charm the tests cast.
+class SummonGame : public SampleGame {
+protected:
+    void SetUp() override
+    {
+        SampleGame::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        startAtNewGamePlace(600, "CurrentMana=2000\r\nMaxMana=2000\r\n");
+    }
+};
 
 // The live spell process of that number, or null.
 Spell* liveSpell(int number)
@@ -63,7 +73,6 @@ TEST_F(SummonGame, ASummonedDaemonStaysInTheWorldAndIsCharmedToTheCaster)
         if (Spell* summoning = liveSpell(SpellSummonDeamon::SpellNumber)) {
             if (auto* s = dynamic_cast<SpellSummonDeamon*>(summoning); s && s->getSummonedDaemon().get())
                 daemon = s->getSummonedDaemon();
-            npcTable[0].mana = 1000;
             summoned = true;
             return true;
         }
@@ -119,7 +128,6 @@ TEST_F(SummonGame, EachServantHasItsOwnRecordAndADeathFreesOnlyItsSlot)
             at.x += 300;
             at.y += 150 * (static_cast<std::int32_t>(made) - 1);
             ItemHandle marker = createItemOfType(LicheCombatant::MarkerType, at, 0x400);
-            npcTable[0].mana = 1000;
             const CreatureCast cast =
                 CreatureSpellCaster::castSpell(avatar, SummonUndead, marker.get(),
                                                static_cast<std::uint32_t>(LicheCombatant::ServantNpc) << 16, -1, 0);
