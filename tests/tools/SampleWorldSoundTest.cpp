@@ -3,9 +3,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
-#include "audio/archives/SfxCategoryFile.h"
-#include "audio/archives/SfxTemplateFile.h"
-#include "audio/archives/SoundTemplate.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -113,34 +110,6 @@ TEST(SampleWorldGame, PlaysSoundThroughTheWaveWriter)
     EXPECT_EQ(exitCode, 0) << log;
     ASSERT_TRUE(std::filesystem::is_regular_file(wave)) << log;
     EXPECT_GT(peakOf(testsupport::readWholeFile(wave)), 0.01) << log;
-}
-
-// The great spells' effects play their templates under the spell categories they name; each of
-// those categories is in the sample's category file and served by every great spell's template.
-TEST(SampleWorldSounds, TheGreatSpellsTemplatesServeTheSpellCategoriesTheirEffectsPlay)
-{
-    testsupport::TempDir dir;
-    std::string error;
-    ASSERT_TRUE(testsupport::writeSampleSounds(SAMPLE_SOUNDS_SOURCE, dir, error)) << error;
-    SfxTemplateFile templates;
-    SfxCategoryFile categories;
-    ASSERT_TRUE(templates.open(dir.file("sound/sfxtmpl.flx"), false));
-    ASSERT_TRUE(categories.open(dir.file("sound/sfxcat.flx"), false));
-    for (const char* spell : {"Spell 4E Time Stop", "Spell 7A Teleport", "Spell 7F Summon Daemon", "Spell 7W Frost Storm",
-                              "Spell 8E Earthquake", "Spell 8A Lightning Storm", "Spell 8F Inferno", "Spell 8W Acid Rain",
-                              "Spell 8T Armageddon"}) {
-        SoundTemplateHeader header;
-        ASSERT_EQ(templates.findByName(spell, &header), 0) << spell;
-        SoundTemplate sound;
-        ASSERT_EQ(templates.load(static_cast<int>(header.id), &sound), 0) << spell;
-        for (const char* category : {"Spell Windup 1", "Spell Pitch 1", "Spell Pitch 2", "Spell Strike 1",
-                                     "Spell Strike 2", "Spell Fizzle 1", "Spell Fizzle 2", "Spell FX 1"}) {
-            SfxCategoryRecord record;
-            ASSERT_EQ(categories.findByName(category, &record), 0) << category;
-            SfxCategoryRecord served;
-            EXPECT_TRUE(sound.getCategoryHeader(record.id, &served)) << spell << " / " << category;
-        }
-    }
 }
 
 } // namespace

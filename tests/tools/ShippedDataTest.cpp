@@ -19,14 +19,17 @@
 #include "scene/ViewState.h"
 #include "npc/NPCDataManager.h"
 #include "scene/Element.h"
+#include "core/GameState.h"
 #include "scene/ElementInstance.h"
 #include "shell/GameApp.h"
 #include "shell/ScriptTargets.h"
+#include "talk/TextManager.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/tools/SampleGame.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
+#include "ui/SpellbookPages.h"
 #include "core/WorldPoint.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +153,16 @@ struct SoundLookup {
     const char* where;
 };
 
+// The great spells' templates, which the sample sounds give.
+const std::set<std::string>& greatSpellSounds()
+{
+    static const std::set<std::string> names = {
+        "Spell 4E Time Stop",  "Spell 7A Teleport",        "Spell 7F Summon Daemon", "Spell 7W Frost Storm",
+        "Spell 8E Earthquake", "Spell 8A Lightning Storm", "Spell 8F Inferno",       "Spell 8W Acid Rain",
+        "Spell 8T Armageddon"};
+    return names;
+}
+
 std::vector<SoundLookup> soundLookups()
 {
     std::vector<SoundLookup> sounds = {
@@ -182,20 +195,31 @@ std::vector<SoundLookup> soundLookups()
         "Footfall - Water", "Footfall - Wood"};
     sounds.push_back({"Footsteps", footfalls, "creatures/FootstepSound.cpp, creatures/HumanoidMoveCon.cpp"});
     sounds.push_back({"Footsteps with Echo", footfalls, "creatures/FootstepSound.cpp, creatures/HumanoidMoveCon.cpp"});
-    // The spell effects' templates and categories, resolved by name once (effects/PoofSpellSounds).
+    // The spell effects' templates and categories, resolved by name once (effects/PoofSpellSounds);
+    // a great spell's effects play through the categories of its windup, pitch, strike, fizzle and
+    // first effect.
     std::vector<const char*> spellCategories;
     for (int n = 0; n < PoofSpellSounds::CategoryCount; ++n)
         spellCategories.push_back(PoofSpellSounds::categoryName(n));
-    for (int n = 0; n < PoofSpellSounds::TemplateCount; ++n)
-        sounds.push_back({PoofSpellSounds::templateName(n), spellCategories, "effects/PoofSpellSounds.cpp"});
+    const std::vector<const char*> greatSpellCategories = {"Spell Windup 1", "Spell Pitch 1",  "Spell Pitch 2",
+                                                           "Spell Strike 1", "Spell Strike 2", "Spell Fizzle 1",
+                                                           "Spell Fizzle 2", "Spell FX 1"};
+    for (int n = 0; n < PoofSpellSounds::TemplateCount; ++n) {
+        const char* name = PoofSpellSounds::templateName(n);
+        if (greatSpellSounds().count(name))
+            sounds.push_back({name, greatSpellCategories, "effects/PoofSpellSounds.cpp, the great spells"});
+        else
+            sounds.push_back({name, spellCategories, "effects/PoofSpellSounds.cpp"});
+    }
     return sounds;
 }
 
-// The sample sounds give templates to the spells whose sounds the whole-game tests hear and leave
-// the others out (data/sample-sounds.json says so): an effect that names one plays nothing.
+// The sample sounds give templates to the spells whose sounds the whole-game tests hear (the great
+// spells) and leave the others out (data/sample-sounds.json says so): an effect that names one of
+// those plays nothing.
 bool spellSoundLeftOut(const std::string& templateName)
 {
-    return templateName.starts_with("Spell ");
+    return templateName.starts_with("Spell ") && !greatSpellSounds().count(templateName);
 }
 
 TEST(ShippedData, TheSoundTemplatesTheCodePlaysServeItsCategories)
@@ -256,6 +280,47 @@ TEST(ShippedData, TheAppearancesAndWeaponClipsTheCodeAsksForAreThere)
     ASSERT_FALSE(wanted.empty());
     for (const int id : wanted)
         EXPECT_NE(clips.loadClip(id), nullptr) << "clip " << id << " (npc/WeaponTable.cpp)";
+}
+
+// Texts the journal's pages show by number with no English of their own to fall back on: without
+// them in the miscellaneous texts the page shows nothing there.
+struct MiscLookup {
+    int first;
+    int last;
+    const char* where;
+};
+
+std::vector<MiscLookup> miscLookups()
+{
+    constexpr int FirstSpell = 1;
+    constexpr int LastSpell = 36;
+    return {
+        {140, 148, "ui/SpellbookPages.cpp, the circles of the opening sentence"},
+        {168, 193, "ui/SpellbookPages.cpp, the glossary's syllables"},
+        {194, 219, "ui/SpellbookPages.cpp, the glossary's meanings"},
+        {240, 247, "ui/SpellbookPages.cpp, the reagents' descriptions"},
+        {FirstSpell + 275, LastSpell + 275, "ui/SpellEntry.cpp, a spell's first text"},
+        {FirstSpell + 311, LastSpell + 311, "ui/SpellEntry.cpp, a spell's second text"},
+        {SpellbookPages::FirstRitual + 13, SpellbookPages::LastRitual + 13, "ui/RitualEntry.cpp, a ritual's name"},
+        {SpellbookPages::FirstRitual + 22, SpellbookPages::LastRitual + 22, "ui/RitualEntry.cpp, a ritual's description"},
+    };
+}
+
+TEST(ShippedData, TheTextsThePagesShowWithoutEnglishAreThere)
+{
+    const std::string savedFolder = dataFolder;
+    TextManager::close();
+    dataFolder = STAGED_GAME;
+    TextManager::open(false);
+    ASSERT_TRUE(TextManager::hasMiscArchive());
+    for (const MiscLookup& lookup : miscLookups())
+        for (int number = lookup.first; number <= lookup.last; ++number) {
+            std::int32_t length = 0;
+            EXPECT_TRUE(TextManager::getMiscTextLength(number, length) && length > 0)
+                << "text " << number << " (" << lookup.where << ")";
+        }
+    TextManager::close();
+    dataFolder = savedFolder;
 }
 
 // A movable item's generated collision box hangs under its model's root without widening the
