@@ -8,6 +8,7 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/SteerableVehicle.h"
+#include "motion/supports/VehicleHooks.h"
 #include "tests/motion/supports/SupportWorld.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
@@ -220,9 +221,13 @@ TEST_F(SteerableVehicleTest, TheSaveRecordRoundTrips)
     steer(1.0f);
     travel(Vector3(0, -1, 0), false);
     run(500);
-    vehicle->weaponTimer = 700;
-    vehicle->savedView.hudMode = 1;
-    vehicle->savedView.hudSlots = false;
+    // A shot: the weapon is ready again a second later, 700 ms from now.
+    VehicleHooks& hooks = VehicleHooks::get();
+    const VehicleHooks savedHooks = hooks;
+    hooks.fireMissile = [](Item*, Item*, const Vector3&, const Vector3&) { return true; };
+    vehicle->command(SteerableVehicle::Fire, nullptr, 0, false);
+    hooks = savedHooks;
+    run(300);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
@@ -246,8 +251,6 @@ TEST_F(SteerableVehicleTest, TheSaveRecordRoundTrips)
     EXPECT_FLOAT_EQ(loaded->position.x, before.x);
     EXPECT_EQ(loaded->turnElapsed, before.turnElapsed);
     EXPECT_EQ(loaded->weaponTimer, 700);
-    EXPECT_EQ(loaded->savedView.hudMode, 1);
-    EXPECT_FALSE(loaded->savedView.hudSlots);
     EXPECT_EQ(loaded->reapplyControl, 1) << "an occupied vehicle takes the controls back";
     // A damaged transition number refuses the record.
     loaded->transition = 7;
@@ -269,6 +272,11 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
     CameraEffectHooks& hooks = CameraEffectHooks::get();
     const CameraEffectHooks savedHooks = hooks;
     hooks.gameView = [] { return gameView; };
+    // The heads-up bar in mode 1 with its slots hidden when the avatar boards.
+    VehicleHooks& vehicleHooks = VehicleHooks::get();
+    const VehicleHooks savedVehicleHooks = vehicleHooks;
+    vehicleHooks.setHudMode = [](std::int32_t) -> std::int32_t { return 1; };
+    vehicleHooks.showHudSlots = [](bool) { return false; };
     own.setFarClipDistance(5000.0f);
     own.setMiddleClipDistance(3500.0f);
     own.setCameraDistance(2000);
@@ -309,6 +317,8 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
         std::fclose(file);
         SteerableVehicle* loaded = SteerableVehicle::boardedByAvatar();
         ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->savedView.hudMode, 1);
+        EXPECT_FALSE(loaded->savedView.hudSlots);
         loaded->applyBoardedView(own);
         EXPECT_EQ(own.farClip(), 7500.0f);
         EXPECT_EQ(own.middleClip(), 5250.0f);
@@ -321,6 +331,7 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
         EXPECT_EQ(own.getCameraDistance(), older ? 5875 : 2000);
     }
     hooks = savedHooks;
+    vehicleHooks = savedVehicleHooks;
     vehicle = nullptr;
 }
 
