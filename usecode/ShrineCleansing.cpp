@@ -135,6 +135,10 @@ ShrineCleansing::ShrineCleansing(Item* shrine) : shrine_(shrine)
     for (const ItemHandle* piece : {&rune_, &secondPiece_})
         if (Item* item = piece->get())
             item->releaseMotion();
+    // The sequence is never saved: the avatar is held from its start, so that no save falls
+    // between the pieces laid and the avatar ready for the first stage.
+    if (NPCRecord* record = getNpcRecord(0))
+        record->setScriptHeld();
 }
 
 ShrineCleansing::~ShrineCleansing()
@@ -269,8 +273,6 @@ void ShrineCleansing::stage0(Item* shrine)
     if (!avatarReady())
         return;
     TalkWorld& talk = TalkWorld::get();
-    if (NPCRecord* record = getNpcRecord(0))
-        record->setScriptHeld();
     if (talk.cursorPosition)
         talk.cursorPosition(savedCursorPos_[0], savedCursorPos_[1]);
     savedCameraSwitch_ = ViewState::pointerModeFlag ? 1 : 0;

@@ -10,7 +10,8 @@
 // A refused animation request sends no callback: after AnimationWaitMs of game time the sequence
 // takes the stage the callback would have set (noted once). A shrine talk that ends without
 // answering counts as a refusal (and as the end of the closing talk) and releases the scripted
-// camera's hold. Never saved. With Q7_LOG every new stage logs "ritual: shrine stage <s>".
+// camera's hold. Never saved: it holds the avatar from its start, which keeps the game from saving.
+// With Q7_LOG every new stage logs "ritual: shrine stage <s>".
 
 #include "core/WorldPoint.h"
 #include "world/ItemHandle.h"

@@ -136,6 +136,7 @@ TEST_F(ShrineCleansingTest, FindsTheShrinesPiecesAndHoldsTheAvatarOnTheWay)
     EXPECT_EQ(sequence->virtue(), 1);
     EXPECT_EQ(sequence->rune().get(), rune);
     EXPECT_EQ(sequence->secondPiece().get(), piece) << "the solid one, not the tagged restored piece";
+    EXPECT_TRUE(getNpcRecord(0)->isScriptHeld()) << "held from the start, before the avatar is ready";
     frames(1);
     EXPECT_TRUE(getNpcRecord(0)->isScriptHeld());
     EXPECT_FALSE(ViewState::pointerModeFlag) << "the camera switch is saved and cleared";
