@@ -77,7 +77,7 @@ TEST(OptionsVolumeGame, TheSoundOptionsShownAndClosedUntouchedKeepTheVolumesAndT
     const double whole = musicLevel(heard, 0);
     const double after = musicLevel(heard, tailStart(heard));
     EXPECT_GT(whole, 0.01) << log;
-    EXPECT_GT(after, whole * 0.6) << "music " << whole << " while the game ran, " << after << " after the book closed";
+    EXPECT_GT(after, whole * 0.6) << "music " << whole << " while the game ran, " << after << " after the book closed\n" << log;
 }
 
 TEST(OptionsVolumeGame, AMusicVolumeSetOnTheSoundOptionsIsHeardAtOnceStoredAndHeardAfterARestart)
