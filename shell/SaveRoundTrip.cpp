@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "npc/NPCRecord.h"
 #include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"
 #include "shell/ScriptedInput.h"
+#include "talk/ConversationProcess.h"
 #include "ui/JournalBook.h"
 
 namespace {
@@ -16,15 +18,25 @@ std::uint32_t intervalMs = 0;
 std::uint32_t lastTrip = 0;
 int tripCount = 0;
 
+// Conversations are never saved and a load ends them, so no moment of one, not even its unstaged
+// opening lines while the player character still walks free, comes back from a load as it was.
+bool conversationRuns()
+{
+    for (Process* process = firstProcess(-1); process; process = nextProcess())
+        if (dynamic_cast<ConversationProcess*>(process))
+            return true;
+    return false;
+}
+
 // The moment lets a player save: the journal's key reaches the game (no talk or script holds the
 // avatar, no scripted camera the view), nothing locks saving, no book is open and the player
 // character is not dead. The test worlds' own setup (hit points or a journal their character
-// files leave out) does not count.
+// files leave out) does not count. A trip also waits for the end of every running conversation.
 bool playerCouldSave()
 {
     const GameViewGump* view = gameViewGump();
     return view && view->takesPlayerKeys() && SaveGameManager::saveLockCount == 0 && !currentBook &&
-           !(npcTable[0].flags & NPCRecord::flagDead);
+           !(npcTable[0].flags & NPCRecord::flagDead) && !conversationRuns();
 }
 
 } // namespace

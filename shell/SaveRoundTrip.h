@@ -5,7 +5,8 @@
 // made where the frame update serves the player's save and load requests, and only at a moment
 // that lets a player save (the journal's key reaches the game: no talk holds the avatar, no
 // scripted camera the view; nothing locks saving, no book is open, the player character is not
-// dead); one that falls due otherwise waits for such a frame. Each trip is logged as
+// dead) and no conversation runs (a load ends them); one that falls due otherwise waits for such a
+// frame. Each trip is logged as
 // "save: round trip <n> at <ms> ms", a failed one with "failed" and the step.
 
 #include <cstdint>

@@ -77,7 +77,17 @@ void QOMovementCon::run()
     if (first) {
         collisionLog("firstLoop at %7.1f %7.1f %7.1f\n", cylinderPos_.x, cylinderPos_.y, cylinderPos_.z);
         lastGroundCheck_ = now;
+        // A controller loaded in the middle of a slave motion (a climb, a jump) keeps the motion's
+        // clip: the stand clip the stop selects would take its place, and only the clip's end
+        // marker ends the motion.
+        const bool slaving = hasState(SlaveRunning);
+        const std::int32_t slaveClip = pendingAnim_;
+        const float slaveClipSpeed = animSpeed_;
         stop(true);
+        if (slaving) {
+            pendingAnim_ = slaveClip;
+            animSpeed_ = slaveClipSpeed;
+        }
         if (!hasAbility(NoCollis)) {
             checkGround();
             if (hasState(Interrupt) && !isValidHeight(interrupt_.ground.height)) {

@@ -97,6 +97,27 @@ TEST(BattleGroundGame, TheBuriedSkeletonRisesAcrossSavesAndLoads)
     archerFightsAndSkeletonRises("400");
 }
 
+// With frames of 400 ms and a save and load at every frame, one falls between the rise's start and
+// the first frame of its clip: the loaded skeleton still climbs out to the clip's end.
+TEST(BattleGroundGame, TheBuriedSkeletonRisesWithASaveAndLoadEveryFrame)
+{
+    const testsupport::LongFrames frames("400");
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1");
+    testsupport::TempDir game, lockFolder;
+    ASSERT_NO_FATAL_FAILURE(stageFacingSlot(game, lockFolder, 4));
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 WM_KEYDOWN 0x57 0x00110001\n"
+                                       "0 wait creature: SkeletonCombatant NPC 296 state 0 -> 11\n"
+                                       "0 WM_KEYUP 0x57 0xC0110001\n"
+                                       "0 seen creature: SkeletonCombatant NPC 296 state 11 ->\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
+}
+
 // From the marker that faces it, the archer (NPC 297) takes up the fight: it walks away from the
 // player character to the end of its walk, settles and shoots; its arrow strikes the player
 // character.
