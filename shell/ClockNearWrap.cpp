@@ -14,6 +14,7 @@
 namespace {
 
 bool nearWrap = false;
+bool worldNearWrap = false;
 
 } // namespace
 
@@ -23,12 +24,14 @@ bool ClockNearWrap::loadFromEnvironment()
     const char* text = std::getenv("Q7_CLOCK_NEAR_WRAP");
     if (!text || !*text || std::string(text) == "0")
         return true;
-    if (std::string(text) != "1") {
-        std::fprintf(stderr, "Q7_CLOCK_NEAR_WRAP %s: not 0 or 1; the clocks start as their own\n", text);
-        logMessage("Q7_CLOCK_NEAR_WRAP %s: not 0 or 1; the clocks start as their own", text);
+    const std::string value(text);
+    if (value != "1" && value != "ticks") {
+        std::fprintf(stderr, "Q7_CLOCK_NEAR_WRAP %s: not 0, 1 or ticks; the clocks start as their own\n", text);
+        logMessage("Q7_CLOCK_NEAR_WRAP %s: not 0, 1 or ticks; the clocks start as their own", text);
         return false;
     }
     nearWrap = true;
+    worldNearWrap = value == "1";
     win::setTickOffset(0);
     win::setTickOffset(0u - TickLeadMs - win::getTickCount());
     MovingSupport::startClocksNearWrap(SupportLeadSeconds);
@@ -42,6 +45,11 @@ bool ClockNearWrap::on()
     return nearWrap;
 }
 
+bool ClockNearWrap::worldClockOn()
+{
+    return worldNearWrap;
+}
+
 void ClockNearWrap::startPacedTime()
 {
     if (!nearWrap)
@@ -52,7 +60,7 @@ void ClockNearWrap::startPacedTime()
 
 void ClockNearWrap::startWorldClock()
 {
-    if (!nearWrap || !worldClock)
+    if (!worldNearWrap || !worldClock)
         return;
     const std::int32_t day = worldClock->clock.day;
     worldClock->clock.set(GameTime::UnitsPerDay - WorldLeadUnits, day);
@@ -63,6 +71,7 @@ void ClockNearWrap::startWorldClock()
 void ClockNearWrap::turnOff()
 {
     nearWrap = false;
+    worldNearWrap = false;
     win::setTickOffset(0);
     MovingSupport::startClocksNearWrap(0.0f);
 }

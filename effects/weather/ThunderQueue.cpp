@@ -8,11 +8,18 @@ void ThunderQueue::queue(float volume, const Vector3& position, std::int32_t tim
     nodes_.insert(it, ThunderNode{time, volume, position});
 }
 
-bool ThunderQueue::popDue(std::int32_t now, ThunderNode& node)
+bool ThunderQueue::popDue(std::int32_t now, std::int32_t day, ThunderNode& node)
 {
-    if (nodes_.empty() || nodes_.front().time >= now)
-        return false;
-    node = nodes_.front();
-    nodes_.pop_front();
-    return true;
+    for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
+        // Wide enough for any two 32-bit times.
+        std::int64_t late = (std::int64_t{now} - it->time) % day;
+        if (late < 0)
+            late += day;
+        if (late > 0 && late < day / 2) {
+            node = *it;
+            nodes_.erase(it);
+            return true;
+        }
+    }
+    return false;
 }

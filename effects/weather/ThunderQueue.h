@@ -17,8 +17,10 @@ class ThunderQueue {
 public:
     // Inserted before the first node whose time is not smaller (equal times: the new one first).
     void queue(float volume, const Vector3& position, std::int32_t time);
-    // Takes out the first node when its time is smaller than now.
-    bool popDue(std::int32_t now, ThunderNode& node);
+    // Takes out the first node whose time lies before now on a clock that wraps after day units:
+    // less than half a day before it, so that thunder due just before the wrap plays after it, and
+    // thunder whose time wrapped past the end of the day waits for it.
+    bool popDue(std::int32_t now, std::int32_t day, ThunderNode& node);
     void clear() { nodes_.clear(); }
     const std::list<ThunderNode>& nodes() const { return nodes_; }
 

@@ -273,7 +273,7 @@ void WeatherSystem::updateThunder(std::uint32_t clockTime)
 {
     WeatherWorld& world = WeatherWorld::get();
     ThunderNode node;
-    while (thunderQueue.popDue(static_cast<std::int32_t>(clockTime), node)) {
+    while (thunderQueue.popDue(static_cast<std::int32_t>(clockTime), ClockUnitsPerDay, node)) {
         std::int32_t key = 0;
         world.playTemplate(stormSoundTemplate, thunderCategory, false, key);
         world.setSampleVolume(key, static_cast<int>(node.volume * cinematicScale()));

@@ -190,6 +190,30 @@ TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
     EXPECT_TRUE(weather.thunderQueue.nodes().empty());
 }
 
+// Thunder due just before midnight that the clock's wrap overtakes plays after it, not a day later;
+// thunder whose time wrapped past midnight waits for it rather than playing at once.
+TEST_F(WeatherRainTest, ThunderDueAcrossMidnightPlaysAfterTheWrap)
+{
+    world.templates["Storm SFX"] = 40;
+    weather.init();
+    world.avatar = Vector3();
+    // Out of a running world no flash moves the strikes' points.
+    world.isRunning = false;
+    const std::int32_t day = WeatherSystem::ClockUnitsPerDay;
+    // About 47 units from strike to thunder at 1000 units away, and about 94 at 2000.
+    weather.strike(static_cast<std::uint32_t>(day - 100), Vector3(1000.0f, 0.0f, 0.0f));
+    weather.strike(static_cast<std::uint32_t>(day - 10), Vector3(2000.0f, 0.0f, 0.0f));
+    ASSERT_EQ(weather.thunderQueue.nodes().size(), 2u);
+    weather.updateThunder(static_cast<std::uint32_t>(day - 80));
+    EXPECT_TRUE(world.played.empty());
+    weather.updateThunder(20);
+    ASSERT_EQ(world.played.size(), 1u) << "the thunder before midnight waits for the next day";
+    weather.updateThunder(200);
+    ASSERT_EQ(world.played.size(), 2u);
+    EXPECT_GT(world.volumes[world.played[0].key], world.volumes[world.played[1].key]) << "the nearer strike first";
+    EXPECT_TRUE(weather.thunderQueue.nodes().empty());
+}
+
 // A flash that fades while a book is open (its still scene's manager the current one) leaves the
 // world's manager it was handed to, which must not keep it once it is freed.
 TEST_F(WeatherRainTest, AFlashFadingWhileABookIsOpenLeavesTheWorldsLights)

@@ -7,8 +7,10 @@
 #include "world/MapItemStore.h"
 #include "shell/ClockNearWrap.h"
 #include "shell/GameApp.h"
+#include "shell/GameTime.h"
 #include "shell/SaveGameManager.h"
 #include "shell/SaveRoundTrip.h"
+#include "shell/WorldClock.h"
 #include "tests/shell/SaveGameFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -55,14 +57,19 @@ TEST(SaveRoundTrip, TheIntervalComesFromTheEnvironmentAndATripWaitsForAMomentThe
 }
 
 // On, the tick count reads just before its 32-bit wrap and the supports' own clocks start before
-// theirs. Off (unset, 0, or a value it refuses) the clocks are their own.
+// theirs; the world clock moves to just before midnight of its day, except with ticks. Off (unset,
+// 0, or a value it refuses) the clocks are their own.
 TEST(ClockNearWrap, TheTickCountAndTheSupportsClocksStartJustBeforeTheirWrap)
 {
     const struct {
         const char* value;
         bool good;
         bool on;
-    } cases[] = {{"1", true, true}, {"0", true, false}, {"", true, false}, {"2", false, false}, {"yes", false, false}};
+        bool world;
+    } cases[] = {{"1", true, true, true},     {"ticks", true, true, false}, {"0", true, false, false},
+                 {"", true, false, false},    {"2", false, false, false},   {"yes", false, false, false},
+                 {"tick", false, false, false}};
+    const std::uint32_t startTime = 10 * GameTime::UnitsPerHour;
     for (const auto& c : cases) {
         setenv("Q7_CLOCK_NEAR_WRAP", c.value, 1);
         EXPECT_EQ(ClockNearWrap::loadFromEnvironment(), c.good) << c.value;
@@ -76,6 +83,12 @@ TEST(ClockNearWrap, TheTickCountAndTheSupportsClocksStartJustBeforeTheirWrap)
         } else {
             EXPECT_FLOAT_EQ(MovingSupport::ownClockStart(3.0f), 3.0f) << c.value;
         }
+        WorldClock world;
+        world.clock.set(startTime, 4);
+        ClockNearWrap::startWorldClock();
+        EXPECT_EQ(world.clock.timeOfDay,
+                  c.world ? GameTime::UnitsPerDay - ClockNearWrap::WorldLeadUnits : startTime) << c.value;
+        EXPECT_EQ(world.clock.day, 4) << c.value;
     }
     setenv("Q7_CLOCK_NEAR_WRAP", "1", 1);
     ASSERT_TRUE(ClockNearWrap::loadFromEnvironment());

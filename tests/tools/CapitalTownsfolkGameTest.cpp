@@ -6,8 +6,8 @@
 // the harpsichord makes its playing count. Their daily rounds put Dermot in the tavern in the
 // evening and take Jastral into his bakery in the morning.
 //
-// The runs start at a time of day (10:00 unless told) and rely on the schedules' hours, so they do
-// not hold under Q7_CLOCK_NEAR_WRAP.
+// The runs start at a time of day (10:00 unless told); those that rely on the schedules' hours are
+// labelled hour (tests/tools/CMakeLists.txt), which the clock sweep runs with Q7_CLOCK_NEAR_WRAP=ticks.
 
 #include <gtest/gtest.h>
 
