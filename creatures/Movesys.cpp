@@ -349,8 +349,9 @@ QOMovementCon* attachMovementCon(Item* item)
         if (!movesys::bind(controller, item, true))
             break;
         movesys::holderFor(*movesys::entryOf(item), item)->setController(controller);
-        // A running controller keeps its recorded times; only a suspended one is woken.
-        if (controller->hasFlag(Process::FlagSuspended))
+        // A running controller keeps its recorded times; only a suspended one is woken, unless its
+        // character's activity paused it: the activity wakes it when it is due.
+        if (controller->hasFlag(Process::FlagSuspended) && !controller->isPaused())
             controller->resume();
         return controller;
     }

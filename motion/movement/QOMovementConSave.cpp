@@ -13,7 +13,8 @@ using namespace savefields;
 
 namespace {
 
-constexpr std::int32_t Version = 1;
+// Version 2 adds whether the controller has yet to take its first step.
+constexpr std::int32_t Version = 2;
 bool carryOver = false;
 
 bool writeGround(std::FILE* f, const GroundRecord& g)
@@ -227,14 +228,15 @@ int QOMovementCon::save(std::FILE* f)
          writeVector(f, interrupt_.position) && writeGround(f, interrupt_.ground) &&
          writeCallback(f, collisionCallback_) && writeCallback(f, doneCallback_) && writeFloat(f, scale_) &&
          writeShort(f, probeCount_) && writeShort(f, value16_) && writeShort(f, failedSteps_) && writeFloat(f, swimSpeed_) &&
-         writeInt(f, debugType_) && writeWord(f, holdUntil_) && writeInt(f, furtherWord_);
+         writeInt(f, debugType_) && writeWord(f, holdUntil_) && writeInt(f, furtherWord_) &&
+         writeInt(f, firstRun_ ? 1 : 0);
     return ok ? 1 : 0;
 }
 
 int QOMovementCon::load(std::FILE* f)
 {
     std::int32_t version = 0;
-    if (!readInt(f, version) || version != Version || ItemProcess::load(f) != 1)
+    if (!readInt(f, version) || version < 1 || version > Version || ItemProcess::load(f) != 1)
         return 0;
     // Read into a copy, so a refused record leaves this controller as it was.
     // The copy is never a live process: it stays out of the process table. It has no body, so that
@@ -288,6 +290,10 @@ int QOMovementCon::load(std::FILE* f)
          readShort(f, in.probeCount_) && readShort(f, in.value16_) && readShort(f, in.failedSteps_) &&
          readFloat(f, in.swimSpeed_) && readInt(f, in.debugType_) && readWord(f, in.holdUntil_) &&
          readInt(f, in.furtherWord_);
+    // A record older than version 2 does not say: its controller takes a first step again.
+    std::int32_t firstRun = firstRun_ ? 1 : 0;
+    if (version >= 2)
+        ok = ok && readInt(f, firstRun) && (firstRun == 0 || firstRun == 1);
     // Counts and enumerations index the queue and the tables: out-of-range values fail the load.
     ok = ok && in.queueCount_ >= 0 && in.queueCount_ <= QueueLimit && in.landingCount_ >= 0 &&
          in.landingCount_ <= 10 && in.travelType_ >= 0 && in.travelType_ < TravelTypes &&
@@ -303,7 +309,6 @@ int QOMovementCon::load(std::FILE* f)
     in.footstepSkip_ = 0;
     in.support_ = nullptr;
     in.state_ &= ~OnSupport;
-    in.firstRun_ = firstRun_;
     // The speeds and acceleration carry a ramp under way; the next clip chosen sets the ramp again.
     in.speedRamp_ = in.animBlend_;
     if (carryOver) {
@@ -311,5 +316,8 @@ int QOMovementCon::load(std::FILE* f)
         in.shadow_ = shadow_;
     }
     copyState(in);
+    // A controller that has stepped goes on from its record: a first step again would stop it,
+    // drop its queue and check the ground out of turn.
+    firstRun_ = firstRun != 0;
     return 1;
 }

@@ -94,18 +94,20 @@ TEST_F(MovementSave, RefusedRecordsLeaveTheControllerAsItWas)
     const std::string before = saved(target);
 
     std::string wrongVersion = good;
-    wrongVersion[0] = 2;
+    wrongVersion[0] = 3;
     std::string queueTooLong = good;
-    queueTooLong[queueTooLong.size() - 96] = 10;   // the queue count: ten of nine
+    queueTooLong[queueTooLong.size() - 100] = 10;   // the queue count: ten of nine
     std::string badCallback = good;
-    badCallback[badCallback.size() - 50] = 40;      // the collision callback's table index
-    const std::string cases[] = {wrongVersion, queueTooLong, badCallback, good.substr(0, good.size() - 1),
+    badCallback[badCallback.size() - 54] = 40;      // the collision callback's table index
+    std::string badFirstStep = good;
+    badFirstStep[badFirstStep.size() - 4] = 2;      // whether the first step is still to come
+    const std::string cases[] = {wrongVersion, queueTooLong, badCallback, badFirstStep, good.substr(0, good.size() - 1),
                                  good.substr(0, 200), good.substr(0, 3)};
     // The same places with values in range load.
     std::string queueFull = good;
-    queueFull[queueFull.size() - 96] = 9;
+    queueFull[queueFull.size() - 100] = 9;
     std::string otherCallback = good;
-    otherCallback[otherCallback.size() - 50] = 36;
+    otherCallback[otherCallback.size() - 54] = 36;
     QOMovementCon probe;
     EXPECT_EQ(loaded(probe, queueFull), 1);
     EXPECT_EQ(probe.queuedCount(), 9);
@@ -115,6 +117,38 @@ TEST_F(MovementSave, RefusedRecordsLeaveTheControllerAsItWas)
         EXPECT_EQ(loaded(target, bytes), 0) << bytes.size();
         EXPECT_EQ(saved(target), before);
     }
+}
+
+// A loaded controller that had stepped before the save takes its next step as the saved one does,
+// with its queue and its ground; a first step again would stop it and drop the queue.
+TEST_F(MovementSave, ALoadedControllerStepsOnAsTheSavedOneDoes)
+{
+    auto con = busy();
+    const std::string bytes = saved(*con);
+    TerrainBody otherBody;
+    QOMovementCon copy;
+    copy.setItem(&otherBody);
+    ASSERT_EQ(loaded(copy, bytes), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        movetest::tickNow += 20;
+        con->run();
+        copy.run();
+        EXPECT_EQ(saved(copy), saved(*con)) << "frame " << frame;
+    }
+    EXPECT_EQ(copy.queuedCount(), con->queuedCount());
+}
+
+// A record written before the first-step flag was kept still loads.
+TEST_F(MovementSave, AVersionOneRecordStillLoads)
+{
+    auto con = busy();
+    std::string bytes = saved(*con);
+    bytes[0] = 1;
+    bytes.resize(bytes.size() - 4);
+    QOMovementCon copy;
+    ASSERT_EQ(loaded(copy, bytes), 1);
+    EXPECT_EQ(copy.getPositionRef(), con->getPositionRef());
+    EXPECT_EQ(copy.queuedCount(), con->queuedCount());
 }
 
 TEST_F(MovementSave, DebugPanelShowsTheDefaults)

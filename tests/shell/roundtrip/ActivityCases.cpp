@@ -45,15 +45,15 @@ std::vector<ClassCases> activityCases()
              {161, "face to turn to"}, {157, "item to touch, get or put"}})
         cases.push_back({procType, {}, std::string("not reached: its master does not start it before the save in "
                                                    "the table's world, which has no ") + what + " for it"});
-    // The leaves whose record parts, in some arrangements of the table's world, from the leaf's never
-    // saved six frames after the load: a word after the 20,000 ms one near byte 160.
+    // The leaves their masters start before the save.
     for (const auto& [procType, activityType] :
          {std::pair{33, 23}, {23, 2}, {22, 3}, {26, 5}, {162, 29}, {181, 30}, {76, 33}, {192, 34}})
-        cases.push_back({procType,
-                         {given(activityType)},
-                         {},
-                         "in some arrangements of the table's world its record (a word near byte 160) parts from "
-                         "that of the leaf never saved six frames after the load; not mended"});
+        cases.push_back({procType, {given(activityType)}});
+    // The activities whose character walks a searched path in the frames after the load.
+    for (ClassCases& c : cases)
+        if (c.procType == 28 || c.procType == 30 || c.procType == 22 || c.procType == 23)
+            c.openFault = "its character's walk parts from the one never saved six frames after the load, with the "
+                          "path request it follows (see the path request's row); not mended";
     // The path request of the loiterer's walk.
     cases.push_back({1,
                      {given(2)},
