@@ -254,6 +254,9 @@ public:
     virtual void execute(float dt);
     virtual void pullMeshToCylinder();
     virtual void stepDone();
+    // Falls on from the body's point toward the cylinder (where it lands) in the movement it had,
+    // then takes the travel type afterFall.
+    void resumeFall(const Vector3& from, std::int16_t movement, std::int16_t afterFall);
 
     // Slave motion and climbing.
     void beginSlave();

@@ -83,6 +83,13 @@ void QOMovementCon::run()
         const bool slaving = hasState(SlaveRunning);
         const std::int32_t slaveClip = pendingAnim_;
         const float slaveClipSpeed = animSpeed_;
+        // A body read back in the middle of a fall: the placement below checks where it lands
+        // (the cylinder) and the body then falls on from where it was.
+        const bool falling = travelType_ == FALL && hasState(Moving) && !hasState(Landing) &&
+                             meshPos_.z > cylinderPos_.z;
+        const Vector3 fallingFrom = meshPos_;
+        const std::int16_t fallMovement = movement_;
+        const std::int16_t afterFall = returnTravelType_;
         stop(true);
         if (slaving) {
             pendingAnim_ = slaveClip;
@@ -96,6 +103,9 @@ void QOMovementCon::run()
             }
             cacheIn(cylinderPos_, targetYaw_, false);
         }
+        // A landing point found above the body (it was inside something) ends the fall there.
+        if (falling && cylinderPos_.z < fallingFrom.z)
+            resumeFall(fallingFrom, fallMovement, afterFall);
         if (hasState(Moving))
             state_ |= Executing;
         firstRun_ = false;
@@ -483,6 +493,17 @@ void QOMovementCon::pullMeshToCylinder()
     overshoot_ = 0.0f;
     lastPos_ = meshPos_;
     placeModel(meshPos_);
+}
+
+void QOMovementCon::resumeFall(const Vector3& from, std::int16_t movement, std::int16_t afterFall)
+{
+    setTravelType(FALL, true);
+    returnTravelType_ = afterFall;
+    movement_ = movement;
+    selectAnimation(-1);
+    meshPos_ = lastPos_ = from;
+    placeModel(meshPos_);
+    state_ |= Moving;
 }
 
 void QOMovementCon::stepDone()
