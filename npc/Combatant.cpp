@@ -375,7 +375,7 @@ bool Combatant::save(std::FILE* stream) const
     const NPCRecord& npc = record();
     (void)npc;
     bool ok = combatant::put<std::int32_t>(stream, saveVersion) && combatant::put(stream, npcIndex) && combatant::put(stream, stunTime) &&
-              combatant::put(stream, fighting) && combatant::put<std::int32_t>(stream, 0) && combatant::put(stream, recoveryTime) &&
+              combatant::put(stream, fighting) && combatant::put<std::int32_t>(stream, attackedByAvatar) && combatant::put(stream, recoveryTime) &&
               combatant::put(stream, currentAnimation) && combatant::put(stream, attackIndex) && combatant::put(stream, reach_) && combatant::put(stream, engaged) &&
               combatant::put(stream, anchor.x) && combatant::put(stream, anchor.y) && combatant::put(stream, anchor.z) && combatant::put<std::int16_t>(stream, 0) &&
               combatant::put(stream, inActiveRange) && combatant::put<std::int32_t>(stream, 1000) && combatant::put<std::int32_t>(stream, 0) &&
@@ -398,10 +398,10 @@ bool Combatant::load(std::FILE* stream)
     if (!combatant::get(stream, version) || version > saveVersion)
         return false;
     loadedVersion_ = version;
-    std::int32_t index = 0, reserved = 0;
+    std::int32_t index = 0, reserved = 0, struckByAvatar = 0;
     std::int16_t pad = 0;
     std::uint8_t allegianceByte = 0, savedAllegianceByte = 0;
-    bool ok = combatant::get(stream, index) && combatant::get(stream, stunTime) && combatant::get(stream, fighting) && combatant::get(stream, reserved) &&
+    bool ok = combatant::get(stream, index) && combatant::get(stream, stunTime) && combatant::get(stream, fighting) && combatant::get(stream, struckByAvatar) &&
               combatant::get(stream, recoveryTime) && combatant::get(stream, currentAnimation) && combatant::get(stream, attackIndex) &&
               combatant::get(stream, reach_) && combatant::get(stream, engaged) && combatant::get(stream, anchor.x) && combatant::get(stream, anchor.y) &&
               combatant::get(stream, anchor.z) && combatant::get(stream, pad) && combatant::get(stream, inActiveRange) && combatant::get(stream, reserved) &&
@@ -417,6 +417,8 @@ bool Combatant::load(std::FILE* stream)
          combatant::get(stream, wanderStuckCount) && combatant::get(stream, wanderTurnRun) && combatant::get(stream, charmer);
     if (!ok)
         return false;
+    // Records before version 7 hold 0 in this slot: the body has not been struck by the avatar.
+    attackedByAvatar = version >= 7 && struckByAvatar != 0 ? 1 : 0;
     // Names from the record that point outside the table are dropped, not followed.
     const auto npcNumber = [](std::int32_t n) { return n >= 0 && n < NPCRecord::tableSize; };
     if (index != npcIndex)

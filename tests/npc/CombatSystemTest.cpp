@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -343,6 +344,8 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     saved.group = 12;
     saved.charmer = 2;
     saved.wanderPoint = Vector3(1, 2, 3);
+    Combatant avatar(0);
+    saved.noteAttacker(&avatar);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(saved.save(file));
@@ -354,12 +357,14 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
         std::rewind(file);
         Combatant loaded(60);
         const bool ok = loaded.load(file);
-        return std::make_pair(ok, ok ? loaded.target : -2);
+        return std::make_tuple(ok, ok ? loaded.target : -2, ok ? int(loaded.attackedByAvatar) : -1);
     };
-    EXPECT_EQ(loadFrom(6), std::make_pair(true, 61));
-    EXPECT_EQ(loadFrom(5), std::make_pair(true, 61));
-    EXPECT_EQ(loadFrom(3), std::make_pair(true, 61)) << "a version-3 record has the version-6 layout";
-    EXPECT_EQ(loadFrom(7).first, false);
+    // The avatar's blow is kept from version 7 on; older records hold nothing in its slot.
+    EXPECT_EQ(loadFrom(7), std::make_tuple(true, 61, 1));
+    EXPECT_EQ(loadFrom(6), std::make_tuple(true, 61, 0));
+    EXPECT_EQ(loadFrom(5), std::make_tuple(true, 61, 0));
+    EXPECT_EQ(loadFrom(3), std::make_tuple(true, 61, 0)) << "a version-3 record has the version-7 layout";
+    EXPECT_EQ(std::get<0>(loadFrom(8)), false);
 
     // Names outside the table, and attachment ids no body model gives or given twice, are dropped
     // on the way in.
