@@ -6,6 +6,7 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundTemplate.h"
+#include "core/Random.h"
 #include "core/RegistryManager.h"
 #include "creatures/humanoid/LicheCombatant.h"
 #include "creatures/humanoid/SkeletonPartTable.h"
@@ -18,12 +19,14 @@
 #include "scene/AppearanceArchive.h"
 #include "scene/ViewState.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "core/GameState.h"
 #include "scene/ElementInstance.h"
 #include "shell/GameApp.h"
 #include "shell/ScriptTargets.h"
 #include "talk/TextManager.h"
+#include "tests/support/TalkRig.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/tools/SampleGame.h"
@@ -31,6 +34,7 @@
 #include "world/ItemSearch.h"
 #include "ui/SpellbookPages.h"
 #include "core/WorldPoint.h"
+#include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shippeddatatest {
@@ -321,6 +326,72 @@ TEST(ShippedData, TheTextsThePagesShowWithoutEnglishAreThere)
         }
     TextManager::close();
     dataFolder = savedFolder;
+}
+
+// The talks the shipped world starts by number: a trigger script's talk command names the talker
+// and its entry state. Each is walked from that entry in the talk rig, over the shipped texts and
+// with the shipped characters' names (the first option of each offer taken): every line it shows,
+// offers or writes into the journal has its text entry, unless the line's key is listed here as
+// absent on purpose, with the reason. A line without its entry is shown in English, never voiced,
+// and logged as a gap.
+std::map<std::string, std::string> absentFromTheTexts()
+{
+    return {};  // none at present
+}
+
+TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
+{
+    constexpr int TalkCommand = 48;
+    constexpr int TalkingObjects = 215;  // the record the talking objects speak as
+    constexpr int TalkingObject = 601;   // an object of a type based on it
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::set<std::pair<int, int>> started;
+    for (const SampleWorld::TriggerScript& script : world.triggerScripts)
+        for (const std::array<int, 4>& command : script.commands)
+            if (command[0] == TalkCommand)
+                started.insert({command[2], command[3]});
+    ASSERT_FALSE(started.empty());
+
+    std::vector<TalkRig::Character> characters;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        characters.push_back({npc.number, npc.name.c_str(), -1, 1000, 1000,
+                              (npc.flags & NPCRecord::flagSharedRecord) != 0});
+    characters.push_back({TalkingObject, "", TalkingObjects, 1200, 1000});
+
+    const std::string savedFolder = dataFolder;
+    TextManager::close();
+    dataFolder = STAGED_GAME;
+    TextManager::open(false);
+    ASSERT_TRUE(TextManager::hasKeyTable());
+    std::map<std::string, std::string> gaps;  // the line's key, and the talk that walked it
+    {
+        TalkRig rig(characters);
+        for (const auto& [talker, entry] : started) {
+            const std::string where = "NPC " + std::to_string(talker) + " entry " + std::to_string(entry);
+            rig.reset();
+            // The lines a talk picks by chance are the same each run.
+            seedRandom(1);
+            seedRandom15(1);
+            rig.start(talkHandlerOf(talker), talker == TalkingObjects ? TalkingObject : talker, entry);
+            EXPECT_TRUE(rig.runUntilEnded()) << where;
+            const std::string gap = "talk: no text for \"";
+            for (const std::string& line : rig.log)
+                if (line.starts_with(gap))
+                    gaps.emplace(line.substr(gap.size(), line.find_last_of('"') - gap.size()), where);
+        }
+    }
+    TextManager::close();
+    dataFolder = savedFolder;
+
+    const std::map<std::string, std::string> absent = absentFromTheTexts();
+    for (const auto& [key, where] : gaps)
+        if (!absent.count(key))
+            ADD_FAILURE() << "no text for \"" << key << "\" (" << where << ")";
+    for (const auto& [key, reason] : absent)
+        EXPECT_TRUE(gaps.count(key)) << key << " has its text now, or no talk walks it: take it off the absent list ("
+                                     << reason << ")";
 }
 
 // A movable item's generated collision box hangs under its model's root without widening the
