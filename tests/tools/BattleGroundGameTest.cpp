@@ -118,24 +118,28 @@ TEST(BattleGroundGame, TheBuriedSkeletonRisesWithASaveAndLoadEveryFrame)
     EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
 }
 
-// From the marker that faces it, the archer (NPC 297) takes up the fight: it walks away from the
-// player character to the end of its walk, settles and shoots; its arrow strikes the player
-// character.
+// From the marker that faces it, the archer (NPC 297) takes up the fight: it backs away from the
+// player character until its walk ends, settles and shoots; its arrow strikes the player character.
+// Its walk away may end at its goal or where the ground blocks it: the slot's making plays in real
+// time, so where the archer stands when the slot is saved (and where its random retreat then leads)
+// depends on the machine's load when the slot was made.
 TEST(BattleGroundGame, TheArcherBacksAwayAndShootsThePlayerCharacter)
 {
     testsupport::TempDir game, lockFolder;
     ASSERT_NO_FATAL_FAILURE(stageFacingSlot(game, lockFolder, 7));
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
-                                       "0 seen path: NPC 297 arrived\n"
+                                       "0 seen path: NPC 297 arrived | path: NPC 297 failed\n"
                                        "0 seen damage: NPC 0 by 297\n"
                                        "0 quit\n",
                                        log),
               0)
         << log;
-    const std::size_t arrives = log.find("path: NPC 297 arrived\n");
-    ASSERT_NE(arrives, std::string::npos) << log;
-    EXPECT_NE(log.find("damage: NPC 0 by 297 ", arrives), std::string::npos) << log;
+    const std::size_t backs = log.find("creature: ArcherCombatant NPC 297 state 0 -> 1\n");
+    ASSERT_NE(backs, std::string::npos) << log;
+    const std::size_t walkEnds = log.find("path: NPC 297 ", backs);
+    ASSERT_NE(walkEnds, std::string::npos) << log;
+    EXPECT_NE(log.find("damage: NPC 0 by 297 ", walkEnds), std::string::npos) << log;
 }
 
 // The player character starts before the shield guard (NPC 35) with its weapon drawn and strikes
