@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
 #include "usecode/HintManager.h"
+#include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/FastArea.h"
 
@@ -292,6 +294,40 @@ bool loadAvatarUse()
     return true;
 }
 
+// A version word, then the current map's x and y wave phases.
+constexpr std::uint32_t WavesVersion = 1;
+
+void saveWaves()
+{
+    const GameMap* map = gameApp ? gameApp->currentMap : nullptr;
+    SaveStream::writeU32(WavesVersion);
+    SaveStream::writeF32(map ? map->waveXPhase : 0.0f);
+    SaveStream::writeF32(map ? map->waveYPhase : 0.0f);
+}
+
+// Saves from before the waves had a record end before it.
+bool loadWaves()
+{
+    std::FILE* file = SaveStream::current;
+    if (!file || SaveStream::error)
+        return false;
+    const int next = std::fgetc(file);
+    if (next == EOF)
+        return true;
+    if (std::ungetc(next, file) == EOF)
+        return false;
+    std::uint32_t version = 0;
+    float x = 0.0f, y = 0.0f;
+    if (!SaveStream::readU32(version) || version != WavesVersion || !SaveStream::readF32(x) ||
+        !SaveStream::readF32(y) || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    if (GameMap* map = gameApp ? gameApp->currentMap : nullptr) {
+        map->waveXPhase = x;
+        map->waveYPhase = y;
+    }
+    return true;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -475,6 +511,7 @@ SaveBlocks SaveBlocks::game()
         },
     };
     game.avatarUse = {saveAvatarUse, loadAvatarUse};
+    game.waves = {saveWaves, loadWaves};
     return game;
 }
 
