@@ -88,9 +88,7 @@ std::vector<ClassCases> creatureCases()
         met(SeaSerpentMovementController::ProcType, 24),
         met(CrustyMovementController::ProcType, 25),
         met(GhostMoveCon::ProcType, 26),
-        met(SlasherMovementController::ProcType, 27, 6,
-            "six frames after the load the loaded slasher dives (state word, record byte 156) where the one never "
-            "saved does not, and their places part (bytes 350 on); not found"),
+        met(SlasherMovementController::ProcType, 27, 6),
         met(CreeperPlantGrowingController::ProcType, 28),
         met(GargoyleWingedMovementController::ProcType, 29),
         met(GazerMovementController::ProcType, 30),
@@ -102,9 +100,7 @@ std::vector<ClassCases> creatureCases()
         met(MagicDartMovementController::ProcType, 34, 55,
             "six frames after the load the dart's ground record and place (record bytes 160 to 214, 1464 on) part "
             "from the dart never saved; not found"),
-        met(DragonflyMovementController::ProcType, 35, 0,
-            "six frames after the load the loaded dragonfly has not stepped for seven frames (the age of its last "
-            "step, record byte 1114) where the one never saved steps every frame; not found"),
+        met(DragonflyMovementController::ProcType, 35),
         met(SwanMovementController::ProcType, 36),
         met(ChickenMovementController::ProcType, 37),
         met(QOAnimCon::ProcType, 0),
