@@ -275,17 +275,26 @@ void saveAvatarUse()
     (::avatarControl ? ::avatarControl->record() : AvatarControl::Record{}).write();
 }
 
-// Saves from before the avatar's use had a record end before it.
-bool loadAvatarUse()
+// Whether the file ends here, for the blocks that older saves end before; false when the stream
+// has failed.
+bool endsHere(bool& ends)
 {
     std::FILE* file = SaveStream::current;
     if (!file || SaveStream::error)
         return false;
     const int next = std::fgetc(file);
-    if (next == EOF)
-        return true;
-    if (std::ungetc(next, file) == EOF)
+    ends = next == EOF;
+    return ends || std::ungetc(next, file) != EOF;
+}
+
+// Saves from before the avatar's use had a record end before it.
+bool loadAvatarUse()
+{
+    bool ends = false;
+    if (!endsHere(ends))
         return false;
+    if (ends)
+        return true;
     AvatarControl::Record record;
     if (!record.read())
         return false;
@@ -308,14 +317,11 @@ void saveWaves()
 // Saves from before the waves had a record end before it.
 bool loadWaves()
 {
-    std::FILE* file = SaveStream::current;
-    if (!file || SaveStream::error)
+    bool ends = false;
+    if (!endsHere(ends))
         return false;
-    const int next = std::fgetc(file);
-    if (next == EOF)
+    if (ends)
         return true;
-    if (std::ungetc(next, file) == EOF)
-        return false;
     std::uint32_t version = 0;
     float x = 0.0f, y = 0.0f;
     if (!SaveStream::readU32(version) || version != WavesVersion || !SaveStream::readF32(x) ||
