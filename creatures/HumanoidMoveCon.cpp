@@ -140,6 +140,11 @@ int HumanoidMoveCon::load(std::FILE* file)
         return 0;
     if (QOMovementCon::load(file) != 1)
         return 0;
+    // Derived from the cylinder as binding derives it; the record does not hold it.
+    float radius = 0.0f;
+    float height = 0.0f;
+    getCylinder(radius, height);
+    wadeDepth_ = 0.1f * height;
     burnTimer_ = burn;
     fireFooted_ = fire ? 1 : 0;
     leavesFootprints_ = prints ? 1 : 0;

@@ -360,6 +360,7 @@ bool SaveGameManager::writeProcesses(const char* path)
     blocks.journalNotes.save();
     blocks.sound.save();
     blocks.avatarUse.save();
+    blocks.waves.save();
 
     if (stream && std::fclose(stream) != 0)
         streamError = true;
@@ -474,7 +475,7 @@ bool SaveGameManager::readProcesses(const char* path)
                 clearGestureCallbacks(npc);
     }
     ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
-         blockRead(blocks.avatarUse.load(), "avatar use block");
+         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block");
     // Rows no block took a reference on go only now: the avatar's use record, last in the file,
     // names the item in use by its row.
     ItemHandleTable::finishLoad();

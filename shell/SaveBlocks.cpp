@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
 #include "usecode/HintManager.h"
+#include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/FastArea.h"
 
@@ -273,22 +275,62 @@ void saveAvatarUse()
     (::avatarControl ? ::avatarControl->record() : AvatarControl::Record{}).write();
 }
 
-// Saves from before the avatar's use had a record end before it.
-bool loadAvatarUse()
+// Whether the file ends here, for the blocks that older saves end before; false when the stream
+// has failed.
+bool endsHere(bool& ends)
 {
     std::FILE* file = SaveStream::current;
     if (!file || SaveStream::error)
         return false;
     const int next = std::fgetc(file);
-    if (next == EOF)
-        return true;
-    if (std::ungetc(next, file) == EOF)
+    ends = next == EOF;
+    return ends || std::ungetc(next, file) != EOF;
+}
+
+// Saves from before the avatar's use had a record end before it.
+bool loadAvatarUse()
+{
+    bool ends = false;
+    if (!endsHere(ends))
         return false;
+    if (ends)
+        return true;
     AvatarControl::Record record;
     if (!record.read())
         return false;
     if (::avatarControl)
         ::avatarControl->restore(record);
+    return true;
+}
+
+// A version word, then the current map's x and y wave phases.
+constexpr std::uint32_t WavesVersion = 1;
+
+void saveWaves()
+{
+    const GameMap* map = gameApp ? gameApp->currentMap : nullptr;
+    SaveStream::writeU32(WavesVersion);
+    SaveStream::writeF32(map ? map->waveXPhase : 0.0f);
+    SaveStream::writeF32(map ? map->waveYPhase : 0.0f);
+}
+
+// Saves from before the waves had a record end before it.
+bool loadWaves()
+{
+    bool ends = false;
+    if (!endsHere(ends))
+        return false;
+    if (ends)
+        return true;
+    std::uint32_t version = 0;
+    float x = 0.0f, y = 0.0f;
+    if (!SaveStream::readU32(version) || version != WavesVersion || !SaveStream::readF32(x) ||
+        !SaveStream::readF32(y) || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    if (GameMap* map = gameApp ? gameApp->currentMap : nullptr) {
+        map->waveXPhase = x;
+        map->waveYPhase = y;
+    }
     return true;
 }
 
@@ -475,6 +517,7 @@ SaveBlocks SaveBlocks::game()
         },
     };
     game.avatarUse = {saveAvatarUse, loadAvatarUse};
+    game.waves = {saveWaves, loadWaves};
     return game;
 }
 

@@ -32,6 +32,9 @@ struct SaveBlocks {
     Block sound;
     // The avatar's item use, seat and bed; saves from before it end with the sound block.
     Block avatarUse;
+    // The wave phases of the current map; saves from before it end with the avatar's use, and
+    // their waves start at rest.
+    Block waves;
 
     // The blocks of the game's own managers.
     static SaveBlocks game();

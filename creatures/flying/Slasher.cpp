@@ -331,7 +331,8 @@ bool SlasherCombatant::save(std::FILE* stream) const
            put(stream, reserved) && put(stream, remaining(circlingDeadline, t)) && put(stream, sightRange) &&
            put(stream, alertDistance) && put(stream, alwaysHostile) && put(stream, circlingParity) &&
            put(stream, orb.save()) && put(stream, std::int32_t{self.maxHitPoints}) &&
-           put(stream, std::int32_t{self.hitPoints}) && put(stream, orbRespawnDay);
+           put(stream, std::int32_t{self.hitPoints}) && put(stream, orbRespawnDay) &&
+           saveWandering(stream, flightState, flightFlags);
 }
 
 bool SlasherCombatant::load(std::FILE* stream)
@@ -359,6 +360,11 @@ bool SlasherCombatant::load(std::FILE* stream)
         return false;
     if (version >= 4 && !get(stream, respawnDay))
         return false;
+    // The wandering's record repeats the flight state.
+    std::int32_t wanderingState = 0;
+    std::uint32_t flags = flightFlags;
+    if (version >= 5 && (!loadWandering(stream, wanderingState, flags) || wanderingState != state))
+        return false;
     if (version < 4) {
         // The day was not kept: the orb may come back on the day the game was loaded.
         std::uint32_t time = 0;
@@ -370,6 +376,8 @@ bool SlasherCombatant::load(std::FILE* stream)
     orbRespawnTime = respawn;
     orbRespawnDay = respawnDay;
     flightState = state;
+    // The home is not in the record: it is taken again from the character's.
+    flightFlags = flags | HomePending;
     lastHitPoints = lastSeen;
     decided = decidedByte;
     forceDecision = force;

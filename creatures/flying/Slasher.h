@@ -15,8 +15,10 @@ class SlasherMovementController;
 
 class SlasherCombatant : public StrafingFlyer {
 public:
-    // Version 4 adds the orb's respawn day; 1 to 3 load with the day of the loaded clock.
-    static constexpr int saveVersion = 4;
+    // Version 4 adds the orb's respawn day; 1 to 3 load with the day of the loaded clock. Version 5
+    // adds the wandering's flags, deadlines and heading count; older records load with a decision
+    // and a heading due at once, as before.
+    static constexpr int saveVersion = 5;
     // Base records older than this one have nothing of the slasher after them.
     static constexpr std::int32_t firstBaseVersionWithOwnFields = 5;
     static constexpr int OrbType = 3744;

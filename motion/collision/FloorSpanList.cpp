@@ -44,6 +44,13 @@ void FloorSpanList::add(float top, float bottom, float newSlope, const Vector3& 
         item = newItem;
         return;
     }
+    // A flatter floor at most 2 below gives the floor its slope, as it would had it come first:
+    // the answer does not hang on the order the surfaces are met in.
+    if (top <= probeZ && top < floor && top + 2.0f >= floor && newSlope < slope) {
+        slope = newSlope;
+        normal = newNormal;
+        return;
+    }
     if (bottom < standZ + height)
         return;
     const Span added{top, bottom, newSlope, newNormal, newItem};

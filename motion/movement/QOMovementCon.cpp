@@ -138,6 +138,8 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
         return false;
     body_ = body.get();
     ownedBody_ = std::move(body);
+    // The item's Element was made again with its type's cylinder: it takes the recorded one.
+    body_->setCollisionCylinder(radiusScaled_, heightScaled_);
     nameAfter(*body_);
     claimDebugPanel();
     return true;

@@ -334,6 +334,9 @@ TEST_F(HumanoidMoveConTest, SaveRecordsRoundTripAndRefuseNewerVersions)
     ASSERT_EQ(back.load(file), 1);
     EXPECT_TRUE(back.fireFooted());
     EXPECT_TRUE(back.leavesFootprints());
+    // The wading depth comes from the loaded cylinder: water that splashed under the saved one's
+    // feet splashes under the loaded one's.
+    EXPECT_FLOAT_EQ(back.wadeDepth(), con.wadeDepth());
 
     // Version 1 has no footprint byte; version 3 is refused.
     QOMovementCon plain;

@@ -176,6 +176,7 @@ TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
     EXPECT_EQ(creature->spellCooldown, testClock + 4000);
     EXPECT_EQ(creature->circlingDeadline, testClock + 1500);
     EXPECT_EQ(creature->orbCharge, 12);
+    EXPECT_TRUE(creature->flightFlags & FlyingCombatant::HomePending) << "the home is taken again";
     // Loading destroys the orb made with the combatant; the saved handle named that same orb here,
     // so it no longer names an item and is dropped.
     EXPECT_EQ(creature->orb.get(), nullptr);
@@ -185,16 +186,23 @@ TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
     std::rewind(file);
     ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
     const std::size_t versionAt = Combatant::recordSize;
-    for (const auto& [cut, version] : {std::pair{size - 2, 4}, std::pair{size - 6, 3}, std::pair{size, 5}}) {
+    // Version 5 ends with the wandering's state, flags, two deadlines and heading count.
+    constexpr long wandering = 20;
+    const auto loads = [&](long cut, int version) {
         std::vector<unsigned char> changed(bytes.begin(), bytes.begin() + cut);
         changed[versionAt] = static_cast<unsigned char>(version);
         std::FILE* part = std::tmpfile();
-        ASSERT_NE(part, nullptr);
+        EXPECT_NE(part, nullptr);
         std::fwrite(changed.data(), 1, changed.size(), part);
         std::rewind(part);
-        EXPECT_FALSE(creature->load(part)) << version;
+        const bool loaded = creature->load(part);
         std::fclose(part);
-    }
+        return loaded;
+    };
+    EXPECT_TRUE(loads(size - wandering, 4)) << "a record from before the wandering";
+    for (const auto& [cut, version] : {std::pair{size - wandering - 2, 4}, std::pair{size - wandering - 6, 3},
+                                       std::pair{size - 2, 5}, std::pair{size, 6}})
+        EXPECT_FALSE(loads(cut, version)) << version;
     std::fclose(file);
 }
 

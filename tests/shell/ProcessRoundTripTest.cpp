@@ -208,10 +208,6 @@ protected:
                         std::erase_if(run.pids, [&](int pid) { return !run.saved.records.contains(pid); });
                     }
                     savedClock = testClock;
-                    // A map read from a saved game starts its waves at rest, as a new map does: the
-                    // line never saved starts them here too, so that both see the same water surface
-                    // (the water height in the characters' ground records).
-                    gameApp->currentMap->waveXPhase = gameApp->currentMap->waveYPhase = 0.0f;
                     seedGenerators();
                     SaveGameManager::save(1, nullptr, "Table");
                     seedGenerators();

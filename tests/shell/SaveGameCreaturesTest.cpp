@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "creatures/Daemon.h"
 #include "creatures/MagicDart.h"
@@ -17,6 +18,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/DamageResistances.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "core/TickCount.h"
 
 using namespace savetest;
@@ -264,6 +266,32 @@ TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveNoLongerPassesThroughThingsA
                          }});
     EXPECT_TRUE(solid);
     EXPECT_TRUE(colliding);
+}
+
+// A loaded controller's body collides with the controller's own cylinder, not the one its type
+// gives the Element made again at the load: the floor under a small dart is found under its 15
+// units, not under a humanoid's.
+TEST_F(SaveGameCreaturesTest, ALoadedCreatureCollidesWithItsControllersCylinder)
+{
+    for (const auto& [creatureType, movementType] : {std::pair{55, 34}, std::pair{0, 3}}) {
+        static float controllerRadius, controllerHeight, bodyRadius, bodyHeight;
+        controllerRadius = controllerHeight = bodyRadius = bodyHeight = -1.0f;
+        saveAndLoadInChange({creatureType, movementType, nullptr,
+                             [](Combatant& creature) { return creature.controller() != nullptr; },
+                             [](Combatant& creature, int) {
+                                 const QOMovementCon* c = creature.controller();
+                                 const Element* element = creature.bodyItem() ? creature.bodyItem()->getElement() : nullptr;
+                                 if (!c || !element)
+                                     return false;
+                                 c->getCylinder(controllerRadius, controllerHeight);
+                                 bodyRadius = element->cylinderRadius;
+                                 bodyHeight = element->cylinderHeight;
+                                 return true;
+                             }});
+        EXPECT_GT(controllerRadius, 0.0f) << creatureType;
+        EXPECT_EQ(bodyRadius, controllerRadius) << creatureType;
+        EXPECT_EQ(bodyHeight, controllerHeight) << creatureType;
+    }
 }
 
 // A liche saved while it casts comes back idle, its walk and stand clips playing again: the cast's

@@ -304,6 +304,28 @@ TEST_F(SaveGameTest, ASlotSavedAndLoadedBringsBackTheGameAndTheNextStartContinue
     EXPECT_EQ(continued.processes.back().name, "TestItemProcess");
 }
 
+// The water does not jump at a load: the current map's waves go on from the phases they had.
+TEST_F(SaveGameTest, TheWavesOfTheCurrentMapKeepTheirPhasesAcrossASlotSaveAndLoad)
+{
+    float savedX = 0.0f, savedY = 0.0f;
+    runGame([&](int frame) {
+        if (frame < 3)
+            return true;
+        GameMap* map = gameApp->currentMap;
+        map->itemStore()->savePools(false);
+        savedX = map->waveXPhase;
+        savedY = map->waveYPhase;
+        SaveGameManager::save(1, nullptr, "Waves");
+        SaveGameManager::load(1);
+        EXPECT_EQ(gameApp->currentMap->waveXPhase, savedX);
+        EXPECT_EQ(gameApp->currentMap->waveYPhase, savedY);
+        return false;
+    });
+    EXPECT_NE(savedX, 0.0f) << "the waves moved before the save";
+    EXPECT_NE(savedY, 0.0f);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+}
+
 TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
 {
     // A good slot to damage, made by the game.
@@ -368,7 +390,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         // Found damaged only while the running game is already torn down: it comes back.
         {"processes cut in the story flags", processesCut(100), "the story flag block is damaged"},
         {"processes cut halfway", processesCut(processesLength / 2), "the NPC data block is damaged"},
-        {"processes without their last byte", processesCut(processesLength - 1), "the avatar use block is damaged"},
+        {"processes without their last byte", processesCut(processesLength - 1), "the wave block is damaged"},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
@@ -401,16 +423,20 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         EXPECT_TRUE(fatals().empty()) << c.what;
     }
 
-    // A slot saved before the avatar's use had its record ends with the sound block: it loads.
+    // Slots saved before the waves had their record end with the avatar's use, and those saved
+    // before the avatar's use had its record end with the sound block: they load.
+    constexpr std::size_t waveRecord = 12;
     constexpr std::size_t avatarUseRecord = 80;
-    testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), processesCut(processesLength - avatarUseRecord));
-    messages().clear();
-    runGame([&](int frame) {
-        if (frame == 1)
-            SaveGameManager::requestLoad(3);
-        return frame < 3;
-    });
-    EXPECT_TRUE(messages().empty()) << messages().back();
+    for (const std::size_t cut : {waveRecord, waveRecord + avatarUseRecord}) {
+        testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), processesCut(processesLength - cut));
+        messages().clear();
+        runGame([&](int frame) {
+            if (frame == 1)
+                SaveGameManager::requestLoad(3);
+            return frame < 3;
+        });
+        EXPECT_TRUE(messages().empty()) << cut << ": " << messages().back();
+    }
 }
 
 TEST_F(SaveGameTest, AStartThatCannotContinueTheSlotOfStartDatSaysWhyAndBeginsANewGame)

@@ -28,7 +28,7 @@
 namespace {
 
 // The table's blocks in the order the processes file holds them.
-constexpr std::array<std::pair<SaveBlocks::Block SaveBlocks::*, const char*>, 19> tableBlocks = {{
+constexpr std::array<std::pair<SaveBlocks::Block SaveBlocks::*, const char*>, 20> tableBlocks = {{
     {&SaveBlocks::storyFlags, "story flags"},
     {&SaveBlocks::npcTable, "NPC table"},
     {&SaveBlocks::armour, "armour"},
@@ -48,6 +48,7 @@ constexpr std::array<std::pair<SaveBlocks::Block SaveBlocks::*, const char*>, 19
     {&SaveBlocks::journalNotes, "journal notes"},
     {&SaveBlocks::sound, "sound"},
     {&SaveBlocks::avatarUse, "avatar use"},
+    {&SaveBlocks::waves, "waves"},
 }};
 
 // Where each table block starts and ends in the processes file, taken while the game saves.

@@ -76,12 +76,16 @@ TEST_F(FastAreaSaveTest, RestoredCellsHaveTheirSavedStateAndItems)
     lookAt(5000.0f, 5000.0f, true);
     ASSERT_GT(cellsWith(FastAreaCell::flagShown), 0);
     ASSERT_GT(cellsWith(FastAreaCell::flagLoaded), cellsWith(FastAreaCell::flagShown));
+    // The item's cell is active: its movers run there.
+    ASSERT_EQ(area->activateCells(4990.0f, 4990.0f, 5010.0f, 5010.0f, false), 1);
+    ASSERT_TRUE(area->isItemInLoadedCell(near));
     const std::vector<std::uint32_t> before = allCellFlags();
     const Bytes block = savedBlock();
 
     ASSERT_TRUE(restore(block));
     EXPECT_EQ(allCellFlags(), before);
     EXPECT_TRUE(find(FirstMap, PlainA, 4, 4)->flags() & Item::flagShown);
+    EXPECT_TRUE(area->isItemInLoadedCell(find(FirstMap, PlainA, 4, 4)));
     // Saving again gives the same cells.
     const Bytes again = savedBlock();
     EXPECT_EQ(again.size(), block.size());

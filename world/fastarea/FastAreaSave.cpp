@@ -135,6 +135,7 @@ bool FastArea::restore()
             terrain.buildCollision();
             store->activateCellPhysics(record.column, record.row);
             terrain.flags |= TerrainCell::FlagPhysics;
+            cell.flags |= FastAreaCell::flagPhysics;
         }
     }
     releaseStaleCells();

@@ -351,6 +351,33 @@ TEST(FloorSpanList, StepsLedgesAndSlopes)
     EXPECT_FLOAT_EQ(list.slope, 0.0f);
 }
 
+TEST(FloorSpanList, TheFloorIsTheSameWhateverOrderItsSurfacesComeIn)
+{
+    struct Surface {
+        float top, bottom, slope;
+        Vector3 normal;
+    };
+    const struct {
+        const char* what;
+        Surface first, second;
+    } cases[] = {
+        {"within 2, the higher steeper", {954.9f, 941.3f, 0.8f, Vector3(0, 0.6f, 0.8f)}, {954.6f, 928.0f, 0.7f, Vector3(0, 0.5f, 0.85f)}},
+        {"within 2, the higher flatter", {5.0f, 0.0f, 0.2f, Vector3(0, 0, 1)}, {4.0f, 0.0f, 0.6f, Vector3(0, 0.5f, 0.85f)}},
+        {"more than 2 apart", {8.0f, 0.0f, 0.7f, Vector3(0, 0.5f, 0.85f)}, {5.0f, 0.0f, 0.1f, Vector3(0, 0, 1)}},
+    };
+    for (const auto& c : cases) {
+        FloorSpanList ahead(960.0f, 5.0f), behind(960.0f, 5.0f);
+        ahead.add(c.first.top, c.first.bottom, c.first.slope, c.first.normal, nullptr);
+        ahead.add(c.second.top, c.second.bottom, c.second.slope, c.second.normal, nullptr);
+        behind.add(c.second.top, c.second.bottom, c.second.slope, c.second.normal, nullptr);
+        behind.add(c.first.top, c.first.bottom, c.first.slope, c.first.normal, nullptr);
+        EXPECT_EQ(ahead.floor, c.first.top) << c.what;
+        EXPECT_EQ(behind.floor, ahead.floor) << c.what;
+        EXPECT_EQ(behind.slope, ahead.slope) << c.what;
+        EXPECT_EQ(behind.normal.y, ahead.normal.y) << c.what;
+    }
+}
+
 TEST_F(PlacementTest, FitTestsBlockSolidOverlapsAndRecordReportOnlyOnes)
 {
     CollisionObject* floor = scene.add(scene.model({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},

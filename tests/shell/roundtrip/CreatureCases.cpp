@@ -60,14 +60,9 @@ std::vector<ClassCases> creatureCases()
         met(HumanoidMoveCon::ProcType, 0),
         met(BruteMoveCon::ProcType, 1),
         met(GoatMovementController::ProcType, 2),
-        met(GoblinMovementController::ProcType, 3, 0,
-            "six frames after the load the water height of its ground record (record byte 190) and a word near the "
-            "end (byte 1494) part from the goblin never saved, and its animation controller's record at byte 168; "
-            "not found"),
+        met(GoblinMovementController::ProcType, 3),
         met(GiantRatMovementController::ProcType, 4),
-        met(SmallRatMovementController::ProcType, 5, 0,
-            "six frames after the load its ground record and shadow (record bytes 160 to 320) part from those of the "
-            "rat never saved; not found"),
+        met(SmallRatMovementController::ProcType, 5),
         met(BatMovementController::ProcType, 6),
         met(WolfMovementController::ProcType, 7),
         met(NPCMovementController::ProcType, 8),
@@ -88,23 +83,15 @@ std::vector<ClassCases> creatureCases()
         met(SeaSerpentMovementController::ProcType, 24),
         met(CrustyMovementController::ProcType, 25),
         met(GhostMoveCon::ProcType, 26),
-        met(SlasherMovementController::ProcType, 27, 6,
-            "six frames after the load the loaded slasher dives (state word, record byte 156) where the one never "
-            "saved does not, and their places part (bytes 350 on); not found"),
+        met(SlasherMovementController::ProcType, 27, 6),
         met(CreeperPlantGrowingController::ProcType, 28),
         met(GargoyleWingedMovementController::ProcType, 29),
         met(GazerMovementController::ProcType, 30),
         met(DaemonMovementController::ProcType, 31),
         met(SilverWyvernSquirmController::ProcType, 32),
-        met(ChestMimicMovementController::ProcType, 33, 0,
-            "six frames after the load the loaded mimic turns (state word, record byte 156) where the one never "
-            "saved does not; not found"),
-        met(MagicDartMovementController::ProcType, 34, 55,
-            "six frames after the load the dart's ground record and place (record bytes 160 to 214, 1464 on) part "
-            "from the dart never saved; not found"),
-        met(DragonflyMovementController::ProcType, 35, 0,
-            "six frames after the load the loaded dragonfly has not stepped for seven frames (the age of its last "
-            "step, record byte 1114) where the one never saved steps every frame; not found"),
+        met(ChestMimicMovementController::ProcType, 33),
+        met(MagicDartMovementController::ProcType, 34, 55),
+        met(DragonflyMovementController::ProcType, 35),
         met(SwanMovementController::ProcType, 36),
         met(ChickenMovementController::ProcType, 37),
         met(QOAnimCon::ProcType, 0),
