@@ -5,6 +5,7 @@
 #include "motion/animation/FrameCallbackTable.h"
 #include "motion/movement/MovementBody.h"
 #include "motion/animation/QOAnimCon.h"
+#include "scene/Element.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -142,6 +143,13 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
     body_->setCollisionCylinder(radiusScaled_, heightScaled_);
     nameAfter(*body_);
     claimDebugPanel();
+    // The model made again holds the collision cylinder and position its appearance gives (the
+    // world origin): the controller puts back the cylinder it set and, once it has stepped, the
+    // collision position it left, from which its ground probes measure until its next step.
+    body_->setCollisionCylinder(radiusScaled_, heightScaled_);
+    if (!firstRun_ && !hasAbility(NoCollis))
+        if (Element* model = body_->element())
+            model->setPreviousPosition(cylinderPos_);
     return true;
 }
 

@@ -104,8 +104,9 @@ public:
     // dropped.
     bool setOwnedItem(std::unique_ptr<MovementBody> body);
     // Binds the item of a controller read back from a saved game through a body it keeps; the
-    // recorded motion (position, heading, size, state, shadow) stays as saved. Refused unless the
-    // body is in the fast area and holds the recorded item.
+    // recorded motion (position, heading, size, state, shadow) stays as saved, and the model made
+    // again takes back its collision cylinder and collision position. Refused unless the body is in
+    // the fast area and holds the recorded item.
     bool rebindOwnedItem(std::unique_ptr<MovementBody> body);
     MovementBody* body() const { return body_; }
     // The bound item's handle (empty before binding); its Element, or null while it has none.

@@ -49,17 +49,8 @@ std::vector<ClassCases> activityCases()
     for (const auto& [procType, activityType] :
          {std::pair{33, 23}, {23, 2}, {22, 3}, {26, 5}, {162, 29}, {181, 30}, {76, 33}, {192, 34}})
         cases.push_back({procType, {given(activityType)}});
-    // The activities whose character walks a searched path in the frames after the load.
-    for (ClassCases& c : cases)
-        if (c.procType == 28 || c.procType == 30 || c.procType == 22 || c.procType == 23)
-            c.openFault = "its character's walk parts from the one never saved six frames after the load, with the "
-                          "path request it follows (see the path request's row); not mended";
     // The path request of the loiterer's walk.
-    cases.push_back({1,
-                     {given(2)},
-                     {},
-                     "six frames after the load the loiterer's path request (record byte about 60 on) parts from "
-                     "the one never saved; not mended"});
+    cases.push_back({1, {given(2)}});
     return cases;
 }
 

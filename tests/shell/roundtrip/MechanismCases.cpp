@@ -64,7 +64,8 @@ std::vector<ClassCases> mechanismCases()
         {HangingItem::type,
          {usedOn<HangingItem>("swinging")},
          {},
-         "six frames after the load its swing (record byte 338 on) parts from the swing never saved; not mended"},
+         "in the whole table's world six frames after the load its swing (record byte 338 on) parts from the "
+         "swing never saved; alone, or at the spot of a smaller table, it comes back; not found"},
         {PuzzleTimerProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
         {StoneBlockProcess::type, {usedOn<StoneBlockProcess>("pushed")}},
