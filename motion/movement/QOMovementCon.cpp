@@ -139,13 +139,12 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
         return false;
     body_ = body.get();
     ownedBody_ = std::move(body);
-    // The item's Element was made again with its type's cylinder: it takes the recorded one.
-    body_->setCollisionCylinder(radiusScaled_, heightScaled_);
     nameAfter(*body_);
     claimDebugPanel();
-    // The model made again holds the collision cylinder and position its appearance gives (the
-    // world origin): the controller puts back the cylinder it set and, once it has stepped, the
-    // collision position it left, from which its ground probes measure until its next step.
+    // The model made again holds the collision cylinder and position its appearance gives (its
+    // type's cylinder, the world origin): the controller puts back the cylinder it set and, once it
+    // has stepped, the collision position it left, from which its ground probes measure until its
+    // next step.
     body_->setCollisionCylinder(radiusScaled_, heightScaled_);
     if (!firstRun_ && !hasAbility(NoCollis))
         if (Element* model = body_->element())
