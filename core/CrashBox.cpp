@@ -93,6 +93,16 @@ LogSink setLogSink(LogSink sink)
 
 bool hasLogSink() { return logSink != nullptr; }
 
+void writeLogLine(std::FILE* stream, const char* text)
+{
+    if (!stream || !text)
+        return;
+    std::string line(text);
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stream);
+}
+
 void formatTypeName(int type, char* buffer)
 {
     if (buffer)

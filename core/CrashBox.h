@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 
 // The diagnostic sink: start-up failures, consistency warnings and traces. With no sink attached
@@ -11,6 +12,9 @@ using LogSink = std::function<void(const char* text)>;
 // Answers the sink attached before.
 LogSink setLogSink(LogSink sink);
 bool hasLogSink();
+// Writes text as one line (a line end added when it has none) in a single write to the stream, so
+// that lines logged from several threads at once never run into each other.
+void writeLogLine(std::FILE* stream, const char* text);
 
 // Writes "Type %d" into buffer, which holds at least TypeNameSize characters.
 constexpr int TypeNameSize = 17;

@@ -11,12 +11,7 @@ int main(int argc, char** argv)
 {
     // Q7_LOG=1 shows the diagnostic traces on standard error; by default they go nowhere.
     if (const char* log = std::getenv("Q7_LOG"); log && *log && std::strcmp(log, "0") != 0) {
-        setLogSink([](const char* text) {
-            const std::size_t length = std::strlen(text);
-            std::fputs(text, stderr);
-            if (length == 0 || text[length - 1] != '\n')
-                std::fputc('\n', stderr);
-        });
+        setLogSink([](const char* text) { writeLogLine(stderr, text); });
     }
     win::setCommandLine(argc, argv);
     // The card library's entry points are bound once before the game starts, whatever back end

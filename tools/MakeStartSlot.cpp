@@ -160,11 +160,7 @@ int main(int argc, char** argv)
 
     // Q7_LOG=1 shows the game's diagnostic traces on standard error, as q7 does.
     if (const char* log = std::getenv("Q7_LOG"); log && *log && std::strcmp(log, "0") != 0)
-        setLogSink([](const char* text) {
-            std::fputs(text, stderr);
-            if (*text == '\0' || text[std::strlen(text) - 1] != '\n')
-                std::fputc('\n', stderr);
-        });
+        setLogSink([](const char* text) { writeLogLine(stderr, text); });
 
     // The game runs without a display or sound device of its own, and without a test script.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -110,6 +113,36 @@ TEST(LogMessageTest, FormatsOnlyForAnAttachedSink)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Error loading terrain.7");
     EXPECT_EQ(lines[1], "3 of 22");
+}
+
+// Lines written from several threads at once each stay whole: a line and its added line end go
+// out together, so that a script waiting for one finds it at the start of a line.
+TEST(LogMessageTest, LinesFromSeveralThreadsStayWhole)
+{
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    constexpr int Threads = 6;
+    constexpr int Lines = 3000;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < Threads; ++t)
+        writers.emplace_back([stream, t] {
+            const std::string text = "thread " + std::to_string(t) + " says its line";
+            for (int n = 0; n < Lines; ++n)
+                writeLogLine(stream, n % 2 ? (text + "\n").c_str() : text.c_str());
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    std::rewind(stream);
+    std::set<std::string> seen;
+    int count = 0;
+    char buffer[128];
+    while (std::fgets(buffer, sizeof buffer, stream)) {
+        seen.insert(buffer);
+        ++count;
+    }
+    std::fclose(stream);
+    EXPECT_EQ(count, Threads * Lines);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Threads)) << *seen.begin();
 }
 
 } // namespace
