@@ -352,7 +352,7 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(saved.save(file));
-    EXPECT_EQ(std::ftell(file), long(Combatant::recordSize + 16)) << "the fixed record, then two lists of one";
+    EXPECT_EQ(std::ftell(file), long(Combatant::recordSize + 8)) << "the fixed record, then two lists of one";
 
     const auto loadFrom = [&](std::int32_t version) {
         std::rewind(file);
@@ -418,7 +418,7 @@ TEST_F(CombatSystemTest, AProvokedCombatantLoadedInItsFightFightsItsAttackerOn)
     for (const std::vector<std::int32_t>& tail : {std::vector<std::int32_t>{600}, std::vector<std::int32_t>{2, 30}}) {
         std::FILE* bad = std::tmpfile();
         ASSERT_TRUE(Combatant(33).save(bad));
-        std::fseek(bad, long(Combatant::recordSize), SEEK_SET);
+        std::fseek(bad, long(Combatant::fixedRecordSize), SEEK_SET);
         std::fwrite(tail.data(), 4, tail.size(), bad);
         std::rewind(bad);
         EXPECT_FALSE(Combatant(33).load(bad)) << tail.front();

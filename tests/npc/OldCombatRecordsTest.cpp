@@ -66,7 +66,7 @@ protected:
         const long base = std::ftell(file.get());
         EXPECT_TRUE(creature->Combatant::save(file.get()));
         // Those versions ended with the fixed part: the lists that follow it now are left out.
-        std::fseek(file.get(), base + long(Combatant::recordSize), SEEK_SET);
+        std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
         EXPECT_TRUE(next->save(file.get()));
         const std::int32_t music[] = {2, 7, 0};
         std::fwrite(music, sizeof music, 1, file.get());
