@@ -655,6 +655,11 @@ bool CombatSystem::loadBlock(std::FILE* stream)
             c->resetCombatState();
         if (!c->load(stream))
             return false;
+        // The loaded body's model was built afresh from its appearance and equipment, without what
+        // hung on it for a while (a blood spray, a stuck arrow): the saved numbers of those subtrees
+        // name nothing of it, or what the new model numbered alike, which their end would take off.
+        for (Combatant::TimedAttachment& slot : c->timedAttachments)
+            slot = Combatant::TimedAttachment{};
         // The state it was saved in was logged before the save: changes from it are logged as ever.
         if (const std::int32_t state = c->loggedState(); state != -1)
             c->stateSeen = state;

@@ -76,6 +76,32 @@ template <typename T> bool get(std::FILE* stream, T& value)
     return readBytes(stream, &value, sizeof value);
 }
 
+// A list of NPC numbers: the count, then the numbers.
+bool putList(std::FILE* stream, const IntArray& list)
+{
+    bool ok = put<std::int32_t>(stream, list.getCount());
+    for (int i = 0; ok && i < list.getCount(); ++i)
+        ok = put(stream, list[i]);
+    return ok;
+}
+
+// Reads a list putList wrote; numbers outside the NPC table are dropped. False for a count no list
+// can hold or a short read.
+bool getList(std::FILE* stream, IntArray& list)
+{
+    std::int32_t count = 0;
+    if (!get(stream, count) || count < 0 || count > NPCRecord::tableSize)
+        return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        std::int32_t npc = 0;
+        if (!get(stream, npc))
+            return false;
+        if (npc >= 0 && npc < NPCRecord::tableSize)
+            list.add(npc);
+    }
+    return true;
+}
+
 } // namespace combatant
 
 Combatant::Combatant(int npc) : npcIndex(npc)
@@ -389,7 +415,7 @@ bool Combatant::save(std::FILE* stream) const
          combatant::put<std::int32_t>(stream, 0) && combatant::put(stream, withdrawing) && combatant::put(stream, wanderPoint.x) &&
          combatant::put(stream, wanderPoint.y) && combatant::put(stream, wanderPoint.z) && combatant::put(stream, wanderStuckCount) &&
          combatant::put(stream, wanderTurnRun) && combatant::put(stream, charmer);
-    return ok;
+    return ok && combatant::putList(stream, attackers) && combatant::putList(stream, opponents);
 }
 
 bool Combatant::load(std::FILE* stream)
@@ -415,7 +441,11 @@ bool Combatant::load(std::FILE* stream)
          combatant::get(stream, reserved) && combatant::get(stream, useBeeLine) && combatant::get(stream, reserved) && combatant::get(stream, withdrawing) &&
          combatant::get(stream, wanderPoint.x) && combatant::get(stream, wanderPoint.y) && combatant::get(stream, wanderPoint.z) &&
          combatant::get(stream, wanderStuckCount) && combatant::get(stream, wanderTurnRun) && combatant::get(stream, charmer);
-    if (!ok)
+    // From version 8 on the fight memory follows: whom the body fights and who struck it. Without
+    // it a loaded body that was provoked, not born hostile, had no foe left and stood down.
+    attackers.clear();
+    opponents.clear();
+    if (!ok || (version >= 8 && !(combatant::getList(stream, attackers) && combatant::getList(stream, opponents))))
         return false;
     // Records before version 7 hold 0 in this slot: the body has not been struck by the avatar.
     attackedByAvatar = version >= 7 && struckByAvatar != 0 ? 1 : 0;

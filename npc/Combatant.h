@@ -52,8 +52,11 @@ enum class Allegiance : std::uint8_t {
 
 class Combatant {
 public:
-    static constexpr int saveVersion = 7;
-    static constexpr std::size_t recordSize = 268;
+    static constexpr int saveVersion = 8;
+    // The fixed part of the record, and the whole record of a body with no attackers or opponents
+    // (the fixed part and two empty lists).
+    static constexpr std::size_t fixedRecordSize = 268;
+    static constexpr std::size_t recordSize = fixedRecordSize + 8;
     static constexpr int timedAttachmentCount = 16;
     // A candidate scored at this or more is never chosen.
     static constexpr float noScore = 99999.0f;
@@ -130,10 +133,12 @@ public:
     virtual void onEffectDone(int /*status*/, int /*value*/) {}
     // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
-    // The record of the data model (268 bytes, version 7); subclasses append their own.
+    // The record of the data model (fixedRecordSize bytes, version 8), then the attackers and
+    // opponents (each a count and the NPC numbers); subclasses append their own.
     virtual bool save(std::FILE* stream = nullptr) const;
-    // Reads a record of version 7 or below (one layout; whether the avatar struck the body is kept
-    // from version 7 on); a later version answers false.
+    // Reads a record of version 8 or below (one layout; whether the avatar struck the body is kept
+    // from version 7 on, the attackers and opponents from version 8 on, empty before); a later
+    // version answers false.
     virtual bool load(std::FILE* stream = nullptr);
     // The version of the record load read last (saveVersion before any); the layers a class appends
     // came after records of some versions only.

@@ -57,8 +57,10 @@ void ShieldFighterCombatant::onAttackedBy(Combatant* /*attacker*/)
 
 bool ShieldFighterCombatant::save(std::FILE* stream) const
 {
+    const std::uint8_t pending = counterPending_ ? 1 : 0;
     return HumanoidCombatant::save(stream) && SaveStream::writeI32(saveVersion, stream) &&
-           SaveStream::writeI32(blockTimer, stream) && SaveStream::write(&counterReady, 1, 1, stream) == 1;
+           SaveStream::writeI32(blockTimer, stream) && SaveStream::write(&counterReady, 1, 1, stream) == 1 &&
+           SaveStream::write(&pending, 1, 1, stream) == 1;
 }
 
 bool ShieldFighterCombatant::load(std::FILE* stream)
@@ -66,12 +68,16 @@ bool ShieldFighterCombatant::load(std::FILE* stream)
     if (!HumanoidCombatant::load(stream))
         return false;
     std::int32_t version = 0, timer = 0;
-    std::uint8_t ready = 0;
+    std::uint8_t ready = 0, pending = 0;
     if (!SaveStream::readI32(version, stream) || version > saveVersion || !SaveStream::readI32(timer, stream) ||
         SaveStream::read(&ready, 1, 1, stream) != 1)
         return false;
+    // Version 1 records hold no pending counter: the pending attack loads as a plain one.
+    if (version >= 2 && SaveStream::read(&pending, 1, 1, stream) != 1)
+        return false;
     blockTimer = timer;
     counterReady = ready;
+    counterPending_ = pending != 0;
     return true;
 }
 

@@ -5,7 +5,8 @@
 // With Q7_LOG it logs "combat: NPC <n> blocks NPC <m>" as it raises its guard and
 // "combat: NPC <n> counters NPC <m>" as the counter-attack after a guard begins.
 //
-// Saved layer, after the humanoid record: i32 version 1, i32 guard timer, u8 counter ready.
+// Saved layer, after the humanoid record: i32 version 2, i32 guard timer, u8 counter ready, u8
+// counter pending (from version 2 on).
 
 #include "npc/HumanoidCombatant.h"
 
@@ -13,7 +14,7 @@
 
 class ShieldFighterCombatant : public HumanoidCombatant {
 public:
-    static constexpr std::int32_t saveVersion = 1;
+    static constexpr std::int32_t saveVersion = 2;
     static constexpr float FacingTolerance = 0.1745f;
 
     explicit ShieldFighterCombatant(int npc);
@@ -48,8 +49,7 @@ protected:
     virtual int swordType() const { return 5388; }
 
 private:
-    // The pending attack is the answer to a guard that ended by time (logged as a counter); not
-    // saved.
+    // The pending attack is the answer to a guard that ended by time (logged as a counter).
     bool counterPending_ = false;
 };
 

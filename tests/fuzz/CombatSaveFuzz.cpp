@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out)
         return 0;
     const SaveStreamScope scope(out);
-    if (!combatant.save(out) || std::ftell(out) != static_cast<long>(Combatant::recordSize))
+    const long listed = 4L * (combatant.attackers.getCount() + combatant.opponents.getCount());
+    if (!combatant.save(out) || std::ftell(out) != static_cast<long>(Combatant::recordSize) + listed)
         std::abort();
     std::fclose(out);
     return 0;

@@ -346,10 +346,13 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     saved.wanderPoint = Vector3(1, 2, 3);
     Combatant avatar(0);
     saved.noteAttacker(&avatar);
+    // Struck by 62: it is the body's attacker and opponent.
+    saved.onDamaged(&add(62), 0, 0, 0, 0, 0);
+    saved.target = 61;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(saved.save(file));
-    EXPECT_EQ(std::ftell(file), long(Combatant::recordSize));
+    EXPECT_EQ(std::ftell(file), long(Combatant::recordSize + 8)) << "the fixed record, then two lists of one";
 
     const auto loadFrom = [&](std::int32_t version) {
         std::rewind(file);
@@ -357,14 +360,17 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
         std::rewind(file);
         Combatant loaded(60);
         const bool ok = loaded.load(file);
-        return std::make_tuple(ok, ok ? loaded.target : -2, ok ? int(loaded.attackedByAvatar) : -1);
+        return std::make_tuple(ok, ok ? loaded.target : -2, ok ? int(loaded.attackedByAvatar) : -1,
+                               ok && loaded.attackers.contains(62) && loaded.opponents.contains(62));
     };
-    // The avatar's blow is kept from version 7 on; older records hold nothing in its slot.
-    EXPECT_EQ(loadFrom(7), std::make_tuple(true, 61, 1));
-    EXPECT_EQ(loadFrom(6), std::make_tuple(true, 61, 0));
-    EXPECT_EQ(loadFrom(5), std::make_tuple(true, 61, 0));
-    EXPECT_EQ(loadFrom(3), std::make_tuple(true, 61, 0)) << "a version-3 record has the version-7 layout";
-    EXPECT_EQ(std::get<0>(loadFrom(8)), false);
+    // The avatar's blow is kept from version 7 on, the attackers and opponents from version 8 on;
+    // older records hold nothing of them.
+    EXPECT_EQ(loadFrom(8), std::make_tuple(true, 61, 1, true));
+    EXPECT_EQ(loadFrom(7), std::make_tuple(true, 61, 1, false));
+    EXPECT_EQ(loadFrom(6), std::make_tuple(true, 61, 0, false));
+    EXPECT_EQ(loadFrom(5), std::make_tuple(true, 61, 0, false));
+    EXPECT_EQ(loadFrom(3), std::make_tuple(true, 61, 0, false)) << "a version-3 record has the version-7 layout";
+    EXPECT_EQ(std::get<0>(loadFrom(9)), false);
 
     // Names outside the table, and attachment ids no body model gives or given twice, are dropped
     // on the way in.
@@ -387,6 +393,37 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     EXPECT_EQ(loaded.timedAttachments[7].msLeft, 400u);
     EXPECT_EQ(loaded.group, 12);
     std::fclose(file);
+}
+
+// A townsman that fights only its attackers, struck and saved in the fight, fights on when its
+// record is loaded into the fresh combatant a load makes: it used to load with no foe and stand down.
+TEST_F(CombatSystemTest, AProvokedCombatantLoadedInItsFightFightsItsAttackerOn)
+{
+    Combatant& brigand = add(30);
+    add(32).onDamaged(&brigand, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(combat.getCombatant(32)->decideAction(true, true));
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(combat.getCombatant(32)->save(file));
+    combat.destroyCombatant(32);
+    npcTable[32].flags &= ~NPCFlag::Hostile;
+    Combatant& loaded = add(32);
+    std::rewind(file);
+    ASSERT_TRUE(loaded.load(file));
+    std::fclose(file);
+    EXPECT_TRUE(loaded.decideAction(true, true)) << "the loaded townsman stood down";
+    EXPECT_EQ(loaded.target, 30);
+
+    // A list longer than the table, or one cut short by the end of the record, fails it.
+    for (const std::vector<std::int32_t>& tail : {std::vector<std::int32_t>{600}, std::vector<std::int32_t>{2, 30}}) {
+        std::FILE* bad = std::tmpfile();
+        ASSERT_TRUE(Combatant(33).save(bad));
+        std::fseek(bad, long(Combatant::fixedRecordSize), SEEK_SET);
+        std::fwrite(tail.data(), 4, tail.size(), bad);
+        std::rewind(bad);
+        EXPECT_FALSE(Combatant(33).load(bad)) << tail.front();
+        std::fclose(bad);
+    }
 }
 
 TEST_F(CombatSystemTest, ACombatBlockWithABadCountOrIndexIsRefused)

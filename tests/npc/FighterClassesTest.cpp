@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/movement/QOMovementCon.h"
@@ -128,6 +129,41 @@ TEST_F(FighterClassesTest, APendingGuardIsRaisedWhenFreeAndEndsInTheCounterAttac
     EXPECT_FALSE(shield->isBlocking());
     EXPECT_TRUE(shield->isAttacking()) << "the guard's end is followed by the counter";
     EXPECT_EQ(shield->counterReady, 1);
+}
+
+// A born-hostile shield guard whose guard ran out while a script held it keeps the counter-attack
+// pending; saved then and loaded into a fresh combatant, as a load makes it, its next blow is still
+// the counter. The pending counter was not in the record: the blow came as a plain attack.
+TEST_F(FighterClassesTest, AShieldFighterSavedWithItsCounterPendingCountersAfterTheLoad)
+{
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&log](const char* text) { log.emplace_back(text); });
+    npcTable[Fighter].flags |= NPCFlag::BornHostile | NPCFlag::Hostile;
+    auto* shield = make<ShieldFighterCombatant>();
+    nextRollIs(0, 100, 31);
+    shield->onAttackedBy(foe);
+    shield->combatStep(16);
+    ASSERT_TRUE(shield->isBlocking());
+    npcTable[Fighter].flags |= NPCFlag::ScriptHeld;
+    shield->combatStep(static_cast<std::uint32_t>(shield->blockTimer));
+    ASSERT_FALSE(shield->isBlocking());
+    ASSERT_FALSE(shield->isAttacking()) << "held, it does not counter yet";
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(shield->save(file));
+    combat.destroyCombatant(Fighter);
+    auto* loaded = static_cast<ShieldFighterCombatant*>(combat.adoptCombatant(new ShieldFighterCombatant(Fighter)));
+    std::rewind(file);
+    ASSERT_TRUE(loaded->load(file));
+    std::fclose(file);
+    npcTable[Fighter].flags &= ~NPCFlag::ScriptHeld;
+    combat.engageCombatant(Fighter, false);
+    loaded->combatStep(16);
+    setLogSink(previous);
+    EXPECT_TRUE(loaded->isAttacking());
+    EXPECT_NE(std::find(log.begin(), log.end(), "combat: NPC 60 counters NPC 61"), log.end())
+        << "the loaded guard's blow was not its counter";
 }
 
 TEST_F(FighterClassesTest, TheSharedStepDrawsThenStrikesWithinReach)
@@ -567,7 +603,7 @@ TEST_F(FighterClassesTest, EveryClassRecordRoundTripsAndRefusesALaterVersionAndA
         std::int32_t later;
     };
     const Row rows[] = {
-        {"shield", [] { return new ShieldFighterCombatant(Fighter); }, 9, 2},
+        {"shield", [] { return new ShieldFighterCombatant(Fighter); }, 10, 3},
         {"two-handed", [] { return new TwoHandedFighterCombatant(Fighter); }, 32, 2},
         {"staff", [] { return new StaffFighterCombatant(Fighter); }, 8, 2},
         {"gargoyle", [] { return new GargoyleCombatant(Fighter); }, 8, 2},

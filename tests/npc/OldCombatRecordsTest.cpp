@@ -1,5 +1,6 @@
 // Combat blocks of older saves: a creature whose base record is older than its own fields holds
-// nothing of them, and the load goes on with the next combatant's record.
+// nothing of them, and the load goes on with the next combatant's record. And what no block brings
+// back: the subtrees hung on a body for a while, which its loaded model does not have.
 
 #include <cstdio>
 #include <functional>
@@ -64,6 +65,8 @@ protected:
         std::fwrite(head, sizeof head, 1, file.get());
         const long base = std::ftell(file.get());
         EXPECT_TRUE(creature->Combatant::save(file.get()));
+        // Those versions ended with the fixed part: the lists that follow it now are left out.
+        std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
         EXPECT_TRUE(next->save(file.get()));
         const std::int32_t music[] = {2, 7, 0};
         std::fwrite(music, sizeof music, 1, file.get());
@@ -152,6 +155,32 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
         EXPECT_EQ(combat.musicNodeId, 7);
         combat.reset();
     }
+}
+
+// A blood spray hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
+// is built afresh, where 2 may number a piece of its equipment: the loaded combatant keeps no timed
+// attachment, whose end would take that piece off (and a second spray numbered 2 made the next
+// load drop one as named twice).
+TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedModel)
+{
+    npcTable[Creature].creatureType = PlainType;
+    Combatant* creature = combat.createCombatant(Creature);
+    ASSERT_NE(creature, nullptr);
+    creature->addTimedAttachment(2, 5000);
+    testsupport::File file(std::tmpfile());
+    SaveStreamScope scope(file.get());
+    const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
+    std::fwrite(head, sizeof head, 1, file.get());
+    ASSERT_TRUE(creature->save(file.get()));
+    const std::int32_t music[] = {0, 0, 0};
+    std::fwrite(music, sizeof music, 1, file.get());
+    const testsupport::Bytes block = testsupport::contentsOf(file.get());
+    combat.reset();
+    ASSERT_TRUE(load(block));
+    const Combatant* loaded = combat.getCombatant(Creature);
+    ASSERT_NE(loaded, nullptr);
+    for (const Combatant::TimedAttachment& slot : loaded->timedAttachments)
+        EXPECT_EQ(slot.id, 0);
 }
 
 } // namespace oldcombatrecords

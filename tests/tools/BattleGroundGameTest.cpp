@@ -145,9 +145,10 @@ TEST(BattleGroundGame, TheArcherBacksAwayAndShootsThePlayerCharacter)
 // The player character starts before the shield guard (NPC 35) with its weapon drawn and strikes
 // until the guard has engaged and blocked a blow, then waits for the guard's counter-attack. A
 // foe's attack is blocked on a roll, so the script strikes on, one attack after another, a blow
-// only once the one before it began.
-TEST(BattleGroundGame, TheShieldGuardBlocksTheAvatarsBlowAndCounters)
+// only once the one before it began. saveEvery: the save-and-load seam's interval (null: none).
+void shieldGuardBlocksAndCounters(const char* saveEvery)
 {
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", saveEvery);
     constexpr int ShieldGuard = 35, x = 1200, y = 3635;
     const std::string guard = std::to_string(ShieldGuard);
     testsupport::TempDir game;
@@ -178,6 +179,27 @@ TEST(BattleGroundGame, TheShieldGuardBlocksTheAvatarsBlowAndCounters)
     ASSERT_NE(blocked, std::string::npos) << log;
     EXPECT_NE(log.find("combat: NPC " + guard + " counters NPC 0\n", blocked), std::string::npos) << log;
     EXPECT_EQ(log.find("avatar: died"), std::string::npos) << log;
+    // A load brings back no blood spray or stuck arrow of the saved bodies' models.
+    EXPECT_EQ(log.find("timed attachment"), std::string::npos) << log;
+}
+
+TEST(BattleGroundGame, TheShieldGuardBlocksTheAvatarsBlowAndCounters)
+{
+    shieldGuardBlocksAndCounters(nullptr);
+}
+
+// The same with a save and load every 700 ms and every 1009 ms of play. A loaded guard had forgotten
+// that the player character struck it and stood down, idle in whatever it was doing; and the blood
+// sprays hung on the bodies kept their numbers in the rebuilt models, so that a later one was named
+// twice and dropped at the next load.
+TEST(BattleGroundGame, TheShieldGuardBlocksAndCountersAcrossSavesAndLoadsEvery700Ms)
+{
+    shieldGuardBlocksAndCounters("700");
+}
+
+TEST(BattleGroundGame, TheShieldGuardBlocksAndCountersAcrossSavesAndLoadsEvery1009Ms)
+{
+    shieldGuardBlocksAndCounters("1009");
 }
 
 } // namespace
