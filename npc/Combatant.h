@@ -52,7 +52,7 @@ enum class Allegiance : std::uint8_t {
 
 class Combatant {
 public:
-    static constexpr int saveVersion = 7;
+    static constexpr int saveVersion = 8;
     static constexpr std::size_t recordSize = 268;
     static constexpr int timedAttachmentCount = 16;
     // A candidate scored at this or more is never chosen.
@@ -130,9 +130,10 @@ public:
     virtual void onEffectDone(int /*status*/, int /*value*/) {}
     // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
-    // The record of the data model (268 bytes, version 7); subclasses append their own.
+    // The record of the data model (268 bytes, version 8; version 8 is 7's layout, after which the
+    // daemon appends its own fields); subclasses append their own.
     virtual bool save(std::FILE* stream = nullptr) const;
-    // Reads a record of version 7 or below (one layout; whether the avatar struck the body is kept
+    // Reads a record of version 8 or below (one layout; whether the avatar struck the body is kept
     // from version 7 on); a later version answers false.
     virtual bool load(std::FILE* stream = nullptr);
     // The version of the record load read last (saveVersion before any); the layers a class appends

@@ -360,11 +360,12 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
         return std::make_tuple(ok, ok ? loaded.target : -2, ok ? int(loaded.attackedByAvatar) : -1);
     };
     // The avatar's blow is kept from version 7 on; older records hold nothing in its slot.
+    EXPECT_EQ(loadFrom(8), std::make_tuple(true, 61, 1));
     EXPECT_EQ(loadFrom(7), std::make_tuple(true, 61, 1));
     EXPECT_EQ(loadFrom(6), std::make_tuple(true, 61, 0));
     EXPECT_EQ(loadFrom(5), std::make_tuple(true, 61, 0));
     EXPECT_EQ(loadFrom(3), std::make_tuple(true, 61, 0)) << "a version-3 record has the version-7 layout";
-    EXPECT_EQ(std::get<0>(loadFrom(8)), false);
+    EXPECT_EQ(std::get<0>(loadFrom(9)), false);
 
     // Names outside the table, and attachment ids no body model gives or given twice, are dropped
     // on the way in.
