@@ -3,6 +3,7 @@
 #include "core/TickCount.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "core/WorldPoint.h"
 #include "creatures/CreatureClips.h"
 #include "creatures/DaemonMovementController.h"
@@ -45,6 +46,21 @@ bool passed(std::uint32_t deadline)
 {
     return tickPassed(now(), deadline);
 }
+
+template <typename T> bool put(std::FILE* stream, const T& value)
+{
+    return SaveStream::write(&value, sizeof value, 1, stream) == 1;
+}
+
+template <typename T> bool get(std::FILE* stream, T& value)
+{
+    return SaveStream::read(&value, sizeof value, 1, stream) == 1;
+}
+
+// The flags a record keeps: the perception flags are worked out again at every step.
+constexpr std::uint32_t SavedFlags = DaemonCombatant::Materialised | DaemonCombatant::Materialising |
+                                     DaemonCombatant::Appearing | DaemonCombatant::Raising |
+                                     DaemonCombatant::CircleBlocked | DaemonCombatant::InSight;
 
 Combatant* combatantOf(int npc)
 {
@@ -197,10 +213,65 @@ bool DaemonCombatant::combatStep(std::uint32_t frameStep)
     return false;
 }
 
+bool DaemonCombatant::save(std::FILE* stream) const
+{
+    const std::uint32_t t = now();
+    bool ok = Combatant::save(stream) && put(stream, ownSaveVersion) && put(stream, state) && put(stream, tactic) &&
+              put(stream, flags & SavedFlags) && put(stream, circleRight) && put(stream, ticksLeft(t, circleSwitchTime)) &&
+              put(stream, circleBlockedCount) && put(stream, ticksLeft(t, nextDecisionTime)) &&
+              put(stream, ticksLeft(t, appearHoldUntil)) && put(stream, ticksLeft(t, raiseHoldUntil)) &&
+              put(stream, ticksLeft(t, nextRaiseTime)) && put(stream, ticksLeft(t, guardUntil)) &&
+              put(stream, liveServants) && put(stream, freeServantSlot) && put(stream, lostServants);
+    for (std::size_t slot = 0; slot < servants.size(); ++slot)
+        ok = ok && put(stream, servants[slot].save()) && put(stream, servantHitPoints[slot]) &&
+             put(stream, previousServantHitPoints[slot]);
+    return ok;
+}
+
 bool DaemonCombatant::load(std::FILE* stream)
 {
     if (!Combatant::load(stream))
         return false;
+    if (loadedVersion() >= firstBaseVersionWithOwnFields) {
+        std::int32_t version = 0, savedState = 0, savedTactic = 0, right = 0, blocked = 0, live = 0, free = 0, lost = 0;
+        std::uint32_t savedFlags = 0, left[6] = {};
+        if (!get(stream, version) || version < 1 || version > ownSaveVersion || !get(stream, savedState) ||
+            !get(stream, savedTactic) || !get(stream, savedFlags) || !get(stream, right) || !get(stream, left[0]) ||
+            !get(stream, blocked) || !get(stream, left[1]) || !get(stream, left[2]) || !get(stream, left[3]) ||
+            !get(stream, left[4]) || !get(stream, left[5]) || !get(stream, live) || !get(stream, free) ||
+            !get(stream, lost))
+            return false;
+        std::array<std::uint32_t, servantSlots> handles{};
+        std::array<std::int32_t, servantSlots> hitPoints{}, previous{};
+        for (std::size_t slot = 0; slot < servants.size(); ++slot)
+            if (!get(stream, handles[slot]) || !get(stream, hitPoints[slot]) || !get(stream, previous[slot]))
+                return false;
+        // A state or tactic outside the daemon's sets would step nothing for good.
+        if (savedState < Dormant || savedState > Dead || savedTactic < Raise || savedTactic > Close)
+            return false;
+        const std::uint32_t t = now();
+        const auto deadline = [t](std::uint32_t msLeft) { return msLeft ? t + msLeft : 0u; };
+        state = savedState;
+        tactic = savedTactic;
+        flags = (flags & ~SavedFlags) | (savedFlags & SavedFlags);
+        circleRight = right;
+        circleSwitchTime = deadline(left[0]);
+        circleBlockedCount = blocked;
+        nextDecisionTime = deadline(left[1]);
+        appearHoldUntil = deadline(left[2]);
+        raiseHoldUntil = deadline(left[3]);
+        nextRaiseTime = deadline(left[4]);
+        guardUntil = deadline(left[5]);
+        liveServants = std::clamp(live, 0, servantSlots);
+        freeServantSlot = std::clamp(free, 0, servantSlots - 1);
+        lostServants = std::max(lost, 0);
+        for (std::size_t slot = 0; slot < servants.size(); ++slot) {
+            servants[slot].load(handles[slot]);
+            servantHitPoints[slot] = hitPoints[slot];
+            previousServantHitPoints[slot] = previous[slot];
+        }
+        return true;
+    }
     // Only its body keeps the opacity of a materialising the save cut short; a daemon that meets its
     // foe within fighting range at once would otherwise never start it again.
     const Item* body = bodyItem();

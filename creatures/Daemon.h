@@ -2,8 +2,9 @@
 // The daemon: a guardian that is unseen at its post until an intruder comes near, appears to fight
 // one that comes closer, raises up to two undead servants, stays invulnerable for 8 s after
 // appearing and while a servant lives, and vanishes back to its post when lured past its leash. A
-// conjured daemon (item flag 0x8000) fights from the start and ignores post and leash. It saves
-// only the Combatant record: after a load it starts again at its post, materialising on where the
+// conjured daemon (item flag 0x8000) fights from the start and ignores post and leash. Its record
+// follows the Combatant record (from the combatant's version 8): state, tactic, flags, timers as
+// time left, servants. A record from before it starts again at its post, materialising on where the
 // save left its opacity.
 //
 // Times are milliseconds of the system tick count (RoamingCombatant::now).
@@ -50,7 +51,10 @@ public:
     void onAnimEnd(int animation) override;
     void onMoveCollision(int value1, int value2) override;
     bool shouldPursue(const Combatant* target) const override;
-    // The plain record; a body the save left drawn by its opacity materialises again.
+    static constexpr std::int32_t firstBaseVersionWithOwnFields = 8;
+    static constexpr std::int32_t ownSaveVersion = 1;
+    bool save(std::FILE* stream = nullptr) const override;
+    // An older record (the plain one): a body the save left drawn by its opacity materialises again.
     bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return state; }

@@ -295,6 +295,9 @@ void WeatherSystem::switchSky(int terrainFlags, int mode)
 
 void WeatherSystem::stepScriptedMove(std::uint32_t clockTime)
 {
+    // A move loaded from a record without its clock goes on from this step.
+    if (moveLastClock < 0)
+        moveLastClock = static_cast<std::int32_t>(clockTime);
     std::int32_t e = static_cast<std::int32_t>(clockTime) - moveLastClock;
     if (e < 0)
         e += ClockUnitsPerDay;

@@ -83,7 +83,7 @@ public:
     // Steps one channel of the sun colour by delta within 0..255; it overrides the lighting.
     void shiftSunColour(int component, int delta);
 
-    // The save record (version 2; versions 1 and 2 are read). Load answers false, with the
+    // The save record (version 3; versions 1 to 3 are read). Load answers false, with the
     // freshly initialised state, for a record it refuses or a short one; a saved light it cannot
     // find again is forgotten without failing.
     bool save(std::FILE* file) const;
@@ -260,6 +260,8 @@ private:
     void drawGlare();
     void freeDrop(int slot);
     void spawnDrop(int slot);
+    // A drop spawned at a random point of its fall.
+    void spawnPartWayDown(int slot);
     int random();
     int randomInRange(int low, int high);
     float cinematicScale() const;
@@ -276,6 +278,8 @@ private:
     // light manager, which may delete them first.
     HeldLights madeLights_;
     bool soundsLookedUp_ = false;
+    // Set by a load: the next drop step fills the rain's slots at every height of the fall.
+    bool refillDrops_ = false;
     std::mt19937 generator_{0x5EED};
 };
 

@@ -134,7 +134,8 @@ public:
     // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
     // The record of the data model (fixedRecordSize bytes, version 8), then the attackers and
-    // opponents (each a count and the NPC numbers); subclasses append their own.
+    // opponents (each a count and the NPC numbers); subclasses append their own (the daemon's from
+    // version 8 on).
     virtual bool save(std::FILE* stream = nullptr) const;
     // Reads a record of version 8 or below (one layout; whether the avatar struck the body is kept
     // from version 7 on, the attackers and opponents from version 8 on, empty before); a later

@@ -405,6 +405,11 @@ void GameUsecodeWorld::changeMapTo(int map, const Vector3& position, const Quate
         gameApp->changeMap(map, nullptr, false, &position, &orientation, false);
 }
 
+void GameUsecodeWorld::holdSaving(bool on)
+{
+    SaveGameManager::holdSaving(on);
+}
+
 void GameUsecodeWorld::setMapChanging(bool on)
 {
     if (on) {

@@ -56,6 +56,7 @@ public:
     // On: saving locked, the game object's map-change flag set, the avatar stopped and its control
     // locked; off releases the three.
     void setMapChanging(bool on) override;
+    void holdSaving(bool on) override;
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     bool moviesEnabled() const override;
     // GameSetup::canWriteData.

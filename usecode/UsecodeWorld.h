@@ -110,6 +110,9 @@ public:
     // While on: saving locked, the game's map-change flag set, the avatar stopped and its control
     // locked.
     virtual void setMapChanging(bool on) = 0;
+    // Locks saving while on (one lock per call with on, released by one with off): for a sequence
+    // that is never saved and must not be cut by a save and its load.
+    virtual void holdSaving(bool on) = 0;
     // Moves the game to the map, to the destination item; sameMap adds the same-map switch.
     virtual void changeMap(int map, Item* destination, std::uint32_t flags) = 0;
     // Moves the game to the map with the avatar at the position and orientation.

@@ -34,6 +34,10 @@ crystalBallEffect::crystalBallEffect(Item* ball) : ball_(ball)
     procType = 0;
     setRunMask(AllRunMask);
     addItem(ball);
+    if (UsecodeWorld* world = usecodeWorld()) {
+        world->holdSaving(true);
+        holdsSaving_ = true;
+    }
 }
 
 crystalBallEffect::~crystalBallEffect()
@@ -43,12 +47,20 @@ crystalBallEffect::~crystalBallEffect()
             world->destroyItem(effectItem_.get());
     effectItem_.release();
     ball_.release();
+    if (holdsSaving_)
+        if (UsecodeWorld* world = usecodeWorld())
+            world->holdSaving(false);
 }
 
 void crystalBallEffect::run()
 {
     switch (stage_) {
     case 0:
+        // A ball gone before its vision began shows none (and holds saving no longer).
+        if (!Item::isLive(ball_.get())) {
+            fail();
+            break;
+        }
         effectItem_ = playAt(ball_.get(), OpeningVariant);
         if (effectItem_.get())
             stage_ = 1;

@@ -2,7 +2,8 @@
 // The vision of a crystal ball: a particle effect at the ball, then the ball's trigger 0 (which
 // typically starts a scripted camera). A running scripted camera takes the vision over with the
 // eye effect; otherwise a second effect plays at the ball for three seconds. It runs while time
-// is stopped too and is never saved.
+// is stopped too and is never saved: it locks saving from its start to its end, so that no save
+// and load cuts the vision short of the ball's trigger.
 
 #include <cstdint>
 
@@ -29,4 +30,5 @@ private:
     std::int32_t stage_ = 0;
     std::uint32_t elapsed_ = 0;
     std::uint32_t duration_ = VisionMs;
+    bool holdsSaving_ = false;
 };

@@ -60,6 +60,14 @@ void WeatherSystem::updateDrops(float t)
     const bool alternative = (stormFlags & AlternativeDrops) != 0;
     if (dropTarget <= 0)
         rainReachedGround = false;
+    // A loaded game's rain, whose drops are not saved, falls at once through the whole height it
+    // fell through when saved, instead of starting anew at the top.
+    if (refillDrops_) {
+        refillDrops_ = false;
+        for (int i = 0; i < std::min(dropTarget, MaxDrops); ++i)
+            if (!dropActive[static_cast<std::size_t>(i)])
+                spawnPartWayDown(i);
+    }
     for (int i = 0; i < MaxDrops; ++i) {
         RainDrop& drop = drops[static_cast<std::size_t>(i)];
         if (drop.splashModel && drop.splashEndTime < t)
@@ -145,6 +153,16 @@ void WeatherSystem::spawnDrop(int slot)
             view_->addToDrawList(drop.dropModel);
     }
     dropActive[static_cast<std::size_t>(slot)] = 1;
+}
+
+void WeatherSystem::spawnPartWayDown(int slot)
+{
+    spawnDrop(slot);
+    RainDrop& drop = drops[static_cast<std::size_t>(slot)];
+    const float fallen = static_cast<float>(random() % 1000) / 1000.0f;
+    drop.position.z -= (drop.position.z - drop.floorZ) * fallen;
+    if (drop.dropModel)
+        drop.dropModel->setPosition(drop.position - drop.dropModel->centre);
 }
 
 void WeatherSystem::gust(int amount)

@@ -1,6 +1,6 @@
-// WeatherSystem: the save record. Version 2 is written; version 1 lacks lastDriftTime. The two
-// spare words at the end carry stormFlags (first word: the flags with bit 31 set, so that a zero
-// still reads as "no flags saved").
+// WeatherSystem: the save record. Version 3 is written; version 1 lacks lastDriftTime, versions 1
+// and 2 the running storm move's clock, rates and fog scale at the end. The two spare words carry
+// stormFlags (first word: the flags with bit 31 set, so that a zero still reads as "no flags saved").
 
 #include "effects/WeatherSystem.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t Version = 2;
+constexpr std::uint32_t Version = 3;
 constexpr std::uint32_t FlagsSaved = 0x80000000u;
 
 using namespace savefields;
@@ -44,6 +44,8 @@ constexpr std::int32_t SecondsPerDay = 86400;
 constexpr std::int32_t MaxWind = 255;
 constexpr float MaxWindSpeed = 255.0f;
 constexpr float MaxClock = 4294967296.0f;
+// The fog scale multiplies densities: far past any a storm sets.
+constexpr float MaxScale = 1000.0f;
 
 } // namespace
 
@@ -74,6 +76,8 @@ bool WeatherSystem::save(std::FILE* file) const
         ok = writeInt(file, v) && ok;
     ok = writeWord(file, FlagsSaved | static_cast<std::uint32_t>(stormFlags & 0x1F)) && ok;
     ok = writeInt(file, spare2) && ok;
+    ok = writeInt(file, moveLastClock) && writeFloat(file, intensityRate) && writeFloat(file, fogScaleRate) &&
+         writeFloat(file, fogDensityScale) && ok;
     return ok;
 }
 
@@ -82,10 +86,10 @@ bool WeatherSystem::load(std::FILE* file)
     releaseResources();
     init();
     std::uint32_t version = 0;
-    if (!readWord(file, version) || (version != 1 && version != 2))
+    if (!readWord(file, version) || version < 1 || version > Version)
         return false;
     std::int32_t head[10] = {};
-    const int headCount = version == 2 ? 10 : 9;
+    const int headCount = version >= 2 ? 10 : 9;
     for (int i = 0; i < headCount; ++i)
         if (!readInt(file, head[i]))
             return false;
@@ -154,6 +158,18 @@ bool WeatherSystem::load(std::FILE* file)
     std::uint32_t spare[2] = {};
     if (!readWord(file, spare[0]) || !readWord(file, spare[1]))
         return false;
+    // The storm move: the clock it last stepped at and its rates; older records go on from the
+    // first update's clock without them.
+    std::int32_t lastClock = -1;
+    float rates[3] = {0.0f, 0.0f, 1.0f};
+    if (version >= 3) {
+        if (!readInt(file, lastClock) || !readFloat(file, rates[0]) || !readFloat(file, rates[1]) ||
+            !readFloat(file, rates[2]))
+            return false;
+        if (lastClock < 0 || lastClock >= ClockUnitsPerDay || !std::isfinite(rates[0]) ||
+            !std::isfinite(rates[1]) || !within(rates[2], -MaxScale, MaxScale))
+            return false;
+    }
 
     timeOfDay = head[0];
     lastLightingTime = head[1];
@@ -165,6 +181,9 @@ bool WeatherSystem::load(std::FILE* file)
     state = head[7];
     computedState = head[8];
     moveRemaining = head[9];
+    moveLastClock = lastClock;
+    intensityRate = rates[0];
+    fogScaleRate = rates[1];
     stormPosition = position;
     stormVelocity = velocity;
     localStrength = strength;
@@ -203,9 +222,12 @@ bool WeatherSystem::load(std::FILE* file)
     else
         spare1 = static_cast<std::int32_t>(spare[0]);
     spare2 = static_cast<std::int32_t>(spare[1]);
-    if (stormFlags & HalfFog)
+    if (version >= 3)
+        fogDensityScale = rates[2];
+    else if (stormFlags & HalfFog)
         fogDensityScale = 0.5f;
     lastGlareTest = 0;
+    refillDrops_ = true;
 
     // The lights were restored by the light manager's record: found again by colour; one not
     // found is forgotten and made afresh by the update.

@@ -1,5 +1,6 @@
 #include "effects/WeatherSystem.h"
 
+#include "core/SaveStream.h"
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
 #include "scene/WorldView.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -143,6 +145,42 @@ TEST_F(WeatherRainTest, RainFallsOnAcrossMidnight)
     }
     frames(20);
     EXPECT_GT(active(), 0) << "the rain stopped after midnight";
+    for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
+        if (weather.dropActive[static_cast<std::size_t>(i)])
+            EXPECT_LE(weather.drops[static_cast<std::size_t>(i)].position.z, spawnHeight) << "drop " << i;
+}
+
+// A game loaded in heavy rain rains at every height of the fall at once: the drops, which the
+// record leaves out, fill their slots part-way down, so the first land within a moment as they
+// would have without the save, not only after a whole fall from the top.
+TEST_F(WeatherRainTest, RainLoadedInAStormFallsAtEveryHeight)
+{
+    world.clock = 43200 * 150;
+    weather.stormPosition = world.camera;
+    weather.stormIntensity = 1.0f;
+    weather.markDirty();
+    weather.update(world.clock);
+    world.clock += 100;
+    weather.update(world.clock);
+    ASSERT_GE(weather.dropTarget, WeatherSystem::MaxDrops / 2) << "no heavy rain";
+
+    std::FILE* file = std::tmpfile();
+    SaveStream::error = false;
+    ASSERT_TRUE(weather.save(file));
+    std::rewind(file);
+    ASSERT_TRUE(weather.load(file));
+    std::fclose(file);
+    EXPECT_EQ(active(), 0) << "the load keeps no drops";
+
+    world.clock += 100;
+    weather.update(world.clock);
+    EXPECT_GE(active(), weather.dropTarget * 9 / 10);
+    for (int step = 0; step < 3 && !weather.rainReachedGround; ++step) {
+        world.clock += 100;
+        weather.update(world.clock);
+    }
+    EXPECT_TRUE(weather.rainReachedGround) << "no drop landed within 0.4 s of the load";
+    const float spawnHeight = world.target.z + 1400.0f;
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
         if (weather.dropActive[static_cast<std::size_t>(i)])
             EXPECT_LE(weather.drops[static_cast<std::size_t>(i)].position.z, spawnHeight) << "drop " << i;

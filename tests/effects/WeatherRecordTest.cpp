@@ -47,13 +47,15 @@ void putFloat(std::vector<std::uint8_t>& bytes, std::size_t offset, float value)
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
-// Offsets in a version-2 record.
+// Offsets in a version-3 record (those of version 2 up to its end, the storm move's words after it).
 constexpr std::size_t TimeOfDayAt = 4;
 constexpr std::size_t RadiusAt = 4 + 40 + 24 + 4;
 constexpr std::size_t LightsAt = RadiusAt + 8 + 32 + 16;
 constexpr std::size_t BlockerCountAt = LightsAt + 21 + 8 + 4;
 constexpr std::size_t FadeAt = BlockerCountAt + 4;
 constexpr std::size_t SpareAt = FadeAt + 32;
+constexpr std::size_t MoveAt = SpareAt + 8;
+constexpr std::size_t RecordSize = MoveAt + 16;
 
 class WeatherRecordTest : public ::testing::Test {
 protected:
@@ -80,7 +82,7 @@ TEST_F(WeatherRecordTest, RoundTripKeepsFieldsFlagsAndFindsLightsByColour)
     const std::uint8_t sunColour[3] = {weather.sunLight()->getColour()[0], weather.sunLight()->getColour()[1],
                                        weather.sunLight()->getColour()[2]};
     const std::vector<std::uint8_t> first = saved(weather);
-    ASSERT_EQ(first.size(), SpareAt + 8);
+    ASSERT_EQ(first.size(), RecordSize);
 
     // The game's load: the weather lets go, the light manager restores its lights, then the weather.
     std::FILE* file = std::tmpfile();
@@ -125,6 +127,7 @@ TEST_F(WeatherRecordTest, VersionOneReadsLastDriftTimeFromTheLightingTime)
     weather.elapsedSeconds = 9;
     std::vector<std::uint8_t> bytes = saved(weather);
     putWord(bytes, 0, 1);
+    bytes.resize(MoveAt);
     bytes.erase(bytes.begin() + 12, bytes.begin() + 16);
     WeatherSystem other;
     ASSERT_TRUE(loaded(other, bytes));
@@ -147,7 +150,7 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
         float value;
     };
     const Case cases[] = {
-        {"version 3", 0, 3, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
+        {"version 4", 0, 4, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
         {"blockers -1", BlockerCountAt, 0xFFFFFFFF, false, 0}, {"radius 0", RadiusAt, 0, true, 0.0f},
         {"radius NaN", RadiusAt, 0, true, std::nanf("")},    {"fade interval 0", FadeAt, 1, false, 0},
         // Values past what the weather's whole-number conversions hold.
@@ -163,6 +166,9 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
         {"flash remaining 1e10", RadiusAt + 48, 0, true, 1e10f},
         {"flash time 1e20", RadiusAt + 52, 0, true, 1e20f},
         {"daylight factor 3e9", BlockerCountAt - 4, 0, true, 3e9f},
+        {"move clock past midnight", MoveAt, WeatherSystem::ClockUnitsPerDay, false, 0},
+        {"intensity rate NaN", MoveAt + 4, 0, true, std::nanf("")},
+        {"fog scale 1e30", MoveAt + 12, 0, true, 1e30f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +187,45 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
     }
     WeatherSystem other;
     EXPECT_TRUE(loaded(other, good));
+}
+
+// The storm key's move (toggleStorm: to the camera's target, full intensity over 5 s) saved halfway
+// goes on after the load as it would have gone on unsaved: same intensity, place and fog scale. A
+// version-2 record, which lacks the move's clock and rates, goes on from the load without a jump.
+TEST_F(WeatherRecordTest, AStormMoveSavedHalfwayGoesOnAfterTheLoad)
+{
+    world.clock = 43200 * 150;
+    weather.update(world.clock);
+    world.target = weather.stormPosition + Vector3(4000.0f, -3000.0f, 0.0f);
+    weather.toggleStorm();
+    world.clock += 2500;
+    weather.update(world.clock);
+    ASSERT_GT(weather.stormIntensity, 0.3f);
+    ASSERT_LT(weather.stormIntensity, 0.8f);
+    const std::vector<std::uint8_t> bytes = saved(weather);
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, bytes));
+
+    world.clock += 3000;
+    weather.update(world.clock);
+    other.update(world.clock);
+    EXPECT_EQ(weather.moveRemaining, 0);
+    EXPECT_EQ(other.moveRemaining, 0);
+    EXPECT_FLOAT_EQ(weather.stormIntensity, 1.0f);
+    EXPECT_FLOAT_EQ(other.stormIntensity, weather.stormIntensity);
+    EXPECT_NEAR(other.stormPosition.x, weather.stormPosition.x, 0.5f);
+    EXPECT_NEAR(other.stormPosition.y, weather.stormPosition.y, 0.5f);
+    EXPECT_FLOAT_EQ(other.fogDensityScale, weather.fogDensityScale);
+
+    std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(MoveAt));
+    putWord(old, 0, 2);
+    WeatherSystem older;
+    ASSERT_TRUE(loaded(older, old));
+    const Vector3 before = older.stormPosition;
+    older.update(world.clock - 3000);
+    EXPECT_NEAR(older.stormPosition.x, before.x, 0.5f);
+    EXPECT_NEAR(older.stormPosition.y, before.y, 0.5f);
+    EXPECT_GT(older.moveRemaining, 0);
 }
 
 } // namespace

@@ -188,6 +188,49 @@ TEST_F(DaemonCombatantTest, ARefusedRaisingIsTriedAgainOnlyAfterThirtySeconds)
     EXPECT_EQ(raises.size(), 2u);
 }
 
+// A fighting daemon saved after a refused raising and loaded into a new daemon (as a loaded game
+// makes it) goes on with its fight: its state, tactic, guard and the raising's 30 s wait come back
+// as time left, so it does not try again at once.
+TEST_F(DaemonCombatantTest, ItsFightAndTheRaisingsWaitComeBackFromItsRecord)
+{
+    CreatureSpellCaster::cast = [](Item*, int number, Item* target, std::uint32_t parameter, int animation,
+                                   int callback) {
+        raises.push_back({number, target ? target->type() : -1, parameter, animation, callback});
+        return CreatureCast{};
+    };
+    monster->chosen = Close;
+    monster->setState(DaemonCombatant::Fighting);
+    monster->flags |= DaemonCombatant::InSight;
+    for (int n = 0; n < 10; ++n)
+        step(100);
+    ASSERT_EQ(raises.size(), 1u);
+    const std::int32_t tactic = monster->tactic;
+    const std::uint32_t raiseWait = monster->nextRaiseTime - monsterworld::tick;
+    ASSERT_GT(raiseWait, 25000u);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(monster->save(file));
+    std::rewind(file);
+    monsterworld::tick += 5000;
+    monster = static_cast<monsterworld::Steered<DaemonCombatant>*>(
+        combat.adoptCombatant(new monsterworld::Steered<DaemonCombatant>(Monster)));
+    const bool read = monster->load(file);
+    std::fclose(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(monster->state, DaemonCombatant::Fighting);
+    EXPECT_EQ(monster->tactic, tactic);
+    EXPECT_TRUE(monster->has(DaemonCombatant::InSight));
+    EXPECT_EQ(monster->nextRaiseTime, monsterworld::tick + raiseWait) << "the wait left at the save";
+
+    monster->chosen = Close;
+    for (int n = 0; n < static_cast<int>(raiseWait / 100) - 10; ++n)
+        step(100);
+    EXPECT_EQ(raises.size(), 1u) << "the loaded daemon tried again within the 30 s";
+    for (int n = 0; n < 100 && raises.size() < 2; ++n)
+        step(100);
+    EXPECT_EQ(raises.size(), 2u);
+}
+
 TEST_F(DaemonCombatantTest, AfterLostServantsEachDecisionClosesWithChanceNMinus2OverNMinus1)
 {
     const Item* body = getNpcItem(Monster);

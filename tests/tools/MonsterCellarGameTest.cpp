@@ -74,28 +74,44 @@ void playFromMarker(testsupport::TempDir& game, int marker, const char* script, 
     ASSERT_EQ(testsupport::runStagedQ7(game, options, script, log), 0) << log;
 }
 
-TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
+// The dart and the daemon notice the player; the daemon shows itself in a screenshot of the fight.
+void dartCirclesAndDaemonAppears()
 {
     testsupport::TempDir game;
     std::string log;
-    // The dart and the daemon notice the player in one frame: one wait serves both.
+    // The dart and the daemon notice the player in one frame: one wait serves both. The dart's
+    // record leaves its state out, so it notices anew after every load; the daemon keeps its fight
+    // in its record, and one the start slot saved fighting logs no change of state.
     playFromMarker(game, FacingMarker,
-                   "0 wait creature: DaemonCombatant NPC 197 state 0 -> 2\n"
+                   "0 wait creature: CreatureCombatant55 NPC 214 state 0 -> 1\n"
                    "0 screenshot\n"
                    "5000 screenshot\n"
                    "10000 screenshot\n"
                    "10000 quit\n",
                    log);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_NE(log.find("creature: CreatureCombatant55 NPC 214 state 0 -> 1\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("creature: DaemonCombatant NPC 197 state 0 -> 2\n"), std::string::npos) << log;
     int shown = 0;
     for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga"}) {
         Picture picture;
         ASSERT_TRUE(picture.read(game.file(shot))) << shot << "\n" << log;
         shown = std::max(shown, daemonPixels(picture));
     }
-    EXPECT_GT(shown, 20) << "the daemon never showed in a screenshot";
+    EXPECT_GT(shown, 20) << "the daemon never showed in a screenshot\n" << log;
+}
+
+TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
+{
+    dartCirclesAndDaemonAppears();
+}
+
+// The same with a save and load every 700 ms: the loaded daemon goes on with its fight (its tactic,
+// its waits, its servants) instead of starting it again, trying a raising at every load and never
+// closing in.
+TEST(MonsterCellarGame, TheDaemonFightsOnAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "700");
+    dartCirclesAndDaemonAppears();
 }
 
 // The gazer fires only once its stalk clip's marker has readied the chosen eye, and a fire always

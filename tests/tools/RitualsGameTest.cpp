@@ -324,6 +324,23 @@ TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
     EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
 }
 
+// The same with a save and load at every frame the player may save at: none cuts the ball's vision
+// short of its trigger, whose camera still takes the eye effect.
+TEST(RitualsGame, TheCrystalBallsVisionReachesItsCameraAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1");
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n0 quit\n", log),
+              0)
+        << log;
+    EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
+    EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
+}
+
 // While the crystal ball's camera holds the view the game view takes no keys: "f" (enter_combat)
 // pressed then does nothing; pressed once the camera has given the view back, it draws the weapon.
 TEST(RitualsGame, KeysWaitWhileTheCrystalBallsCameraHoldsTheView)

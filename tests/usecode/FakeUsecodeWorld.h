@@ -124,6 +124,9 @@ public:
 
     Item* findItemWithTag(int map, int type, int tag) override;
     void setMapChanging(bool on) override { mapChanging += on ? 1 : -1; }
+    // The saving locks held (holdSaving on less off).
+    int savingHeld = 0;
+    void holdSaving(bool on) override { savingHeld += on ? 1 : -1; }
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     std::uint32_t timeOfDay() const override { return clock; }
     void setTimeOfDay(std::uint32_t units) override { clock = units; }

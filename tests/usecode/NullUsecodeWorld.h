@@ -49,6 +49,7 @@ public:
     std::uint32_t timeOfDay() const override { return 0; }
     void setTimeOfDay(std::uint32_t) override {}
     void setMapChanging(bool) override {}
+    void holdSaving(bool) override {}
     void changeMap(int, Item*, std::uint32_t) override {}
     void changeMapTo(int, const Vector3&, const Quaternion&) override {}
     void playSample(int, bool, int, int) override {}

@@ -137,7 +137,8 @@ TEST_F(SpellItemHandlersTest, EmptyRowsTakeTheirEvents)
 
 // The vision: effect 1010 variant 2 at the ball; once it has gone the ball's trigger 0 runs; a
 // running scripted camera then takes the eye effect and the process ends, else variant 5 plays at
-// the ball for three seconds and goes with the process.
+// the ball for three seconds and goes with the process. Saving stays locked from the use to the
+// process's end, since the process is never saved.
 TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
 {
     // Particles whose items are made in the usecode world.
@@ -175,6 +176,7 @@ TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
         auto* vision = dynamic_cast<crystalBallEffect*>(findItemProcess(ball, -1));
         ASSERT_NE(vision, nullptr);
         ASSERT_EQ(vision->stage(), 1);
+        EXPECT_EQ(world.savingHeld, 1);
         runProcesses();
         EXPECT_EQ(GlobalFlags::get(78), 0) << "the opening effect still plays";
         world.destroy(vision->effectItem().get());
@@ -203,6 +205,8 @@ TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
             EXPECT_EQ(eyes, 1);
             EXPECT_EQ(worldEffectRequests(), requests + 1) << "no second effect at the ball";
             EXPECT_EQ(findItemProcess(ball, -1), nullptr);
+            runProcesses();
+            EXPECT_EQ(world.savingHeld, 0);
             controller.deleteScriptedCamera();
             hooks = saved;
             continue;
@@ -215,10 +219,12 @@ TEST_F(SpellItemHandlersTest, TheCrystalBallShowsItsVisionInStages)
         runProcesses();
         runProcesses();
         EXPECT_NE(findItemProcess(ball, -1), nullptr) << "two of three seconds";
+        EXPECT_EQ(world.savingHeld, 1);
         runProcesses();
         runProcesses();
         EXPECT_EQ(findItemProcess(ball, -1), nullptr);
         EXPECT_TRUE(!Item::isLive(shown) || world.state(shown).destroyed);
+        EXPECT_EQ(world.savingHeld, 0);
     }
     GlobalFlags::clear();
 }
