@@ -93,6 +93,30 @@ int movementCommand(const void* event)
     return 0;
 }
 
+// A movement command: its name, its handler and the modifier bits it forces.
+struct MovementRow {
+    const char* name;
+    AvatarControlWorld::CommandHandler handler;
+    std::uint32_t forced;
+};
+
+template <std::uint32_t Forced>
+constexpr MovementRow movementRow(const char* name)
+{
+    return {name, movementCommand<Forced>, Forced};
+}
+
+constexpr MovementRow movementCommands[] = {
+    movementRow<0>("forward"),
+    movementRow<CtrlBits | AltBits>("backward"),
+    movementRow<GumpEvent::CtrlHeld>("sidestep_left"),
+    movementRow<GumpEvent::AltHeld>("sidestep_right"),
+    movementRow<0>("shift_forward"),
+    movementRow<CtrlBits | AltBits>("shift_backward"),
+    movementRow<GumpEvent::CtrlHeld>("shift_sidestep_left"),
+    movementRow<GumpEvent::AltHeld>("shift_sidestep_right"),
+};
+
 } // namespace
 
 float avatarSpeedFactor = 1.0f;
@@ -121,25 +145,19 @@ void AvatarControl::init()
     defaultWalking = walkToggle = world.defaultToWalking() ? 1 : 0;
     lateral = longitudinal = 0;
 
+    for (const MovementRow& row : movementCommands)
+        world.registerCommand(row.name, row.handler, 0);
     struct Row {
         const char* name;
         AvatarControlWorld::CommandHandler handler;
         int category;
     };
     static constexpr Row rows[] = {
-        {"sidestep_left", movementCommand<GumpEvent::CtrlHeld>, 0},
-        {"sidestep_right", movementCommand<GumpEvent::AltHeld>, 0},
-        {"forward", movementCommand<0>, 0},
-        {"backward", movementCommand<CtrlBits | AltBits>, 0},
         {"jump", keyCommand<&AvatarControl::onJumpKey>, 0},
         {"climb", keyCommand<&AvatarControl::onClimbKey>, 0},
         {"defend", keyCommand<&AvatarControl::onDefendKey>, 2},
         {"toggle_avatar_fast", keyCommand<&AvatarControl::onToggleFastKey>, 8},
         {"toggle_movement_speed", keyCommand<&AvatarControl::onToggleSpeedKey>, 0},
-        {"shift_sidestep_left", movementCommand<GumpEvent::CtrlHeld>, 0},
-        {"shift_sidestep_right", movementCommand<GumpEvent::AltHeld>, 0},
-        {"shift_forward", movementCommand<0>, 0},
-        {"shift_backward", movementCommand<CtrlBits | AltBits>, 0},
     };
     for (const Row& row : rows)
         world.registerCommand(row.name, row.handler, row.category);
@@ -250,6 +268,21 @@ void AvatarControl::onMovementKey(const GumpEvent& event, std::uint32_t forcedMo
     moving = 1;
     chooseDirection(flags & CtrlBits, flags & AltBits);
     keyLatch = 1;
+}
+
+void AvatarControl::takeHeldMovementKey()
+{
+    if (locked() || keyLatch)
+        return;
+    AvatarControlWorld& world = avatarControlWorld();
+    for (const MovementRow& row : movementCommands)
+        if (world.commandKeyDown(row.name)) {
+            const std::uint32_t flags = world.heldModifiers() | row.forced;
+            moving = 1;
+            chooseDirection(flags & CtrlBits, flags & AltBits);
+            keyLatch = 1;
+            return;
+        }
 }
 
 bool AvatarControl::onRightPress(const GumpEvent& event)

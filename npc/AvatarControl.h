@@ -108,6 +108,10 @@ public:
 
     // The key commands (each takes the key event).
     void onMovementKey(const GumpEvent& event, std::uint32_t forcedModifiers);
+    // After a load: a movement key still down acts as held, as its press did before (the load
+    // cleared the held direction, and a held key's press is not sent again). The first movement
+    // command with a key down chooses the direction; nothing while a lock or a key's latch holds.
+    void takeHeldMovementKey();
     void onJumpKey(const GumpEvent& event);
     void onClimbKey(const GumpEvent& event);
     void onDefendKey(const GumpEvent& event);

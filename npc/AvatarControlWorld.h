@@ -38,6 +38,9 @@ public:
     virtual void registerCommand(const char* name, CommandHandler handler, int category) = 0;
     // How many keys bound to the command (of exactly that name) have their toggle state on.
     virtual int toggledKeys(const char* name) = 0;
+    // A key bound to the command (of exactly that name) is down now, with the Shift, Ctrl and Alt
+    // its binding names held.
+    virtual bool commandKeyDown(const char* name) = 0;
     // The game object hears of the object the player now controls.
     virtual void controlledObjectChanged(Item* object) = 0;
 

@@ -9,6 +9,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
+#include "shell/KeyNames.h"
 #include "shell/KeymapManager.h"
 #include "shell/GameTime.h"
 #include "shell/WorldClock.h"
@@ -127,6 +128,21 @@ int GameAvatarControlWorld::toggledKeys(const char* name)
         if (binding.code != 0 && (win::getKeyState(binding.code & 0xFF) & 1))
             ++toggled;
     return toggled;
+}
+
+bool GameAvatarControlWorld::commandKeyDown(const char* name)
+{
+    using gameavatarcontrolworld::keyDown;
+    const KeyCommand* command = keymapManager ? keymapManager->findCommand(name) : nullptr;
+    if (!command || command->name != name)
+        return false;
+    for (const KeyBinding& binding : command->bindings)
+        if (binding.code != 0 && keyDown(binding.code & 0xFF) &&
+            (!(binding.code & keycode::Shift) || keyDown(win::VK_SHIFT)) &&
+            (!(binding.code & keycode::Ctrl) || keyDown(win::VK_CONTROL)) &&
+            (!(binding.code & keycode::Alt) || keyDown(win::VK_MENU)))
+            return true;
+    return false;
 }
 
 void GameAvatarControlWorld::controlledObjectChanged(Item*) {}

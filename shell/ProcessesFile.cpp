@@ -468,6 +468,9 @@ bool SaveGameManager::readProcesses(const char* path)
     ok = ok && blockRead(blocks.combat.load(), "combat block");
     if (ok && gameApp)
         gameApp->bindAvatarControl();
+    // The tear-down cleared the held direction; a movement key still down goes on walking.
+    if (ok && avatarControl)
+        avatarControl->takeHeldMovementKey();
     if (ok) {
         clearGestureCallbacks(0);
         for (int npc = 1; combatSystem && npc < CombatSystem::combatantCount; ++npc)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct FakeWorld : NullAvatarControlWorld {
     int speedFactor() override { return factor; }
     void registerCommand(const char* name, CommandHandler handler, int) override { commands[name] = handler; }
     int toggledKeys(const char*) override { return toggled; }
+    // The commands with a key down.
+    std::set<std::string> keysDown;
+    bool commandKeyDown(const char* name) override { return keysDown.count(name) != 0; }
 
     // Seats and beds.
     Vector3 hardPoint{1100.0f, 1000.0f, 0.0f};

@@ -53,6 +53,52 @@ TEST_F(AvatarControlTest, TheFirstHeldKeyKeepsItsDirectionAndAnyReleaseStops)
     EXPECT_EQ(con->queuedCount(), 0);
 }
 
+// A load clears the held direction and sends no key again: a movement key still down walks on as
+// its press did, with the modifiers held now; a key whose press already latched keeps its own.
+TEST_F(AvatarControlTest, AMovementKeyStillDownAfterALoadWalksOn)
+{
+    struct Case {
+        const char* command;  // with a key down
+        std::uint32_t held;
+        std::vector<Move> expected;
+    } cases[] = {
+        {"forward", 0, {{F, 0}}},
+        {"backward", 0, {{B, 0}}},
+        {"sidestep_left", 0, {{L, 0}}},
+        {"forward", Ctrl, {{L, 0}}},
+        {"shift_forward", Shift, {{F, 1}}},
+        {"shift_sidestep_right", Shift, {{R, 1}}},
+        {"jump", 0, {}},
+        {nullptr, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command ? c.command : "no key");
+        world.keysDown.clear();
+        if (c.command) {
+            key(c.command, true);
+            world.keysDown.insert(c.command);
+        }
+        world.held = c.held;
+        control.reset();
+        control.setControlledObject(avatar);
+        EXPECT_TRUE(frame().empty()) << "the load's tear-down clears the held direction";
+        control.takeHeldMovementKey();
+        EXPECT_EQ(frame(), c.expected);
+        EXPECT_EQ(frame(), c.expected) << "held on";
+        if (c.command) {
+            key(c.command, false);
+            world.keysDown.clear();
+        }
+        EXPECT_TRUE(frame().empty()) << "the release stops";
+    }
+
+    world.held = 0;
+    key("sidestep_right", true);
+    world.keysDown = {"forward", "sidestep_right"};
+    control.takeHeldMovementKey();
+    EXPECT_EQ(frame(), (std::vector<Move>{{R, 0}})) << "a latched key keeps its direction";
+}
+
 TEST_F(AvatarControlTest, MovementSpeedToggleFlipsOnEveryPressAndAtStartPerToggledKey)
 {
     key("toggle_movement_speed", true);

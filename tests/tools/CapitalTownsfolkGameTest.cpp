@@ -43,10 +43,9 @@ TEST(CapitalTownsfolkGame, AleenaWelcomesTheStrangerWalkingIntoTheMuseum)
 
 // Walking up to Giovanni in his smithy (area 0) brings his whistle; talked to there, he greets,
 // introduces himself as the blacksmith and sends buyers to his wife.
-TEST(CapitalTownsfolkGame, GiovanniWhistlesAndGreetsInHisSmithy)
+void giovanniWhistlesAndGreets(std::string& log)
 {
     testsupport::TempDir game;
-    std::string log;
     ASSERT_TRUE(runTalkScriptAt(game, 14400, 12350, 1000,
                                 walkNorth + "0 wait talk: GiovanniConversationProcess state 2\n" + stopWalking +
                                     "0 seen talk: GiovanniConversationProcess ended\n0 use 40\n" +
@@ -57,6 +56,22 @@ TEST(CapitalTownsfolkGame, GiovanniWhistlesAndGreetsInHisSmithy)
     EXPECT_TRUE(loggedInOrder(log, {"talk: GiovanniConversationProcess state 2", "speech: (whistles)",
                                     "talk: GiovanniConversationProcess state 1", "speech: Welcome, welcome!",
                                     "speech: If you want to buy, see my wife Olwyn."}));
+}
+
+TEST(CapitalTownsfolkGame, GiovanniWhistlesAndGreetsInHisSmithy)
+{
+    std::string log;
+    giovanniWhistlesAndGreets(log);
+}
+
+// The same with a save and load every 1009 ms of play: the walk key, held across the loads on the
+// way, walks the player character on up to Giovanni.
+TEST(CapitalTownsfolkGame, GiovanniWhistlesAtTheStrangerWalkingOnAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1009");
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(giovanniWhistlesAndGreets(log));
+    EXPECT_TRUE(loggedInOrder(log, {"save: round trip 1 at", "talk: GiovanniConversationProcess state 2"}));
 }
 
 // In the street outside his bakery Jastral mutters an insult as the player character comes near;

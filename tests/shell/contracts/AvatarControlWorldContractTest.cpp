@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "npc/AvatarControlWorld.h"
+#include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "shell/GameApp.h"
@@ -82,6 +83,42 @@ void aRegisteredCommandIsInTheKeyMap(ControlSubject& s)
     EXPECT_EQ(s.world->toggledKeys("contract_step"), 0) << "no key bound";
 }
 
+// Posts a key's message and takes it from the queue, as the game's loop does.
+void typeKey(ControlSubject& s, int key, bool down)
+{
+    win::postMessage(s.game->app->getWindow(), down ? win::WM_KEYDOWN : win::WM_KEYUP, static_cast<win::WPARAM>(key),
+                     down ? 0x00010001 : static_cast<win::LPARAM>(0xC0010001u));
+    win::MSG message;
+    while (win::peekMessage(&message, nullptr, 0, 0, win::PM_REMOVE)) {
+    }
+}
+
+// A command's key is down while a key of its binding is, with the modifier the binding names.
+void aBoundKeyDownIsItsCommandsKeyDown(ControlSubject& s)
+{
+    if (!s.game) {
+        EXPECT_FALSE(s.world->commandKeyDown("forward")) << "nothing held";
+        return;
+    }
+    s.world->registerCommand("contract_walk", runCommand, 0);
+    KeyCommand* command = keymapManager->findCommand("contract_walk");
+    ASSERT_NE(command, nullptr);
+    command->addBinding("Q");
+    command->addBinding("Shift+K");
+    EXPECT_FALSE(s.world->commandKeyDown("contract_walk"));
+    typeKey(s, 'Q', true);
+    EXPECT_TRUE(s.world->commandKeyDown("contract_walk"));
+    EXPECT_FALSE(s.world->commandKeyDown("contract_wal")) << "only the command of that name";
+    typeKey(s, 'Q', false);
+    EXPECT_FALSE(s.world->commandKeyDown("contract_walk"));
+    typeKey(s, 'K', true);
+    EXPECT_FALSE(s.world->commandKeyDown("contract_walk")) << "without the binding's Shift";
+    typeKey(s, win::VK_SHIFT, true);
+    EXPECT_TRUE(s.world->commandKeyDown("contract_walk"));
+    typeKey(s, win::VK_SHIFT, false);
+    typeKey(s, 'K', false);
+}
+
 void theClockAndMapAreTheGames(ControlSubject& s)
 {
     std::int32_t day = -1;
@@ -123,6 +160,7 @@ void theGameSpeedMultipliesTheFrameTime(ControlSubject& s)
 const contract::Promise<ControlSubject> promises[] = {
     {"TheCameraYawSetIsTheYawRead", theCameraYawSetIsTheYawRead},
     {"ARegisteredCommandIsInTheKeyMap", aRegisteredCommandIsInTheKeyMap},
+    {"ABoundKeyDownIsItsCommandsKeyDown", aBoundKeyDownIsItsCommandsKeyDown},
     {"TheClockAndMapAreTheGames", theClockAndMapAreTheGames},
     {"TheWorldPointerSwitches", theWorldPointerSwitches},
     {"TheGameSpeedMultipliesTheFrameTime", theGameSpeedMultipliesTheFrameTime},
