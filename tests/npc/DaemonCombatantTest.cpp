@@ -73,6 +73,19 @@ protected:
         ASSERT_TRUE(monster->has(DaemonCombatant::Materialised));
     }
     bool invulnerable() const { return npcTable[Monster].flags & NPCFlag::Invulnerable; }
+    // The daemon fights close with its target in sight; every raising it casts is recorded and
+    // refused (it makes no creature).
+    void fightCloseWithRaisingsRefused()
+    {
+        CreatureSpellCaster::cast = [](Item*, int number, Item* target, std::uint32_t parameter, int animation,
+                                       int callback) {
+            raises.push_back({number, target ? target->type() : -1, parameter, animation, callback});
+            return CreatureCast{};
+        };
+        monster->chosen = Close;
+        monster->setState(DaemonCombatant::Fighting);
+        monster->flags |= DaemonCombatant::InSight;
+    }
 
     std::unique_ptr<DummySpell> spell;
 };
@@ -171,14 +184,7 @@ TEST_F(DaemonCombatantTest, ARaisingCastsSpell21AtAMarkerAndTheLiveServantKeepsI
 
 TEST_F(DaemonCombatantTest, ARefusedRaisingIsTriedAgainOnlyAfterThirtySeconds)
 {
-    CreatureSpellCaster::cast = [](Item*, int number, Item* target, std::uint32_t parameter, int animation,
-                                   int callback) {
-        raises.push_back({number, target ? target->type() : -1, parameter, animation, callback});
-        return CreatureCast{};
-    };
-    monster->chosen = Close;
-    monster->setState(DaemonCombatant::Fighting);
-    monster->flags |= DaemonCombatant::InSight;
+    fightCloseWithRaisingsRefused();
     for (int n = 0; n < 290; ++n)
         step(100);
     EXPECT_EQ(raises.size(), 1u) << "the tactic runs at every step until the next decision";
@@ -193,14 +199,7 @@ TEST_F(DaemonCombatantTest, ARefusedRaisingIsTriedAgainOnlyAfterThirtySeconds)
 // as time left, so it does not try again at once.
 TEST_F(DaemonCombatantTest, ItsFightAndTheRaisingsWaitComeBackFromItsRecord)
 {
-    CreatureSpellCaster::cast = [](Item*, int number, Item* target, std::uint32_t parameter, int animation,
-                                   int callback) {
-        raises.push_back({number, target ? target->type() : -1, parameter, animation, callback});
-        return CreatureCast{};
-    };
-    monster->chosen = Close;
-    monster->setState(DaemonCombatant::Fighting);
-    monster->flags |= DaemonCombatant::InSight;
+    fightCloseWithRaisingsRefused();
     for (int n = 0; n < 10; ++n)
         step(100);
     ASSERT_EQ(raises.size(), 1u);

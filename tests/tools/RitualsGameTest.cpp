@@ -309,14 +309,13 @@ TEST(RitualsGame, TheEighthAltarTakingAStoneSetsFlag302)
     EXPECT_EQ(log.find("Q7_SCRIPT line"), std::string::npos) << log;
 }
 
-// The crystal ball's trigger swings the camera to the seer's table beside it; the ball's vision then
-// goes to that running camera as its eye effect.
-TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
+// Uses the crystal ball and waits for its vision; the log must tell that its trigger's camera took
+// the eye effect.
+void crystalBallCameraTakesTheEye(std::string& log)
 {
     testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n0 quit\n", log),
               0)
@@ -324,20 +323,21 @@ TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
     EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
 }
 
+// The crystal ball's trigger swings the camera to the seer's table beside it; the ball's vision then
+// goes to that running camera as its eye effect.
+TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
+{
+    std::string log;
+    crystalBallCameraTakesTheEye(log);
+}
+
 // The same with a save and load at every frame the player may save at: none cuts the ball's vision
 // short of its trigger, whose camera still takes the eye effect.
 TEST(RitualsGame, TheCrystalBallsVisionReachesItsCameraAcrossSavesAndLoads)
 {
     const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1");
-    testsupport::TempDir game;
-    std::string error;
-    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
-                                       "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n0 quit\n", log),
-              0)
-        << log;
-    EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
+    crystalBallCameraTakesTheEye(log);
     EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
 }
 
