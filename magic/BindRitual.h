@@ -2,7 +2,8 @@
 // The bind ritual at a ritual circle: five lit candles, a spell scroll and the spell's reagents
 // within 70 units of the circle's item, and the spell's incantation typed by the player, teach the
 // avatar the spell and raise its highest circle. Set up at once on construction; a second ritual on
-// a circle where one runs ends at once. Never saved.
+// a circle where one runs ends at once. Never saved: a ritual set up locks saving until it ends,
+// so that no save and load drops it between the prompt and the binding.
 //
 // With Q7_LOG: "ritual: bind spell <n> prompt "<incantation>"" when the prompt opens, "ritual:
 // bind spell <n> wrong" for other words, "ritual: bind spell <n> learnt, circle <c>" when bound.
@@ -61,4 +62,5 @@ private:
     ItemHandle effectItem_;
     char answer_[AnswerLimit + 1] = {};
     std::string promptText_;
+    bool holdsSaving_ = false;
 };

@@ -3,7 +3,8 @@
 // within 128 units, around which lie a vessel (5477), the two reagents 2199 and 2198 and an
 // offering, plays an effect at the focus, consumes the four items and carries the avatar to the
 // destination marker of map 54 (type 1406, tag 1134), turned about. Without that marker the ritual
-// ends where it is (noted once). Never saved; it keeps the default readable name.
+// ends where it is (noted once). Never saved, it locks saving from its start to its end, so that no
+// save and load drops it before the passage; it keeps the default readable name.
 //
 // With Q7_LOG: "ritual: passage to map 54" as the map changes.
 
@@ -40,6 +41,7 @@ private:
     ItemHandle offering_;
     ItemHandle effectItem_;
     int state_ = 0;
+    bool holdsSaving_ = false;
 };
 
 // Usecode event 6 of the passage fire.

@@ -131,6 +131,7 @@ TEST_F(BindRitualTest, TheIncantationInAnyCaseBindsTheSpellAndRaisesTheCircle)
         arrange(7, 6);
         new BindRitual(circle);
         new BindRitual(circle);   // a second ritual on the circle ends at once
+        EXPECT_EQ(world.savingHeld, 1) << "the ritual, never saved, locks saving";
         frames(8);
         EXPECT_TRUE(npcTable[0].knowsSpell(7));
         EXPECT_EQ(npcTable[0].highestSpellCircle(), 1);
@@ -138,6 +139,7 @@ TEST_F(BindRitualTest, TheIncantationInAnyCaseBindsTheSpellAndRaisesTheCircle)
         EXPECT_EQ(log, (std::vector<std::string>{"ritual: bind spell 7 prompt \"" + words + "\"",
                                                  "ritual: bind spell 7 learnt, circle 1"}));
         EXPECT_EQ(countProcesses(-1), 0);
+        EXPECT_EQ(world.savingHeld, 0);
     }
     EXPECT_EQ(world.spellBoundSignals, 2);
     EXPECT_EQ(prompts.front(), "Enter the incantation.");
@@ -209,6 +211,7 @@ TEST_F(BindRitualTest, AWrongArrangementOrWrongWordsTeachNothing)
         EXPECT_EQ(world.messageSwitches, std::vector<bool>(world.messages.size(), true));
         EXPECT_EQ(log.empty() ? "" : log.back(), c.logged);
         EXPECT_EQ(countProcesses(-1), 0);
+        EXPECT_EQ(world.savingHeld, 0);
     }
 }
 

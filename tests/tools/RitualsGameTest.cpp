@@ -72,6 +72,28 @@ TEST(RitualsGame, ThePassageFireCarriesThePlayerCharacterToMap54)
     EXPECT_NE(log.find("Map 54 loaded", lit), std::string::npos) << log;
 }
 
+// The same with a save and load at every frame the player may save at: none drops the ritual, which
+// is never saved, before the passage.
+TEST(RitualsGame, ThePassageFireCarriesThePlayerCharacterToMap54AcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1");
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, PassageMarker, output), 0) << output;
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 use " + std::to_string(PassageBowl) +
+                                           "\n0 wait ritual: passage to map 54\n0 seen Map 54 loaded\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
+}
+
 // The bind ritual's script: the first circle opened, the fire bowl used, the words typed into the
 // circle's text entry.
 std::string bindScript(const std::string& words)
@@ -104,6 +126,28 @@ TEST(RitualsGame, TheIncantationTypedAtTheCircleTeachesItsSpell)
     const std::size_t spread = log.find("spellbook: spread 1 known ");
     ASSERT_NE(spread, std::string::npos) << log;
     EXPECT_EQ(log.substr(spread, log.find('\n', spread) - spread), "spellbook: spread 1 known 7") << log;
+}
+
+// The same with a save and load at every frame the player may save at: none drops the ritual, which
+// is never saved, between the prompt and the binding.
+TEST(RitualsGame, TheIncantationTypedAtTheCircleTeachesItsSpellAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1");
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    const SpellTable spells;
+    const SpellInfo* light = spells.get(7);
+    ASSERT_NE(light, nullptr);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       bindScript(light->incantation) +
+                                           "0 wait ritual: bind spell 7 learnt, circle 1\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("save: round trip"), std::string::npos) << log;
 }
 
 TEST(RitualsGame, WrongWordsTypedAtTheCircleTeachNothing)

@@ -236,7 +236,9 @@ TEST_F(PassageTest, FireWithTheFullArrangementConsumesItAndCarriesTheAvatarToMap
     burn(0x80);
     EXPECT_EQ(countProcesses(-1), 0) << "cold alone only douses";
     burn(0x40);
+    EXPECT_EQ(world.savingHeld, 1) << "the ritual, never saved, locks saving";
     frames(3);
+    EXPECT_EQ(world.savingHeld, 0);
     for (Item* item : items)
         EXPECT_TRUE(world.state(item).destroyed);
     EXPECT_FALSE(world.state(secondOffering).destroyed) << "one offering is taken";
@@ -251,6 +253,7 @@ TEST_F(PassageTest, FireWithTheFullArrangementConsumesItAndCarriesTheAvatarToMap
     arrange();
     burn(0x400);
     frames(3);
+    EXPECT_EQ(world.savingHeld, 0);
     EXPECT_EQ(world.mapMoves.size(), 1u);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(log.back().rfind("ritual: passage finds no destination", 0), 0u);
