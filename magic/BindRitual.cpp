@@ -73,10 +73,7 @@ BindRitual::BindRitual(Item* ritualItem) : ritualItem_(ritualItem)
     setup();
     // Never saved: saving waits for the ritual's end, so that no save and load drops it half-way.
     if (!hasFlag(FlagTerminated))
-        if (UsecodeWorld* world = usecodeWorld()) {
-            world->holdSaving(true);
-            holdsSaving_ = true;
-        }
+        savingHold_.take();
 }
 
 BindRitual::~BindRitual()
@@ -88,9 +85,6 @@ BindRitual::~BindRitual()
         reagent.release();
     scrollItem_.release();
     effectItem_.release();
-    if (holdsSaving_)
-        if (UsecodeWorld* world = usecodeWorld())
-            world->holdSaving(false);
 }
 
 void BindRitual::setup()

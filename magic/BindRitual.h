@@ -8,6 +8,7 @@
 // With Q7_LOG: "ritual: bind spell <n> prompt "<incantation>"" when the prompt opens, "ritual:
 // bind spell <n> wrong" for other words, "ritual: bind spell <n> learnt, circle <c>" when bound.
 
+#include "usecode/SavingHold.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
@@ -62,5 +63,5 @@ private:
     ItemHandle effectItem_;
     char answer_[AnswerLimit + 1] = {};
     std::string promptText_;
-    bool holdsSaving_ = false;
+    SavingHold savingHold_;
 };

@@ -31,19 +31,13 @@ MapPassageRitual::MapPassageRitual(Item* focus, Item* vessel, Item* firstReagent
     : focus_(focus), vessel_(vessel), firstReagent_(firstReagent), secondReagent_(secondReagent), offering_(offering)
 {
     procType = 0;
-    if (UsecodeWorld* world = usecodeWorld()) {
-        world->holdSaving(true);
-        holdsSaving_ = true;
-    }
+    savingHold_.take();
 }
 
 MapPassageRitual::~MapPassageRitual()
 {
     for (ItemHandle* handle : {&focus_, &vessel_, &firstReagent_, &secondReagent_, &offering_, &effectItem_})
         handle->release();
-    if (holdsSaving_)
-        if (UsecodeWorld* world = usecodeWorld())
-            world->holdSaving(false);
 }
 
 void MapPassageRitual::travel()

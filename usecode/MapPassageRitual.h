@@ -8,6 +8,7 @@
 //
 // With Q7_LOG: "ritual: passage to map 54" as the map changes.
 
+#include "usecode/SavingHold.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
@@ -41,7 +42,7 @@ private:
     ItemHandle offering_;
     ItemHandle effectItem_;
     int state_ = 0;
-    bool holdsSaving_ = false;
+    SavingHold savingHold_;
 };
 
 // Usecode event 6 of the passage fire.

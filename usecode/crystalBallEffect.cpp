@@ -34,10 +34,7 @@ crystalBallEffect::crystalBallEffect(Item* ball) : ball_(ball)
     procType = 0;
     setRunMask(AllRunMask);
     addItem(ball);
-    if (UsecodeWorld* world = usecodeWorld()) {
-        world->holdSaving(true);
-        holdsSaving_ = true;
-    }
+    savingHold_.take();
 }
 
 crystalBallEffect::~crystalBallEffect()
@@ -47,9 +44,6 @@ crystalBallEffect::~crystalBallEffect()
             world->destroyItem(effectItem_.get());
     effectItem_.release();
     ball_.release();
-    if (holdsSaving_)
-        if (UsecodeWorld* world = usecodeWorld())
-            world->holdSaving(false);
 }
 
 void crystalBallEffect::run()

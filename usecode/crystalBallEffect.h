@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "usecode/SavingHold.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
@@ -30,5 +31,5 @@ private:
     std::int32_t stage_ = 0;
     std::uint32_t elapsed_ = 0;
     std::uint32_t duration_ = VisionMs;
-    bool holdsSaving_ = false;
+    SavingHold savingHold_;
 };
