@@ -653,7 +653,8 @@ void TalkRig::install()
 }
 
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
-                   int maxRuns, int maxDepth)
+                   int maxRuns, int maxDepth, const std::function<void()>& beforeRun,
+                   const std::function<void()>& afterRun)
 {
     PathWalk walk;
     std::deque<std::vector<int>> todo{{}};
@@ -669,9 +670,13 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         for (const auto& [flag, value] : flags)
             GlobalFlags::set(flag, value);
         rig.pickPositions.assign(prefix.begin(), prefix.end());
+        if (beforeRun)
+            beforeRun();
         rig.start(handler, npc, entry);
         const bool ended = rig.runUntilEnded();
         ++walk.runs;
+        if (afterRun)
+            afterRun();
         if (!ended)
             walk.unended.push_back(rig.picks);
         for (std::size_t depth = 1; depth <= rig.picks.size(); ++depth)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -224,7 +225,8 @@ private:
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.
 // Choice points deeper than maxDepth are not branched (loops back to a topic make the tree
-// endless); the paths through them still run to their end.
+// endless); the paths through them still run to their end. beforeRun is called after each reset,
+// before the talk starts; afterRun when the run has ended (or passed its limit).
 struct PathWalk {
     int runs = 0;
     int choicePoints = 0;
@@ -232,7 +234,8 @@ struct PathWalk {
     std::vector<std::vector<int>> unended;   // pick sequences whose talk did not end
 };
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
-                   int maxRuns = 200, int maxDepth = 6);
+                   int maxRuns = 200, int maxDepth = 6, const std::function<void()>& beforeRun = {},
+                   const std::function<void()>& afterRun = {});
 
 // The talk handler talk table n binds to the NPC, or null.
 UsecodeHandler talkTableHandler(int table, int npc);

@@ -330,7 +330,8 @@ TEST(ShippedData, TheTextsThePagesShowWithoutEnglishAreThere)
 
 // The talks the shipped world starts by number: a trigger script's talk command names the talker
 // and its entry state. Each is walked from that entry in the talk rig, over the shipped texts and
-// with the shipped characters' names (the first option of each offer taken): every line it shows,
+// with the shipped characters' names, along every reply (offers twelve deep; loops back to a topic
+// run to their end): every line it shows,
 // offers or writes into the journal has its text entry, unless the line's key is listed here as
 // absent on purpose, with the reason. A line without its entry is shown in English, never voiced,
 // and logged as a gap.
@@ -341,6 +342,8 @@ std::map<std::string, std::string> absentFromTheTexts()
 
 TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
 {
+    constexpr int MaxRunsPerTalk = 2000;
+    constexpr int MaxChoiceDepth = 12;
     constexpr int TalkCommand = 48;
     constexpr int TalkingObjects = 215;  // the record the talking objects speak as
     constexpr int TalkingObject = 601;   // an object of a type based on it
@@ -353,6 +356,9 @@ TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
             if (command[0] == TalkCommand)
                 started.insert({command[2], command[3]});
     ASSERT_FALSE(started.empty());
+    // The Usurper's scene gives the avatar's question to the Grey as its own entry.
+    constexpr int Usurper = 160;
+    started.insert({Usurper, 119});
 
     std::vector<TalkRig::Character> characters;
     for (const SampleNpcs::Npc& npc : world.npcs)
@@ -370,16 +376,22 @@ TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
         TalkRig rig(characters);
         for (const auto& [talker, entry] : started) {
             const std::string where = "NPC " + std::to_string(talker) + " entry " + std::to_string(entry);
-            rig.reset();
-            // The lines a talk picks by chance are the same each run.
-            seedRandom(1);
-            seedRandom15(1);
-            rig.start(talkHandlerOf(talker), talker == TalkingObjects ? TalkingObject : talker, entry);
-            EXPECT_TRUE(rig.runUntilEnded()) << where;
-            const std::string gap = "talk: no text for \"";
-            for (const std::string& line : rig.log)
-                if (line.starts_with(gap))
-                    gaps.emplace(line.substr(gap.size(), line.find_last_of('"') - gap.size()), where);
+            // Every reply of the talk, each path run from the start; the lines a talk picks by
+            // chance are the same each run.
+            const PathWalk walk = walkPaths(
+                rig, talkHandlerOf(talker), talker == TalkingObjects ? TalkingObject : talker, entry, {},
+                MaxRunsPerTalk, MaxChoiceDepth,
+                [] {
+                    seedRandom(1);
+                    seedRandom15(1);
+                },
+                [&] {
+                    const std::string gap = "talk: no text for \"";
+                    for (const std::string& line : rig.log)
+                        if (line.starts_with(gap))
+                            gaps.emplace(line.substr(gap.size(), line.find_last_of('"') - gap.size()), where);
+                });
+            EXPECT_TRUE(walk.unended.empty()) << where << ": " << walk.unended.size() << " paths did not end";
         }
     }
     TextManager::close();
