@@ -285,6 +285,19 @@ void AvatarControl::takeHeldMovementKey()
         }
 }
 
+void AvatarControl::takeHeldMoveButton()
+{
+    if (locked() || cursorFlag || keyLatch || seatState != NoSeat || bedState != NoSeat)
+        return;
+    AvatarControlWorld& world = avatarControlWorld();
+    if (!world.moveButtonDown())
+        return;
+    const std::uint32_t held = world.heldModifiers();
+    moving = 1;
+    mouseForward = 1;
+    chooseDirection(held & CtrlBits, held & AltBits);
+}
+
 bool AvatarControl::onRightPress(const GumpEvent& event)
 {
     if (locked() || cursorFlag)

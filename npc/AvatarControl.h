@@ -112,6 +112,10 @@ public:
     // cleared the held direction, and a held key's press is not sent again). The first movement
     // command with a key down chooses the direction; nothing while a lock or a key's latch holds.
     void takeHeldMovementKey();
+    // After a load: the right button still down moves as its press did, the direction by the Ctrl
+    // and Alt held now. Nothing while a lock, the cursor flag or a movement key's latch holds, nor
+    // while the avatar sits or lies (a press there stands it up instead of moving it).
+    void takeHeldMoveButton();
     void onJumpKey(const GumpEvent& event);
     void onClimbKey(const GumpEvent& event);
     void onDefendKey(const GumpEvent& event);

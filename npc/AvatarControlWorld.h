@@ -41,6 +41,8 @@ public:
     // A key bound to the command (of exactly that name) is down now, with the Shift, Ctrl and Alt
     // its binding names held.
     virtual bool commandKeyDown(const char* name) = 0;
+    // The right mouse button, the one that moves the avatar, is down now.
+    virtual bool moveButtonDown() = 0;
     // The game object hears of the object the player now controls.
     virtual void controlledObjectChanged(Item* object) = 0;
 

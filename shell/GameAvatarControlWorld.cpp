@@ -145,6 +145,11 @@ bool GameAvatarControlWorld::commandKeyDown(const char* name)
     return false;
 }
 
+bool GameAvatarControlWorld::moveButtonDown()
+{
+    return gameavatarcontrolworld::keyDown(win::VK_RBUTTON);
+}
+
 void GameAvatarControlWorld::controlledObjectChanged(Item*) {}
 
 bool GameAvatarControlWorld::seatPoint(Item* item, Vector3& point, float& turn)

@@ -21,6 +21,8 @@ public:
     void registerCommand(const char* name, CommandHandler handler, int category) override;
     int toggledKeys(const char* name) override;
     bool commandKeyDown(const char* name) override;
+    // The input layer's state of the right button.
+    bool moveButtonDown() override;
     // Nothing: the game object keeps no controlled object; whoever needs it asks the avatar control.
     void controlledObjectChanged(Item* object) override;
     bool seatPoint(Item* item, Vector3& point, float& turn) override;

@@ -479,6 +479,10 @@ bool SaveGameManager::readProcesses(const char* path)
     }
     ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
          blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block");
+    // The right button still down moves on too; asked after the avatar's use block, since a seat or
+    // bed loaded with it takes the press instead.
+    if (ok && avatarControl)
+        avatarControl->takeHeldMoveButton();
     // Rows no block took a reference on go only now: the avatar's use record, last in the file,
     // names the item in use by its row.
     ItemHandleTable::finishLoad();

@@ -88,6 +88,8 @@ struct FakeWorld : NullAvatarControlWorld {
     // The commands with a key down.
     std::set<std::string> keysDown;
     bool commandKeyDown(const char* name) override { return keysDown.count(name) != 0; }
+    bool buttonDown = false;
+    bool moveButtonDown() override { return buttonDown; }
 
     // Seats and beds.
     Vector3 hardPoint{1100.0f, 1000.0f, 0.0f};

@@ -99,6 +99,74 @@ TEST_F(AvatarControlTest, AMovementKeyStillDownAfterALoadWalksOn)
     EXPECT_EQ(frame(), (std::vector<Move>{{R, 0}})) << "a latched key keeps its direction";
 }
 
+// A load clears the button's move too, and no press comes again: the right button still down moves
+// on as its press did, the direction by the Ctrl and Alt held now, until its release or the view's
+// clearing of a button move.
+TEST_F(AvatarControlTest, TheRightButtonStillDownAfterALoadMovesOn)
+{
+    struct Case {
+        bool down;
+        std::uint32_t held;
+        std::vector<Move> expected;
+    } cases[] = {
+        {true, 0, {{F, 0}}},
+        {true, Ctrl | GumpEvent::LeftCtrl, {{L, 0}}},
+        {true, Ctrl | Alt | GumpEvent::LeftCtrl | GumpEvent::LeftAlt, {{B, 0}}},
+        {true, Shift, {{F, 1}}},
+        {false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.down ? "down" : "up") + " held " + std::to_string(c.held));
+        world.held = c.held;
+        if (c.down) {
+            EXPECT_TRUE(control.onRightPress(keyEvent(true, c.held)));
+            world.buttonDown = true;
+        }
+        control.reset();
+        control.setControlledObject(avatar);
+        EXPECT_TRUE(frame().empty()) << "the load's tear-down clears the held direction";
+        control.takeHeldMovementKey();
+        control.takeHeldMoveButton();
+        EXPECT_EQ(frame(), c.expected);
+        EXPECT_EQ(frame(), c.expected) << "held on";
+        control.onRightRelease(keyEvent(false));
+        world.buttonDown = false;
+        EXPECT_TRUE(frame().empty()) << "the release stops";
+    }
+
+    world.held = 0;
+    world.buttonDown = true;
+    control.takeHeldMoveButton();
+    EXPECT_EQ(frame(), (std::vector<Move>{{F, 0}}));
+    control.clearMouseForward();
+    EXPECT_TRUE(frame().empty()) << "a button move, which the view clears";
+
+    key("sidestep_right", true);
+    world.keysDown = {"sidestep_right"};
+    control.reset();
+    control.setControlledObject(avatar);
+    control.takeHeldMovementKey();
+    control.takeHeldMoveButton();
+    EXPECT_EQ(frame(), (std::vector<Move>{{R, 0}})) << "a movement key down keeps its direction";
+    key("sidestep_right", false);
+    world.keysDown.clear();
+    EXPECT_TRUE(frame().empty());
+
+    // Loaded on its way to a chair: the button's press would leave the seat, not move.
+    Item* chair = makeItem(551, 1100, 1000);
+    ASSERT_NE(chair, nullptr);
+    const ItemHandle kept(chair);
+    control.takeSeat(chair);
+    const AvatarControl::Record saved = control.record();
+    control.reset();
+    control.setControlledObject(avatar);
+    control.restore(saved);
+    world.buttonDown = true;
+    control.takeHeldMoveButton();
+    ASSERT_TRUE(control.getUp(true));
+    EXPECT_TRUE(frame().empty()) << "no move once off the seat";
+}
+
 TEST_F(AvatarControlTest, MovementSpeedToggleFlipsOnEveryPressAndAtStartPerToggledKey)
 {
     key("toggle_movement_speed", true);

@@ -20,6 +20,7 @@ public:
     void registerCommand(const char*, CommandHandler, int) override {}
     int toggledKeys(const char*) override { return 0; }
     bool commandKeyDown(const char*) override { return false; }
+    bool moveButtonDown() override { return false; }
     void controlledObjectChanged(Item*) override {}
     bool seatPoint(Item*, Vector3&, float&) override { return false; }
     bool walkAvatarTo(const Vector3&) override { return false; }

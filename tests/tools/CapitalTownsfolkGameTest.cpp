@@ -26,6 +26,9 @@ using testsupport::skipLines;
 
 const std::string walkNorth = "0 WM_KEYDOWN 0x57 0x00110001\n";
 const std::string stopWalking = "0 WM_KEYUP 0x57 0xC0110001\n";
+// The same walk with the right button held in the middle of the view (wParam 2: the button down).
+const std::string walkNorthOnTheButton = "0 WM_MOUSEMOVE 0 0x00F00140\n0 WM_RBUTTONDOWN 2 0x00F00140\n";
+const std::string stopOnTheButton = "0 WM_RBUTTONUP 0 0x00F00140\n";
 
 // Started out of Aleena's far range, the player character walks toward her until she notices it:
 // her approach radius lies inside the museum, so both stand in it and she welcomes the stranger.
@@ -42,12 +45,14 @@ TEST(CapitalTownsfolkGame, AleenaWelcomesTheStrangerWalkingIntoTheMuseum)
 }
 
 // Walking up to Giovanni in his smithy (area 0) brings his whistle; talked to there, he greets,
-// introduces himself as the blacksmith and sends buyers to his wife.
-void giovanniWhistlesAndGreets(std::string& log)
+// introduces himself as the blacksmith and sends buyers to his wife. The walk and its stop are
+// script lines.
+void giovanniWhistlesAndGreets(std::string& log, const std::string& walk = walkNorth,
+                               const std::string& stop = stopWalking)
 {
     testsupport::TempDir game;
     ASSERT_TRUE(runTalkScriptAt(game, 14400, 12350, 1000,
-                                walkNorth + "0 wait talk: GiovanniConversationProcess state 2\n" + stopWalking +
+                                walk + "0 wait talk: GiovanniConversationProcess state 2\n" + stop +
                                     "0 seen talk: GiovanniConversationProcess ended\n0 use 40\n" +
                                     skipLines({"Welcome, welcome!", "I am Giovanni, the blacksmith.",
                                                "I make all manner of arms", "If you want to buy, see my wife"}) +
@@ -71,6 +76,16 @@ TEST(CapitalTownsfolkGame, GiovanniWhistlesAtTheStrangerWalkingOnAcrossSavesAndL
     const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1009");
     std::string log;
     ASSERT_NO_FATAL_FAILURE(giovanniWhistlesAndGreets(log));
+    EXPECT_TRUE(loggedInOrder(log, {"save: round trip 1 at", "talk: GiovanniConversationProcess state 2"}));
+}
+
+// The same walk made with the right button held: the button, still down across the loads on the
+// way, walks the player character on up to Giovanni.
+TEST(CapitalTownsfolkGame, GiovanniWhistlesAtTheStrangerWalkingOnTheButtonAcrossSavesAndLoads)
+{
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "1009");
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(giovanniWhistlesAndGreets(log, walkNorthOnTheButton, stopOnTheButton));
     EXPECT_TRUE(loggedInOrder(log, {"save: round trip 1 at", "talk: GiovanniConversationProcess state 2"}));
 }
 

@@ -119,6 +119,35 @@ void aBoundKeyDownIsItsCommandsKeyDown(ControlSubject& s)
     typeKey(s, 'K', false);
 }
 
+// Posts a mouse message at the middle of the window with the buttons held and takes it from the
+// queue, as the game's loop does.
+void postMouse(ControlSubject& s, win::UINT message, win::WPARAM buttons)
+{
+    win::postMessage(s.game->app->getWindow(), message, buttons, 240 << 16 | 320);
+    win::MSG taken;
+    while (win::peekMessage(&taken, nullptr, 0, 0, win::PM_REMOVE)) {
+    }
+}
+
+// The move button is down from the right button's press to its release, whatever moves between.
+void theMoveButtonIsDownWhileTheRightButtonIs(ControlSubject& s)
+{
+    if (!s.game) {
+        EXPECT_FALSE(s.world->moveButtonDown()) << "nothing held";
+        return;
+    }
+    EXPECT_FALSE(s.world->moveButtonDown());
+    postMouse(s, win::WM_LBUTTONDOWN, win::MK_LBUTTON);
+    EXPECT_FALSE(s.world->moveButtonDown()) << "the left button";
+    postMouse(s, win::WM_LBUTTONUP, 0);
+    postMouse(s, win::WM_RBUTTONDOWN, win::MK_RBUTTON);
+    EXPECT_TRUE(s.world->moveButtonDown());
+    postMouse(s, win::WM_MOUSEMOVE, win::MK_RBUTTON);
+    EXPECT_TRUE(s.world->moveButtonDown()) << "held on through a move";
+    postMouse(s, win::WM_RBUTTONUP, 0);
+    EXPECT_FALSE(s.world->moveButtonDown());
+}
+
 void theClockAndMapAreTheGames(ControlSubject& s)
 {
     std::int32_t day = -1;
@@ -161,6 +190,7 @@ const contract::Promise<ControlSubject> promises[] = {
     {"TheCameraYawSetIsTheYawRead", theCameraYawSetIsTheYawRead},
     {"ARegisteredCommandIsInTheKeyMap", aRegisteredCommandIsInTheKeyMap},
     {"ABoundKeyDownIsItsCommandsKeyDown", aBoundKeyDownIsItsCommandsKeyDown},
+    {"TheMoveButtonIsDownWhileTheRightButtonIs", theMoveButtonIsDownWhileTheRightButtonIs},
     {"TheClockAndMapAreTheGames", theClockAndMapAreTheGames},
     {"TheWorldPointerSwitches", theWorldPointerSwitches},
     {"TheGameSpeedMultipliesTheFrameTime", theGameSpeedMultipliesTheFrameTime},
