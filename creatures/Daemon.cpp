@@ -22,6 +22,7 @@
 #include "world/Type.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -166,12 +167,17 @@ void DaemonCombatant::resetAnchor()
     post = Vector3(static_cast<float>(home[0]), static_cast<float>(home[1]), static_cast<float>(home[2]));
 }
 
+void DaemonCombatant::anchorPost()
+{
+    if (!has(ReAnchor))
+        return;
+    resetAnchor();
+    flags &= ~ReAnchor;
+}
+
 bool DaemonCombatant::combatStep(std::uint32_t frameStep)
 {
-    if (has(ReAnchor)) {
-        resetAnchor();
-        flags &= ~ReAnchor;
-    }
+    anchorPost();
     if (has(Materialising))
         stepMaterialise(frameStep);
     updatePerception();
@@ -225,7 +231,9 @@ bool DaemonCombatant::save(std::FILE* stream) const
     for (std::size_t slot = 0; slot < servants.size(); ++slot)
         ok = ok && put(stream, servants[slot].save()) && put(stream, servantHitPoints[slot]) &&
              put(stream, previousServantHitPoints[slot]);
-    return ok;
+    // From version 2: the post, once taken (a home the body does not keep is where it stood then).
+    const std::uint32_t anchored = has(ReAnchor) ? 0 : 1;
+    return ok && put(stream, anchored) && put(stream, post.x) && put(stream, post.y) && put(stream, post.z);
 }
 
 bool DaemonCombatant::load(std::FILE* stream)
@@ -246,6 +254,11 @@ bool DaemonCombatant::load(std::FILE* stream)
         for (std::size_t slot = 0; slot < servants.size(); ++slot)
             if (!get(stream, handles[slot]) || !get(stream, hitPoints[slot]) || !get(stream, previous[slot]))
                 return false;
+        std::uint32_t anchored = 0;
+        Vector3 savedPost;
+        if (version >= 2 &&
+            (!get(stream, anchored) || !get(stream, savedPost.x) || !get(stream, savedPost.y) || !get(stream, savedPost.z)))
+            return false;
         // A state or tactic outside the daemon's sets would step nothing for good.
         if (savedState < Dormant || savedState > Dead || savedTactic < Raise || savedTactic > Close)
             return false;
@@ -265,6 +278,11 @@ bool DaemonCombatant::load(std::FILE* stream)
         liveServants = std::clamp(live, 0, servantSlots);
         freeServantSlot = std::clamp(free, 0, servantSlots - 1);
         lostServants = std::max(lost, 0);
+        // A version 1 record, or one saved before the post was taken, takes it from the home.
+        if (anchored != 0 && std::isfinite(savedPost.x) && std::isfinite(savedPost.y) && std::isfinite(savedPost.z)) {
+            post = savedPost;
+            flags &= ~ReAnchor;
+        }
         for (std::size_t slot = 0; slot < servants.size(); ++slot) {
             servants[slot].load(handles[slot]);
             servantHitPoints[slot] = hitPoints[slot];
@@ -616,6 +634,8 @@ bool DaemonCombatant::shouldPursue(const Combatant* /*target*/) const
     // The check is asked through a const hook; it steers this daemon.
     auto& self = const_cast<DaemonCombatant&>(*this);
     QOMovementCon* c = controller();
+    // A loaded daemon's walk asks before the daemon's first step.
+    self.anchorPost();
     if (has(StopPursuit)) {
         self.flags &= ~StopPursuit;
         if (c)

@@ -4,8 +4,9 @@
 // appearing and while a servant lives, and vanishes back to its post when lured past its leash. A
 // conjured daemon (item flag 0x8000) fights from the start and ignores post and leash. Its record
 // follows the Combatant record (from the combatant's version 8): state, tactic, flags, timers as
-// time left, servants. A record from before it starts again at its post, materialising on where the
-// save left its opacity.
+// time left, servants, and from its own version 2 the post; without a post in the record it is
+// taken from the body's home before it is first used. A record from before it starts again at its
+// post, materialising on where the save left its opacity.
 //
 // Times are milliseconds of the system tick count (RoamingCombatant::now).
 
@@ -52,7 +53,7 @@ public:
     void onMoveCollision(int value1, int value2) override;
     bool shouldPursue(const Combatant* target) const override;
     static constexpr std::int32_t firstBaseVersionWithOwnFields = 8;
-    static constexpr std::int32_t ownSaveVersion = 1;
+    static constexpr std::int32_t ownSaveVersion = 2;
     bool save(std::FILE* stream = nullptr) const override;
     // An older record (the plain one): a body the save left drawn by its opacity materialises again.
     bool load(std::FILE* stream = nullptr) override;
@@ -112,6 +113,8 @@ public:
 
 private:
     DaemonMovementController* daemonController() const;
+    // Takes the post from the body's home when the daemon has none yet (made or loaded).
+    void anchorPost();
     void setInvulnerable(bool on);
     // Plays the clip as a counted override (blend 150, frame 0, speed 1).
     void playOverride(int animation);

@@ -225,6 +225,9 @@ public:
                              bool extra);
     // Walks after the other combatant (nothing without one).
     virtual bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra);
+    // At each step of a walk of its own: the bodies keep the bounding radii its start gave them (this
+    // body's reach, and the followed one's), which a body shown anew, as after a load, has lost.
+    void keepWalkRadii(const Combatant* followed) const;
     // A short walk turned off the present heading: circling runs and turning back when varied.
     virtual bool wander(float minimum, float maximum, std::int32_t callbackValue, bool varied);
     // The horizontal way from one point to another (the short way across a wrapping map's seam)

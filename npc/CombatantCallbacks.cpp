@@ -79,6 +79,8 @@ void effectDone(std::int32_t status, std::int32_t value, const ItemHandle& item,
 // to a point).
 bool walkStep(int npc, int targetNpc)
 {
+    if (const Combatant* walker = combatSystem ? combatSystem->getCombatant(npc) : nullptr)
+        walker->keepWalkRadii(combatSystem->getCombatant(targetNpc));
     return combatPursuitTest(npc, targetNpc);
 }
 

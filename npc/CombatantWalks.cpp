@@ -87,6 +87,13 @@ void Combatant::setBoundingRadius(float radius) const
         element->radius = radius;
 }
 
+void Combatant::keepWalkRadii(const Combatant* followed) const
+{
+    setBoundingRadius(reach());
+    if (followed)
+        followed->setBoundingRadius(followed->reach());
+}
+
 bool Combatant::moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
                             bool extra)
 {

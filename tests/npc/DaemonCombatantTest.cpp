@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,52 @@ TEST_F(DaemonCombatantTest, ItsFightAndTheRaisingsWaitComeBackFromItsRecord)
     for (int n = 0; n < 100 && raises.size() < 2; ++n)
         step(100);
     EXPECT_EQ(raises.size(), 2u);
+}
+
+// A loaded daemon's walk asks it whether to go on before the daemon's first step: it knows its post
+// then, from its record, or from its body's home for a record of its own version 1 (which leaves
+// the post out), and fights on instead of taking itself for lured past its leash.
+TEST_F(DaemonCombatantTest, ALoadedDaemonKnowsItsPostBeforeItsFirstStep)
+{
+    for (const bool versionOne : {false, true}) {
+        SCOPED_TRACE(versionOne ? "own version 1" : "current record");
+        monster->chosen = Close;
+        step();
+        ASSERT_EQ(monster->state, DaemonCombatant::Fighting);
+        const Vector3 post = monster->post;
+
+        std::FILE* file = std::tmpfile();
+        ASSERT_TRUE(monster->save(file));
+        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+        if (versionOne) {
+            // The same record as version 1 wrote it: the own version after the combatant's
+            // record, and no post at the end.
+            std::FILE* base = std::tmpfile();
+            ASSERT_TRUE(monster->Combatant::save(base));
+            const auto at = static_cast<std::size_t>(std::ftell(base));
+            std::fclose(base);
+            const std::int32_t one = 1;
+            std::memcpy(bytes.data() + at, &one, sizeof one);
+            bytes.resize(bytes.size() - 4 * sizeof(std::uint32_t));
+        }
+        file = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::rewind(file);
+        monster = static_cast<monsterworld::Steered<DaemonCombatant>*>(
+            combat.adoptCombatant(new monsterworld::Steered<DaemonCombatant>(Monster)));
+        const bool read = monster->load(file);
+        std::fclose(file);
+        ASSERT_TRUE(read);
+        monster->chosen = Close;
+        EXPECT_TRUE(monster->shouldPursue(nullptr));
+        EXPECT_EQ(monster->state, DaemonCombatant::Fighting);
+        EXPECT_FLOAT_EQ(monster->post.x, post.x);
+        EXPECT_FLOAT_EQ(monster->post.y, post.y);
+        EXPECT_FLOAT_EQ(monster->post.z, post.z);
+    }
 }
 
 TEST_F(DaemonCombatantTest, AfterLostServantsEachDecisionClosesWithChanceNMinus2OverNMinus1)

@@ -20,7 +20,7 @@ Item* CaseWorld::place(std::uint16_t type, int dx, int dy, std::uint32_t flags)
     return item;
 }
 
-int CaseWorld::npc(int creatureType, int movementType, int dx, int dy)
+int CaseWorld::npc(int creatureType, int movementType, int dx, int dy, std::uint32_t recordFlags)
 {
     // The characters the sample world leaves without records.
     static int next = 200;
@@ -38,6 +38,7 @@ int CaseWorld::npc(int creatureType, int movementType, int dx, int dy)
     record.movementType = movementType;
     record.hitPoints = record.maxHitPoints = record.baseMaxHitPoints = 200;
     record.sightRange = 100;
+    record.flags |= recordFlags;
     // On the ground, not dropped onto it.
     WorldPoint stand = at(dx, dy);
     stand.z = static_cast<std::int16_t>(gameApp->currentMap->getHeight(stand.x, stand.y));

@@ -3,9 +3,12 @@
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include <gtest/gtest.h>
+
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/BlorpleMovementController.h"
 #include "creatures/ChickenMovementController.h"
+#include "creatures/Daemon.h"
 #include "creatures/DaemonMovementController.h"
 #include "creatures/GazerMovementController.h"
 #include "creatures/GiantRatMovementController.h"
@@ -37,6 +40,9 @@
 #include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SerpentControllers.h"
 #include "motion/animation/QOAnimCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
 
 namespace roundtrip {
 
@@ -50,6 +56,26 @@ ClassCases met(int procType, int movementType, int creatureType = 0, std::string
             {{"met standing", [=](CaseWorld& w) { w.npc(creatureType, movementType); }}},
             {},
             std::move(openFault)};
+}
+
+// The daemon (creature type 5), born hostile, met 95 units from the avatar: after its first combat
+// step it fights the avatar and walks at it. The walk asks the daemon at each step whether it goes
+// on, which it does within the leash of its post (a loaded daemon's walk asks before its first step).
+StateCase daemonWalkingAtTheAvatar()
+{
+    return {"fighting, walking at the avatar", [](CaseWorld& w) {
+                const WorldPoint avatar = w.avatar()->getWorldPosition();
+                const WorldPoint spot = w.spot();
+                const int npc = w.npc(5, 31, avatar.x - spot.x, avatar.y - spot.y + 95, NPCFlag::BornHostile);
+                auto* daemon = dynamic_cast<DaemonCombatant*>(combatSystem ? combatSystem->getCombatant(npc) : nullptr);
+                if (!daemon) {
+                    ADD_FAILURE() << "no daemon for NPC " << npc;
+                    return;
+                }
+                combatSystem->update(0);
+                daemon->setState(DaemonCombatant::Fighting);
+                daemon->approachTarget(0, 0.0f, 0, false, false);
+            }};
 }
 
 } // namespace
@@ -87,7 +113,8 @@ std::vector<ClassCases> creatureCases()
         met(CreeperPlantGrowingController::ProcType, 28),
         met(GargoyleWingedMovementController::ProcType, 29),
         met(GazerMovementController::ProcType, 30),
-        met(DaemonMovementController::ProcType, 31),
+        {DaemonMovementController::ProcType,
+         {{"met standing", [](CaseWorld& w) { w.npc(0, 31); }}, daemonWalkingAtTheAvatar()}},
         met(SilverWyvernSquirmController::ProcType, 32),
         met(ChestMimicMovementController::ProcType, 33),
         met(MagicDartMovementController::ProcType, 34, 55),

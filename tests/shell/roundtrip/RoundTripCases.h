@@ -38,8 +38,8 @@ public:
     static UsecodeArgs on(Item* item, Item* other = nullptr, std::int32_t arg = 0);
     const std::vector<ItemHandle>& items() const { return items_; }
     // A character of the creature and movement types standing at dx, dy from the spot, with its
-    // record and body as the character data holds them; its number, or -1.
-    int npc(int creatureType, int movementType, int dx = 0, int dy = 0);
+    // record (with the record flags) and body as the character data holds them; its number, or -1.
+    int npc(int creatureType, int movementType, int dx = 0, int dy = 0, std::uint32_t recordFlags = 0);
     const std::vector<int>& npcs() const { return npcs_; }
 
 private:
