@@ -214,9 +214,13 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
     Vector3 release = position();
     release.z += bodyHeight() * 0.75f;
     const int nockNode = getHardPointNode(nockSlot);
-    if (model && nockNode > 0)
+    if (model && nockNode > 0) {
+        // The release marker fires inside the clip's step, which leaves the nodes stale: bring them
+        // up to the pose first.
+        model->updateTransforms();
         if (ElementInstance* node = model->findNode(nockNode, nullptr, 0))
             release = node->getWorldPosition();
+    }
     const Quaternion orientation = body ? body->getOrientation() : Quaternion();
     ItemHandle arrow(npc.unequipSlot(nockSlot, true));
     arrow = ItemHandle(humanoidcombatantbows::placeAt(arrow.get(), release, orientation));

@@ -11,6 +11,8 @@
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float FacingTolerance = 0.3490659f;
@@ -277,18 +279,26 @@ void CreeperCombatant::updateIdle()
 
 bool CreeperCombatant::save(std::FILE* stream) const
 {
+    const auto point = [stream](const Vector3& v) { return put(stream, v.x) && put(stream, v.y) && put(stream, v.z); };
+    // The gob is an item of the map and is saved with it; the flight that moves it on is kept here.
+    const bool flying = spitInFlight && Item::isLive(spit.get());
     return Combatant::save(stream) && put(stream, recordVersion) && put(stream, animDone) && put(stream, waitDone) &&
            put(stream, previousAction) && put(stream, action) && put(stream, nextAction) && put(stream, waitLength) &&
            put(stream, remainingOf(waitStart, waitLength)) && put(stream, targetDistance) && put(stream, farRange) &&
-           put(stream, spitRange) && Combatant::save(stream);
+           put(stream, spitRange) && put(stream, std::uint8_t{flying}) &&
+           put(stream, flying ? spit.save() : std::uint32_t{0}) && point(spitOrigin) && point(spitDirection) &&
+           point(spitLastPoint) && put(stream, flying ? std::uint32_t(now() - spitTime) : std::uint32_t{0}) &&
+           Combatant::save(stream);
 }
 
 bool CreeperCombatant::load(std::FILE* stream)
 {
     std::int32_t version = 0, previous = 0, current = 0, next = 0;
-    std::uint8_t anim = 0, wait = 0;
-    std::uint32_t length = 0, remaining = 0, far = 0, range = 0;
+    std::uint8_t anim = 0, wait = 0, flying = 0;
+    std::uint32_t length = 0, remaining = 0, far = 0, range = 0, gobRow = 0, flown = 0;
     float distance = 0.0f;
+    Vector3 origin, direction, last;
+    const auto point = [stream](Vector3& v) { return get(stream, v.x) && get(stream, v.y) && get(stream, v.z); };
     if (!Combatant::load(stream))
         return false;
     if (loadedVersion() < firstBaseVersionWithOwnFields) {
@@ -302,7 +312,12 @@ bool CreeperCombatant::load(std::FILE* stream)
     if (!get(stream, version) || version < 1 || version > recordVersion ||
         !get(stream, anim) || !get(stream, wait) || !get(stream, previous) || !get(stream, current) ||
         !get(stream, next) || !get(stream, length) || !get(stream, remaining) || !get(stream, distance) ||
-        !get(stream, far) || !get(stream, range) || !Combatant::load(stream))
+        !get(stream, far) || !get(stream, range))
+        return false;
+    if (version >= firstVersionWithGob && (!get(stream, flying) || !get(stream, gobRow) || !point(origin) ||
+                                           !point(direction) || !point(last) || !get(stream, flown)))
+        return false;
+    if (!Combatant::load(stream))
         return false;
     animDone = anim;
     waitDone = wait;
@@ -315,5 +330,21 @@ bool CreeperCombatant::load(std::FILE* stream)
     farRange = far;
     spitRange = range;
     spitInFlight = 0;
+    spit = ItemHandle();
+    // The gob flies on from where the save left it; one its map no longer holds is forgotten.
+    if (flying && gobRow != 0) {
+        spit.load(gobRow);
+        const Item* gob = spit.get();
+        if (Item::isLive(gob) && gob->type() == GobType && std::isfinite(origin.x + origin.y + origin.z) &&
+            std::isfinite(direction.x + direction.y + direction.z) && std::isfinite(last.x + last.y + last.z)) {
+            spitOrigin = origin;
+            spitDirection = direction;
+            spitLastPoint = last;
+            spitTime = now() - flown;
+            spitInFlight = 1;
+        } else {
+            spit = ItemHandle();
+        }
+    }
     return true;
 }

@@ -2,6 +2,11 @@
 // The creeper: a rooted plant that menaces, bites what comes within 64 units and spits a gob from
 // its SPITTER node at foes up to 400 units away. A gob that lands on growing ground raises a young
 // creeper there, once per creeper (its item then carries flag 0x4000).
+//
+// Saved own fields (between two copies of the base record): i32 version, u8 clip done, u8 wait
+// done, i32 previous, current and next action, u32 wait length, u32 wait left, f32 target distance,
+// u32 far range, u32 spit range; from version 3 the gob in flight: u8 in flight, u32 gob handle row,
+// f32 x3 origin, f32 x3 direction, f32 x3 last point, u32 ms since the spit.
 
 #include "creatures/monsters/MonsterCombatant.h"
 #include "world/ItemHandle.h"
@@ -11,7 +16,9 @@
 class CreeperCombatant : public MonsterCombatant {
 public:
     enum Action : std::int32_t { Rest = 0, Menace = 1, Attack = 2, Dead = 3 };
-    static constexpr std::int32_t recordVersion = 2;
+    static constexpr std::int32_t recordVersion = 3;
+    // Records from this version on keep the gob in flight.
+    static constexpr std::int32_t firstVersionWithGob = 3;
     // Base records older than this one have no creeper fields after them.
     static constexpr std::int32_t firstBaseVersionWithOwnFields = 4;
     // What an old record leaves in place of the creeper fields.

@@ -9,6 +9,7 @@
 #include "world/ItemCreation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -276,14 +277,56 @@ void GargoyleQueenCombatant::resetCombatState()
 
 bool GargoyleQueenCombatant::save(std::FILE* stream) const
 {
-    return put(stream, recordVersion) && put(stream, action) && Combatant::save(stream);
+    const auto point = [stream](const Vector3& v) { return put(stream, v.x) && put(stream, v.y) && put(stream, v.z); };
+    // The stone is an item of the map and is saved with it; the flight that moves it on is kept here.
+    const bool flying = stoneInFlight && Item::isLive(stone.get());
+    const bool aimed = flying && Item::isLive(throwTarget.get());
+    return put(stream, recordVersion) && put(stream, action) && put(stream, std::uint8_t{flying}) &&
+           put(stream, flying ? stone.save() : std::uint32_t{0}) &&
+           put(stream, aimed ? throwTarget.save() : std::uint32_t{0}) && point(releasePoint) &&
+           point(flightDirection) && point(stoneLastPoint) && point(aimPoint) && put(stream, flightLength) &&
+           put(stream, flying ? std::uint32_t(now() - releaseTime) : std::uint32_t{0}) && Combatant::save(stream);
 }
 
 bool GargoyleQueenCombatant::load(std::FILE* stream)
 {
     std::int32_t version = 0, loaded = 0;
-    if (!get(stream, version) || version != recordVersion || !get(stream, loaded) || !Combatant::load(stream))
+    std::uint8_t flying = 0;
+    std::uint32_t stoneRow = 0, targetRow = 0, flown = 0;
+    Vector3 from, direction, last, aim;
+    float length = 0.0f;
+    const auto point = [stream](Vector3& v) { return get(stream, v.x) && get(stream, v.y) && get(stream, v.z); };
+    if (!get(stream, version) || version < 1 || version > recordVersion || !get(stream, loaded))
+        return false;
+    if (version >= firstVersionWithStone &&
+        (!get(stream, flying) || !get(stream, stoneRow) || !get(stream, targetRow) || !point(from) ||
+         !point(direction) || !point(last) || !point(aim) || !get(stream, length) || !get(stream, flown)))
+        return false;
+    if (!Combatant::load(stream))
         return false;
     action = loaded;
+    stoneInFlight = 0;
+    stone = ItemHandle();
+    throwTarget = ItemHandle();
+    // The stone flies on from where the save left it; one its map no longer holds is forgotten.
+    if (!flying || stoneRow == 0)
+        return true;
+    stone.load(stoneRow);
+    const Item* thrown = stone.get();
+    if (!Item::isLive(thrown) || thrown->type() != StoneType || !std::isfinite(from.x + from.y + from.z) ||
+        !std::isfinite(direction.x + direction.y + direction.z) || !std::isfinite(last.x + last.y + last.z) ||
+        !std::isfinite(aim.x + aim.y + aim.z) || !std::isfinite(length)) {
+        stone = ItemHandle();
+        return true;
+    }
+    if (targetRow != 0)
+        throwTarget.load(targetRow);
+    releasePoint = from;
+    flightDirection = direction;
+    stoneLastPoint = last;
+    aimPoint = aim;
+    flightLength = length;
+    releaseTime = now() - flown;
+    stoneInFlight = 1;
     return true;
 }

@@ -2,6 +2,10 @@
 // The gargoyle queen fights from her seat: she roars, throws stones she conjures into her hand,
 // casts the heavy stone at her foe and slams the ground so that the camera shakes and the foe
 // reels. A new action starts once the last clip ended and no cast wait runs.
+//
+// Saved own fields (before the base record): i32 version, i32 action; from version 2 the stone in
+// flight: u8 in flight, u32 stone handle row, u32 target handle row, f32 x3 release point, f32 x3
+// direction, f32 x3 last point, f32 x3 aim point, f32 throw length, u32 ms since the release.
 
 #include "creatures/monsters/MonsterCombatant.h"
 #include "world/ItemHandle.h"
@@ -11,7 +15,9 @@
 class GargoyleQueenCombatant : public MonsterCombatant {
 public:
     enum Action : std::int32_t { None = 0, Roar = 1, Throw = 2, Boulder = 3, Slam = 4, Dead = 6 };
-    static constexpr std::int32_t recordVersion = 1;
+    static constexpr std::int32_t recordVersion = 2;
+    // Records from this version on keep the stone in flight.
+    static constexpr std::int32_t firstVersionWithStone = 2;
     static constexpr int RoarAnimation = 895;
     static constexpr int ThrowAnimation = 896;
     static constexpr int SlamAnimation = 868;

@@ -161,6 +161,53 @@ TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
     EXPECT_LE(at.y - 3300, 100);
 }
 
+// A stone flies longer than a save takes to come: the loaded queen flies it on from where it was
+// (the stone is the map's item, saved with it) and it still strikes her foe, instead of hanging in
+// the air for good.
+TEST_F(GargoyleMonstersTest, AQueenSavedWithHerStoneInFlightFliesItOnAfterTheLoad)
+{
+    Queen* queen = adopt<Queen>(11);
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
+    ASSERT_EQ(queen->stoneInFlight, 1);
+    tick += 100;
+    queen->moveStone();
+    const ItemHandle stone = queen->stone;
+    ASSERT_TRUE(Item::isLive(stone.get()));
+    const Vector3 before = MonsterCombatant::itemPosition(*stone.get());
+    Queen copy(Monster);
+    ASSERT_TRUE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 0, -1, 0, 50));
+    ASSERT_EQ(copy.stoneInFlight, 1);
+    EXPECT_EQ(copy.stone.get(), stone.get());
+    tick += 100;
+    copy.moveStone();
+    // 100 ms at 0.65 units per ms on from where it was (the time between the save and the load is
+    // no flight), not from her hand.
+    EXPECT_NEAR((MonsterCombatant::itemPosition(*stone.get()) - before).length(), 65.0f, 2.0f);
+    // It meets her foe: the blast, and the rubble off the point she aimed at.
+    sweeps.push_back({true, Vector3(2000, 3250, 100), foeBody(), 0});
+    tick += 100;
+    copy.moveStone();
+    EXPECT_EQ(copy.stoneInFlight, 0);
+    EXPECT_FALSE(Item::isLive(stone.get()));
+    EXPECT_EQ(blasts.size(), 1u);
+    Item* rubble = copy.rubble.get();
+    ASSERT_TRUE(Item::isLive(rubble));
+    const WorldPoint at = rubble->getWorldPosition();
+    EXPECT_GE(at.x - 2000, 64);
+    EXPECT_LE(at.x - 2000, 100);
+    EXPECT_GE(at.y - 3300, 64);
+    EXPECT_LE(at.y - 3300, 100);
+
+    // A stone taken away before the save leaves no flight to load.
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
+    ASSERT_EQ(queen->stoneInFlight, 1);
+    MonsterCombatant::destroyItem(queen->stone);
+    Queen late(Monster);
+    ASSERT_TRUE(roundTrip<GargoyleQueenCombatant>(*queen, late));
+    EXPECT_EQ(late.stoneInFlight, 0);
+    EXPECT_EQ(late.stone.get(), nullptr);
+}
+
 TEST_F(GargoyleMonstersTest, TheQueensRecordRoundTripsAndRefusesOtherVersionsAndShortReads)
 {
     Queen* queen = adopt<Queen>(11);
@@ -168,8 +215,22 @@ TEST_F(GargoyleMonstersTest, TheQueensRecordRoundTripsAndRefusesOtherVersionsAnd
     Queen copy(Monster);
     ASSERT_TRUE(roundTrip<GargoyleQueenCombatant>(*queen, copy));
     EXPECT_EQ(copy.action, GargoyleQueenCombatant::Slam);
-    EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 0, 0, 2));
+    EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 0, 0, GargoyleQueenCombatant::recordVersion + 1));
+    EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 0, 0, 0));
     EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 1));
+
+    // A record from before the stone in flight was kept: the version and action, then the base.
+    std::FILE* file = std::tmpfile();
+    SaveStreamScope scope(file);
+    const std::int32_t head[2] = {1, GargoyleQueenCombatant::Roar};
+    EXPECT_EQ(std::fwrite(head, sizeof head[0], 2, file), 2u);
+    EXPECT_TRUE(queen->Combatant::save(file));
+    std::rewind(file);
+    Queen old(Monster);
+    EXPECT_TRUE(old.load(file));
+    EXPECT_EQ(old.action, GargoyleQueenCombatant::Roar);
+    EXPECT_EQ(old.stoneInFlight, 0);
+    std::fclose(file);
 }
 
 // One table for the moves of both closers: the gargoyle's and the crusty's decisions share it.

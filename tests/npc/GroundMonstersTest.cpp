@@ -169,6 +169,44 @@ TEST_F(GroundMonstersTest, AGobOnOtherGroundBurnsAroundItAndStunsTheNpcItStruck)
     EXPECT_FALSE(Item::isLive(creeper->spit.get()));
 }
 
+// A gob flies longer than a save takes to come: the loaded creeper flies it on from where it was
+// (the gob is the map's item, saved with it) and it still raises a young creeper where it lands,
+// instead of hanging in the air for good, in the way of the creeper's later gobs.
+TEST_F(GroundMonstersTest, ACreeperSavedWithItsGobInFlightFliesItOnAfterTheLoad)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    spitClear(creeper);
+    ASSERT_EQ(creeper->spitInFlight, 1);
+    const ItemHandle gob = creeper->spit;
+    const Vector3 before = MonsterCombatant::itemPosition(*gob.get());
+    Creeper copy(Monster);
+    ASSERT_TRUE(roundTrip<CreeperCombatant>(*creeper, copy, 0, -1, 0, 50));
+    ASSERT_EQ(copy.spitInFlight, 1);
+    EXPECT_EQ(copy.spit.get(), gob.get());
+    tick += 100;
+    copy.moveGob();
+    const Vector3 after = MonsterCombatant::itemPosition(*gob.get());
+    // 100 ms at half a unit per ms on from where it was (the time between the save and the load
+    // is no flight), not from the creeper.
+    EXPECT_NEAR((after - before).length(), 50.0f, 2.0f);
+    sweeps.push_back({true, Vector3(2000, 3200, 0), nullptr, CreeperCombatant::GrowingGround});
+    tick += 200;
+    copy.moveGob();
+    EXPECT_EQ(copy.spitInFlight, 0);
+    EXPECT_FALSE(Item::isLive(gob.get()));
+    EXPECT_TRUE(copy.itemHas(CreeperCombatant::HasSeeded));
+
+    // A gob taken away before the save leaves no flight to load.
+    spitClear(creeper);
+    ASSERT_EQ(creeper->spitInFlight, 1);
+    ItemHandle gone = creeper->spit;
+    MonsterCombatant::destroyItem(gone);
+    Creeper late(Monster);
+    ASSERT_TRUE(roundTrip<CreeperCombatant>(*creeper, late));
+    EXPECT_EQ(late.spitInFlight, 0);
+    EXPECT_EQ(late.spit.get(), nullptr);
+}
+
 TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
 {
     Creeper* creeper = adopt<Creeper>(19);
@@ -180,7 +218,8 @@ TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
     EXPECT_EQ(copy.action, CreeperCombatant::Menace);
     EXPECT_EQ(copy.waitStart, tick - 100);
     EXPECT_EQ(copy.spitRange, 400u);
-    EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 0, Combatant::recordSize, 3));
+    EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 0, Combatant::recordSize,
+                                             CreeperCombatant::recordVersion + 1));
     EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 4));
 
     struct Case {

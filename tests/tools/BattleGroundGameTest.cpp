@@ -122,7 +122,8 @@ TEST(BattleGroundGame, TheBuriedSkeletonRisesWithASaveAndLoadEveryFrame)
 // player character until its walk ends, settles and shoots; its arrow strikes the player character.
 // Its walk away may end at its goal or where the ground blocks it: the slot's making plays in real
 // time, so where the archer stands when the slot is saved (and where its random retreat then leads)
-// depends on the machine's load when the slot was made.
+// depends on the machine's load when the slot was made, and a slot saved while the archer already
+// walked away logs no change of state into the walk: its first change is then one out of it (1 ->).
 TEST(BattleGroundGame, TheArcherBacksAwayAndShootsThePlayerCharacter)
 {
     testsupport::TempDir game, lockFolder;
@@ -135,11 +136,17 @@ TEST(BattleGroundGame, TheArcherBacksAwayAndShootsThePlayerCharacter)
                                        log),
               0)
         << log;
-    const std::size_t backs = log.find("creature: ArcherCombatant NPC 297 state 0 -> 1\n");
+    const std::string archer = "creature: ArcherCombatant NPC 297 state ";
+    const std::size_t first = log.find(archer);
+    ASSERT_NE(first, std::string::npos) << log;
+    const bool walkingAtStart = log.compare(first + archer.size(), 5, "1 -> ") == 0;
+    const std::size_t backs = walkingAtStart ? 0 : log.find(archer + "0 -> 1\n");
     ASSERT_NE(backs, std::string::npos) << log;
     const std::size_t walkEnds = log.find("path: NPC 297 ", backs);
     ASSERT_NE(walkEnds, std::string::npos) << log;
     EXPECT_NE(log.find("damage: NPC 0 by 297 ", walkEnds), std::string::npos) << log;
+    // The arrow leaves from the nock as the bow's pose has it at the release.
+    EXPECT_EQ(log.find("getWorldPosition called on invalid ElementInstance!"), std::string::npos) << log;
 }
 
 // The player character starts before the shield guard (NPC 35) with its weapon drawn and strikes
