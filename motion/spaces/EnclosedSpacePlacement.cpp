@@ -177,10 +177,11 @@ void EnclosedSpaceSystem::releasePortalLinks(Item& item)
 
 void EnclosedSpaceSystem::placeModel(Element& element, Item& item)
 {
-    // A character's cylinder and the world centre need only the element's own matrix: its node
-    // transforms are brought up to date by containsModel when it reads them.
+    // The world centre and a character's cylinder need only the element's own matrix, and a model
+    // without a collision object (a shadow) has nothing reading its nodes here: their transforms
+    // are brought up to date by containsModel, or by drawing, when they are read.
     const CollisionObject* object = CollisionObject::ofModel(&element);
-    if (!object || object->readsNodeTransforms())
+    if (object && object->readsNodeTransforms())
         element.updateTransforms();
     element.spaceIndex = -1;
     element.flags |= Element::FlagStraddle;

@@ -116,6 +116,42 @@ TEST_F(SpacePlacementTest, ModelsTakeTheSpaceOfTheirCentre)
     mode = 1;
 }
 
+// A model without a collision object (a shadow) is moved without a walk over its nodes: placed
+// again, it takes the space and straddle of where it now stands, as one brought up to date first.
+TEST_F(SpacePlacementTest, AMovedModelIsPlacedWhereItNowStands)
+{
+    Item* plain = item(PlainA);
+    ASSERT_NE(plain, nullptr);
+    const Vector3 size(30, 20, 20);
+    Element& moved = model(Vector3(300, 40, 0), Vector3(300, 40, 0) + size);
+    Element& refreshed = model(Vector3(300, 40, 0), Vector3(300, 40, 0) + size);
+    const struct {
+        const char* what;
+        Vector3 at;
+        int space;
+        bool straddles;
+    } steps[] = {
+        {"outside both", Vector3(300, 40, 0), -1, true},
+        {"inside the hall", Vector3(40, 40, 0), 3, false},
+        {"through the wall, centre in the hall", Vector3(75, 40, 0), 3, true},
+        {"outside both again", Vector3(300, 40, 0), -1, true},
+        {"centre in the next room", Vector3(95, 40, 0), 5, true},
+        {"inside the next room", Vector3(140, 40, 0), 5, false},
+        {"back inside the hall", Vector3(40, 40, 0), 3, false},
+    };
+    for (const auto& step : steps) {
+        moved.setPosition(step.at);
+        spaces->placeModel(moved, *plain);
+        refreshed.setPosition(step.at);
+        refreshed.updateTransforms();
+        spaces->placeModel(refreshed, *plain);
+        EXPECT_EQ(moved.spaceIndex, step.space) << step.what;
+        EXPECT_EQ((moved.flags & Element::FlagStraddle) != 0, step.straddles) << step.what;
+        EXPECT_EQ(moved.spaceIndex, refreshed.spaceIndex) << step.what;
+        EXPECT_EQ(moved.flags & Element::FlagStraddle, refreshed.flags & Element::FlagStraddle) << step.what;
+    }
+}
+
 TEST_F(SpacePlacementTest, ADoorInTheDoorwayLinksBothPortalsAndReleasesThem)
 {
     Item* door = item(Door);
