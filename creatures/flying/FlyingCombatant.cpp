@@ -243,10 +243,11 @@ bool FlyingCombatant::load(std::FILE* stream)
     else if (flags & Landing)
         kept |= resumesLoadedClip(landingAnimation) ? Landing | SpecialAnimation : Landing | Landed;
     flightFlags = kept | HomePending;
+    // The perch it held, in whatever state: a dragon watching from its perch keeps it.
     releasePerch();
     ItemHandle held;
     held.load(perchIndex);
-    if (flightState == Perch && Item::isLive(held.get()) && held.get()->type() == perchType) {
+    if (Item::isLive(held.get()) && held.get()->type() == perchType) {
         perch_ = held;
         perch_.get()->setFlagWord(perch_.get()->flags() | PerchReserved);
     }

@@ -39,7 +39,7 @@ public:
     bool keepWhenDown() const override { return (flightFlags & DropWhenDown) == 0; }
     // The plain record, then the flight state, its timers and the perch held.
     bool save(std::FILE* stream = nullptr) const override;
-    // A flyer saved on or flying to its perch holds it again, and one saved while landing waits
+    // A flyer saved holding a perch holds it again, and one saved while landing waits
     // for its landing clip's end again. A record older than the flight fields holds none: the
     // flyer roams again and lets go of every perch of the perch type near home that the save left
     // reserved.
