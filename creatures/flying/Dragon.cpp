@@ -7,6 +7,7 @@
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
+#include "motion/animation/AnimationAttributes.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
@@ -354,7 +355,12 @@ void DragonCombatant::onAnimEnd(int animation)
 
 bool DragonCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int /*followIdle*/)
 {
-    return playClip(animation, blendMs, startFrame, speed, 3);
+    return playClip(animation, blendMs, startFrame, speed, specialClipLocks());
+}
+
+std::uint32_t DragonCombatant::specialClipLocks() const
+{
+    return lockUpperBody | lockLowerBody;
 }
 
 void DragonCombatant::die()

@@ -61,6 +61,8 @@ public:
     Vector3 perchPoint;
 
 protected:
+    // Both body channels.
+    std::uint32_t specialClipLocks() const override;
     // A roar or a notice, at random.
     void onFacingAvatar() override;
     // Also stops hovering.

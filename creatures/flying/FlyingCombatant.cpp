@@ -4,6 +4,7 @@
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
@@ -231,20 +232,34 @@ bool FlyingCombatant::load(std::FILE* stream)
     if (!loadWandering(stream, state, flags) || !SaveStream::readU32(perchIndex, stream))
         return false;
     flightState = state;
-    // The clips of the moment are not in the record: a landing flies the last stretch again and
-    // a landed or perched flyer plays its perched clip again; the home is taken again.
+    // The clips of the moment are the body's animation controller's, read back before the combat
+    // block. A flyer saved while landing waits for its landing clip's end again, as it did: started
+    // over, a landing longer than the time between two saves never ended. Without that clip it has
+    // come down. A landed or perched flyer plays its perched clip again; the end of any other clip
+    // reaches a flyer that no longer waits for it. The home is taken again.
     std::uint32_t kept = flags & ~(SpecialAnimation | Landing | Landed | Perched);
     if (flags & (Landed | Perched))
         kept |= Landed;
+    else if (flags & Landing)
+        kept |= resumesLoadedClip(landingAnimation) ? Landing | SpecialAnimation : Landing | Landed;
     flightFlags = kept | HomePending;
+    // The perch it held, in whatever state: a dragon watching from its perch keeps it.
     releasePerch();
     ItemHandle held;
     held.load(perchIndex);
-    if (flightState == Perch && Item::isLive(held.get()) && held.get()->type() == perchType) {
+    if (Item::isLive(held.get()) && held.get()->type() == perchType) {
         perch_ = held;
         perch_.get()->setFlagWord(perch_.get()->flags() | PerchReserved);
     }
     return true;
+}
+
+bool FlyingCombatant::resumesLoadedClip(int animation)
+{
+    Item* body = bodyItem();
+    QOAnimCon* anim =
+        animation != -1 && body && (body->flags() & Item::flagShown) ? body->getAnimController() : nullptr;
+    return anim && anim->relockClip(animation, specialClipLocks());
 }
 
 bool FlyingCombatant::findPerch()

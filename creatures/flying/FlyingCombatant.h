@@ -39,9 +39,10 @@ public:
     bool keepWhenDown() const override { return (flightFlags & DropWhenDown) == 0; }
     // The plain record, then the flight state, its timers and the perch held.
     bool save(std::FILE* stream = nullptr) const override;
-    // A flyer saved on or flying to its perch holds it again. A record older than the flight
-    // fields holds none: the flyer roams again and lets go of every perch of the perch type near
-    // home that the save left reserved.
+    // A flyer saved holding a perch holds it again, and one saved while landing waits
+    // for its landing clip's end again. A record older than the flight fields holds none: the
+    // flyer roams again and lets go of every perch of the perch type near home that the save left
+    // reserved.
     bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return flightState; }
@@ -96,6 +97,12 @@ protected:
     // Clears the reservation on every perch item of the perch type within the roam radius of the
     // record's home.
     void releasePerchesNearHome();
+    // The channels this family's special clips lock (the flying base none: its clips hold the
+    // controller's animation override instead).
+    virtual std::uint32_t specialClipLocks() const { return 0; }
+    // After a load: whether the shown body's animation controller brought the clip back, locked
+    // again as this family plays its special clips.
+    bool resumesLoadedClip(int animation);
     // Within two cylinder radii of the spot: lands on it (collision off, the landing clip
     // leading to the perched one) and answers true.
     bool landWhenClose(const Vector3& spot);

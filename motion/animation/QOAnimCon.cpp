@@ -320,6 +320,19 @@ bool QOAnimCon::transitionChannel(int channel, const AnimRequest& request)
     return took;
 }
 
+bool QOAnimCon::relockClip(std::int32_t animationId, std::uint32_t lockFlags)
+{
+    bool found = false;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int slot : {primaryOf[channel], transitionOf[channel]})
+            if (plays(states_[slot], animationId)) {
+                found = true;
+                if (lockFlags & bitOf[channel])
+                    states_[slot].locked = 1;
+            }
+    return found;
+}
+
 bool QOAnimCon::transitionToAnimation(const AnimRequest& request)
 {
     if (request.animationId == -1 || isLocked()) {

@@ -141,6 +141,10 @@ public:
     void updateNow();
     AnimPlayState* findPlayState(std::int32_t animationId);
     AnimationClip* findClip(std::int32_t animationId) const { return holdingClip(animationId, nullptr); }
+    // Locks the primary and transition states playing the clip on the channels of lockFlags, as
+    // the request that started it with those flags did: for its owner once a load brought the clip
+    // back, since the record keeps no locks. False when no channel plays it.
+    bool relockClip(std::int32_t animationId, std::uint32_t lockFlags);
     // The channel's transition becomes its primary state at once.
     void completeTransition(int channel);
 

@@ -119,6 +119,10 @@ int QOAnimCon::load(std::FILE* file)
         if (!state.load(file, source))
             return 0;
     }
+    // The clips go on from the moment of the load: the first frame after it moves them by its own
+    // time, as it moves those of a controller that was never saved.
+    previousTick_ = QOAnimCon::tick();
+    hadTick_ = true;
     if (version == version10)
         return 1;
 

@@ -24,6 +24,8 @@
 #include "npc/ActivityBase.h"
 #include "npc/ActivityCoordinator.h"
 #include "shell/GameTick.h"
+#include "tests/support/TestPaths.h"
+#include "tools/SkeletonSource.h"
 
 using namespace savetest;
 using namespace roundtrip;
@@ -163,6 +165,11 @@ public:
         testsupport::writeStartupData(game_->path());
         ASSERT_TRUE(writeAvatarAppearance(game_->path()));
         testsupport::writeTypesFile(game_->file("static/types.dat"), testsupport::selfBasedTypes(6000));
+        // The dragon's clips, so that a case's dragon lands, perches and takes off with them.
+        SkeletonSource dragon;
+        std::string error;
+        ASSERT_TRUE(dragon.parseFile(std::string(SAMPLE_CREATURES_FOLDER) + "/dragon.json", error)) << error;
+        ASSERT_TRUE(dragon.writeAnimations(game_->path(), error)) << error;
         const std::string folder = game_->path() + "/";
         std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
         const std::filesystem::path previousFolder = std::filesystem::current_path();
@@ -195,42 +202,50 @@ protected:
         std::uint32_t savedClock = 0;
         testsupport::runGameFrames(
             [&](int frame) {
+                const bool goOn = tableFrame(frame, cases, savedClock);
+                // The save and the load come at the tick the frame's processes ran at, as the game
+                // serves them within the frame; the next frame runs a frame later.
                 testClock += 33;
-                if (frame < StartFrame)
-                    return true;
-                if (frame == StartFrame)
-                    return startCases(cases);
-                if (frame == SaveFrame) {
-                    claimLateProcesses();
-                    for (CaseRun& run : runs_) {
-                        run.saved = look(run);
-                        // Only the processes the save holds: a pid freed before it may be taken again.
-                        std::erase_if(run.pids, [&](int pid) { return !run.saved.records.contains(pid); });
-                    }
-                    savedClock = testClock;
-                    seedGenerators();
-                    SaveGameManager::save(1, nullptr, "Table");
-                    seedGenerators();
-                } else if (frame == SaveFrame + LaterFrames) {
-                    for (CaseRun& run : runs_)
-                        run.savedLater = look(run);
-                    testClock = savedClock;
-                    SaveGameManager::load(1);
-                    seedGenerators();
-                    for (CaseRun& run : runs_) {
-                        run.loaded = look(run);
-                        compare(run, run.saved, run.loaded, "just loaded");
-                    }
-                } else if (frame == SaveFrame + 2 * LaterFrames) {
-                    for (CaseRun& run : runs_) {
-                        run.loadedLater = look(run);
-                        compare(run, run.savedLater, run.loadedLater, "frames later");
-                    }
-                    return false;
-                }
-                return true;
+                return goOn;
             },
             SaveFrame + 2 * LaterFrames + 5);
+    }
+
+    static bool tableFrame(int frame, const std::vector<ClassCases>& cases, std::uint32_t& savedClock)
+    {
+        if (frame < StartFrame)
+            return true;
+        if (frame == StartFrame)
+            return startCases(cases);
+        if (frame == SaveFrame) {
+            claimLateProcesses();
+            for (CaseRun& run : runs_) {
+                run.saved = look(run);
+                // Only the processes the save holds: a pid freed before it may be taken again.
+                std::erase_if(run.pids, [&](int pid) { return !run.saved.records.contains(pid); });
+            }
+            savedClock = testClock;
+            seedGenerators();
+            SaveGameManager::save(1, nullptr, "Table");
+            seedGenerators();
+        } else if (frame == SaveFrame + LaterFrames) {
+            for (CaseRun& run : runs_)
+                run.savedLater = look(run);
+            testClock = savedClock;
+            SaveGameManager::load(1);
+            seedGenerators();
+            for (CaseRun& run : runs_) {
+                run.loaded = look(run);
+                compare(run, run.saved, run.loaded, "just loaded");
+            }
+        } else if (frame == SaveFrame + 2 * LaterFrames) {
+            for (CaseRun& run : runs_) {
+                run.loadedLater = look(run);
+                compare(run, run.savedLater, run.loadedLater, "frames later");
+            }
+            return false;
+        }
+        return true;
     }
 
     // The cases of the classes whose tests run (ctest runs each in a process of its own), without

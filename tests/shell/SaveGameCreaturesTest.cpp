@@ -142,6 +142,37 @@ TEST_F(SaveGameCreaturesTest, ADragonSavedOnItsReservedPerchPerchesThereAgainAft
     EXPECT_TRUE(perchedAgain) << "the saved reservation kept the only perch from the loaded dragon";
 }
 
+// A dragon watching the avatar from its perch still holds the perch after the load, rather than
+// leaving it reserved by nobody: back on its perch later it would find none free.
+TEST_F(SaveGameCreaturesTest, ADragonSavedWatchingFromItsPerchStillHoldsItAfterTheLoad)
+{
+    static ItemHandle perch;
+    saveAndLoadInChange({7, 10,
+                         [](MapItemStore& store) {
+                             // The perch 270 from the avatar, within the sight of 300 and beyond the
+                             // alert distance of 240 (also from the point 128 above, where the dragon
+                             // comes down from). The dragon starts there.
+                             const WorldPoint avatar = npcData->liveItem(0)->getWorldPosition();
+                             const WorldPoint at{avatar.x + 270, avatar.y, avatar.z};
+                             store.createItem(DragonCombatant::PerchType, 0, at.x, at.y, 0, 0);
+                             perch = ItemHandle(store.placeItem(at.x, at.y, at.z, nullptr));
+                             npcTable[Npc].sightRange = 300;
+                             npcData->moveNpc(Npc, gameApp->currentMap->number,
+                                              {at.x, at.y, static_cast<std::int16_t>(at.z + 128)});
+                         },
+                         [](Combatant& creature) {
+                             return dynamic_cast<DragonCombatant&>(creature).flightState == DragonCombatant::Watch;
+                         },
+                         [](Combatant& creature, int) {
+                             Item* held = dynamic_cast<DragonCombatant&>(creature).perch().get();
+                             EXPECT_TRUE(Item::isLive(held)) << "the loaded dragon holds no perch";
+                             EXPECT_EQ(held, perch.get());
+                             EXPECT_TRUE(held && (held->flags() & FlyingCombatant::PerchReserved));
+                             return true;
+                         }});
+    perch.release();
+}
+
 // The milliseconds of a roaming creature's state left, and whether up to a second less is left
 // after the load (never more): the state's time goes on rather than starting again.
 std::uint32_t stateLeft(const RoamingCombatant& c)

@@ -22,6 +22,7 @@
 #include "creatures/SwanMovementController.h"
 #include "creatures/WolfMovementController.h"
 #include "creatures/ZombieMovementController.h"
+#include "creatures/flying/Dragon.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
@@ -41,7 +42,10 @@
 #include "creatures/swimming/SerpentControllers.h"
 #include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "shell/GameApp.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
 
 namespace roundtrip {
@@ -78,6 +82,31 @@ StateCase daemonWalkingAtTheAvatar()
             }};
 }
 
+// The dragon (creature type 7) met standing, and met over its perch: at the point it perches from
+// (128 units above the perch item) it lands at once, and its landing clip plays on over the save.
+ClassCases dragon()
+{
+    ClassCases cases = met(DragonMovementController::ProcType, 10, 7);
+    cases.states.push_back({"landing on its perch", [](CaseWorld& w) {
+                                Item* perch = w.place(DragonCombatant::PerchType);
+                                const int npc = w.npc(7, 10);
+                                if (!perch || npc == -1)
+                                    return;
+                                WorldPoint above = perch->getWorldPosition();
+                                above.z = static_cast<std::int16_t>(above.z + 128);
+                                npcData->moveNpc(npc, gameApp->currentMap->number, above);
+                                // It takes the perch at once, before the other dragon's search
+                                // around its own home (which reaches here) can.
+                                if (auto* dragon = combatSystem ? dynamic_cast<DragonCombatant*>(
+                                                                      combatSystem->getCombatant(npc))
+                                                                : nullptr) {
+                                    dragon->initHome();
+                                    dragon->findPerch();
+                                }
+                            }});
+    return cases;
+}
+
 } // namespace
 
 std::vector<ClassCases> creatureCases()
@@ -93,7 +122,7 @@ std::vector<ClassCases> creatureCases()
         met(WolfMovementController::ProcType, 7),
         met(NPCMovementController::ProcType, 8),
         met(ButterflyMovementController::ProcType, 9),
-        met(DragonMovementController::ProcType, 10, 7),
+        dragon(),
         met(SongbirdMovementController::ProcType, 11),
         met(SkeletonMoveCon::ProcType, 12),
         met(VultureMovementController::ProcType, 13),
