@@ -21,6 +21,11 @@ void GameTick::setTimeSources(TimeSource multimedia, TimeSource ticks)
     tickCount = ticks ? ticks : win::getTickCount;
 }
 
+std::uint32_t GameTick::ticks()
+{
+    return tickCount();
+}
+
 GameTick::GameTick()
 {
     setName("GameTick");

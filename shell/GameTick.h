@@ -46,6 +46,8 @@ public:
     // Replaces the multimedia time and the system tick count that every game tick reads; null
     // restores win::timeGetTime and win::getTickCount.
     static void setTimeSources(TimeSource multimediaTime, TimeSource tickCount);
+    // The system tick count as the game reads it: the source setTimeSources gave.
+    static std::uint32_t ticks();
 
 private:
     std::array<std::int32_t, FrameTimeCount> frameTimes_{};

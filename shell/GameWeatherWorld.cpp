@@ -9,13 +9,13 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/spaces/SpaceTreeNode.h"
-#include "platform/win/Time.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
+#include "shell/GameTick.h"
 #include "shell/GameTime.h"
 #include "shell/WorldClock.h"
 #include "usecode/TriggerEffects.h"
@@ -99,7 +99,7 @@ std::uint32_t GameWeatherWorld::frameStepMs()
 
 std::uint32_t GameWeatherWorld::tickCount()
 {
-    return win::getTickCount();
+    return GameTick::ticks();
 }
 
 bool GameWeatherWorld::cinematicActive()

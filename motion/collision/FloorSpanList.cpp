@@ -51,6 +51,12 @@ void FloorSpanList::add(float top, float bottom, float newSlope, const Vector3& 
         normal = newNormal;
         return;
     }
+    // The same for a flatter surface the body stepped up past, at most 2 below the level it stands on.
+    if (top > probeZ && top < standZ && top + 2.0f >= standZ && bottom < standZ + height && newSlope < slope) {
+        slope = newSlope;
+        normal = newNormal;
+        return;
+    }
     if (bottom < standZ + height)
         return;
     const Span added{top, bottom, newSlope, newNormal, newItem};

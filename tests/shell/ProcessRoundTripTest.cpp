@@ -148,11 +148,17 @@ void compare(CaseRun& run, const Sight& expected, const Sight& actual, const cha
                                            " instead of " + expected.items[i]);
 }
 
+// Each case starts in the world as it stood before the first: the table saves that world once and
+// loads it again before every case, so that no case's items, characters or explosions reach
+// another's and each sees what it would see alone.
 constexpr int StartFrame = 2;
-constexpr int SaveFrame = 5;
+constexpr int CleanSlot = 2;
+constexpr int CaseSlot = 1;
+// The frames of one case, from the one that starts it.
+constexpr int SaveAt = 3;
 constexpr int LaterFrames = 6;
-constexpr int SpotsPerRow = 16;
-constexpr int SpotSpacing = 160;
+constexpr int LoadAt = SaveAt + LaterFrames;
+constexpr int EndAt = LoadAt + LaterFrames;
 
 class ProcessRoundTrip : public ::testing::TestWithParam<int> {
 public:
@@ -196,53 +202,79 @@ protected:
     {
         testClock = 1'000'000;
         const ClockSources clocks(readTestClock, true);
+        std::vector<std::pair<int, const StateCase*>> queue;
         const std::vector<ClassCases> cases = selectedCases();
-        if (cases.empty())
+        for (const ClassCases& c : cases)
+            for (const StateCase& state : c.states)
+                queue.emplace_back(c.procType, &state);
+        if (queue.empty())
             return;
+        std::uint32_t cleanClock = 0;
         std::uint32_t savedClock = 0;
+        std::size_t next = 0;
+        int at = 0;
+        // The save and the load come at the tick the frame's processes ran at, as the game serves
+        // them within the frame; the next frame runs a frame later.
+        auto step = [&](int frame) -> bool {
+            if (frame < StartFrame)
+                return true;
+            if (frame == StartFrame && !saveCleanWorld(cleanClock))
+                return false;
+            CaseRun* run = runs_.empty() ? nullptr : &runs_.back();
+            if (at == 0) {
+                if (next == queue.size())
+                    return false;
+                testClock = cleanClock;
+                if (!SaveGameManager::load(CleanSlot)) {
+                    ADD_FAILURE() << "the world before the cases cannot be loaded again";
+                    return false;
+                }
+                seedGenerators();
+                if (!startCase(queue[next].first, *queue[next].second))
+                    return false;
+                ++next;
+            } else if (at == SaveAt) {
+                claimLateProcesses(*run);
+                run->saved = look(*run);
+                // Only the processes the save holds: a pid freed before it may be taken again.
+                std::erase_if(run->pids, [&](int pid) { return !run->saved.records.contains(pid); });
+                savedClock = testClock;
+                seedGenerators();
+                SaveGameManager::save(CaseSlot, nullptr, "Table");
+                seedGenerators();
+            } else if (at == LoadAt) {
+                run->savedLater = look(*run);
+                testClock = savedClock;
+                SaveGameManager::load(CaseSlot);
+                seedGenerators();
+                run->loaded = look(*run);
+                compare(*run, run->saved, run->loaded, "just loaded");
+            } else if (at == EndAt) {
+                run->loadedLater = look(*run);
+                compare(*run, run->savedLater, run->loadedLater, "frames later");
+                run->world.reset();
+                at = 0;
+                return true;
+            }
+            ++at;
+            return true;
+        };
         testsupport::runGameFrames(
             [&](int frame) {
-                const bool goOn = tableFrame(frame, cases, savedClock);
-                // The save and the load come at the tick the frame's processes ran at, as the game
-                // serves them within the frame; the next frame runs a frame later.
+                const bool goOn = step(frame);
                 testClock += 33;
                 return goOn;
             },
-            SaveFrame + 2 * LaterFrames + 5);
+            StartFrame + static_cast<int>(queue.size()) * (EndAt + 1) + 5);
     }
 
-    static bool tableFrame(int frame, const std::vector<ClassCases>& cases, std::uint32_t& savedClock)
+    static bool saveCleanWorld(std::uint32_t& cleanClock)
     {
-        if (frame < StartFrame)
-            return true;
-        if (frame == StartFrame)
-            return startCases(cases);
-        if (frame == SaveFrame) {
-            claimLateProcesses();
-            for (CaseRun& run : runs_) {
-                run.saved = look(run);
-                // Only the processes the save holds: a pid freed before it may be taken again.
-                std::erase_if(run.pids, [&](int pid) { return !run.saved.records.contains(pid); });
-            }
-            savedClock = testClock;
-            seedGenerators();
-            SaveGameManager::save(1, nullptr, "Table");
-            seedGenerators();
-        } else if (frame == SaveFrame + LaterFrames) {
-            for (CaseRun& run : runs_)
-                run.savedLater = look(run);
-            testClock = savedClock;
-            SaveGameManager::load(1);
-            seedGenerators();
-            for (CaseRun& run : runs_) {
-                run.loaded = look(run);
-                compare(run, run.saved, run.loaded, "just loaded");
-            }
-        } else if (frame == SaveFrame + 2 * LaterFrames) {
-            for (CaseRun& run : runs_) {
-                run.loadedLater = look(run);
-                compare(run, run.savedLater, run.loadedLater, "frames later");
-            }
+        gameApp->currentMap->itemStore()->savePools(false);
+        cleanClock = testClock;
+        seedGenerators();
+        if (!SaveGameManager::save(CleanSlot, nullptr, "Before the cases")) {
+            ADD_FAILURE() << "the world before the cases cannot be saved";
             return false;
         }
         return true;
@@ -265,72 +297,57 @@ protected:
         return cases;
     }
 
-    static bool startCases(const std::vector<ClassCases>& cases)
+    // The case at its spot off the avatar, the same for every case, with the processes it started.
+    static bool startCase(int procType, const StateCase& state)
     {
         MapItemStore* store = gameApp->currentMap->itemStore();
-        store->savePools(false);
         Item* avatar = npcData->liveItem(0);
         if (!avatar) {
             ADD_FAILURE() << "the game made no avatar";
             return false;
         }
         const WorldPoint origin = avatar->getWorldPosition();
-        int spot = 0;
-        for (const ClassCases& c : cases) {
-            for (const StateCase& state : c.states) {
-                const WorldPoint at{origin.x - SpotsPerRow / 2 * SpotSpacing + spot % SpotsPerRow * SpotSpacing,
-                                    origin.y + 400 + spot / SpotsPerRow * SpotSpacing, origin.z};
-                ++spot;
-                std::set<int> before;
-                for (Process* p = firstProcess(-1); p; p = nextProcess())
-                    before.insert(p->getPid());
-                CaseRun run;
-                run.world = std::make_unique<CaseWorld>(*store, avatar, at);
-                CaseWorld& world = *run.world;
-                state.start(world);
-                run.procType = c.procType;
-                run.state = state.state;
-                for (Process* p = firstProcess(-1); p; p = nextProcess())
-                    if (!before.contains(p->getPid()) && ProcessFactory::maker(p->getProcType()))
-                        run.pids.push_back(p->getPid());
-                for (const ItemHandle& item : world.items())
-                    if (Item* i = item.get(); i && store->full().contains(i))
-                        run.itemOffsets.push_back(store->full().offsetOf(i));
-                runs_.push_back(std::move(run));
-            }
-        }
+        const WorldPoint at{origin.x - 1280, origin.y + 400, origin.z};
+        std::set<int> before;
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            before.insert(p->getPid());
+        CaseRun run;
+        run.world = std::make_unique<CaseWorld>(*store, avatar, at);
+        state.start(*run.world);
+        run.procType = procType;
+        run.state = state.state;
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            if (!before.contains(p->getPid()) && ProcessFactory::maker(p->getProcType()))
+                run.pids.push_back(p->getPid());
+        for (const ItemHandle& item : run.world->items())
+            if (Item* i = item.get(); i && store->full().contains(i))
+                run.itemOffsets.push_back(store->full().offsetOf(i));
+        runs_.push_back(std::move(run));
         return true;
     }
 
     // The processes the game made for a case's items and characters after its start: the
     // characters' controllers and activities.
-    static void claimLateProcesses()
+    static void claimLateProcesses(CaseRun& run)
     {
-        std::set<int> claimed;
-        for (const CaseRun& run : runs_)
-            claimed.insert(run.pids.begin(), run.pids.end());
-        for (CaseRun& run : runs_) {
-            std::vector<Item*> items;
-            for (const ItemHandle& item : run.world->items())
-                items.push_back(item.get());
-            for (int npc : run.world->npcs())
-                items.push_back(npcData->liveItem(npc));
-            for (Process* p = firstProcess(-1); p; p = nextProcess()) {
-                if (claimed.contains(p->getPid()) || !ProcessFactory::maker(p->getProcType()))
-                    continue;
-                bool ours = false;
-                if (auto* activity = dynamic_cast<ActivityBase*>(p))
-                    ours = std::ranges::find(run.world->npcs(), activity->npcIndex()) != run.world->npcs().end();
-                else if (auto* master = dynamic_cast<ActivityCoordinator*>(p))
-                    ours = std::ranges::find(run.world->npcs(), master->npcIndex()) != run.world->npcs().end();
-                else if (auto* itemProcess = dynamic_cast<ItemProcess*>(p))
-                    for (Item* item : items)
-                        ours = ours || (item && itemProcess->hasItem(item));
-                if (ours) {
-                    run.pids.push_back(p->getPid());
-                    claimed.insert(p->getPid());
-                }
-            }
+        std::vector<Item*> items;
+        for (const ItemHandle& item : run.world->items())
+            items.push_back(item.get());
+        for (int npc : run.world->npcs())
+            items.push_back(npcData->liveItem(npc));
+        for (Process* p = firstProcess(-1); p; p = nextProcess()) {
+            if (std::ranges::find(run.pids, p->getPid()) != run.pids.end() || !ProcessFactory::maker(p->getProcType()))
+                continue;
+            bool ours = false;
+            if (auto* activity = dynamic_cast<ActivityBase*>(p))
+                ours = std::ranges::find(run.world->npcs(), activity->npcIndex()) != run.world->npcs().end();
+            else if (auto* master = dynamic_cast<ActivityCoordinator*>(p))
+                ours = std::ranges::find(run.world->npcs(), master->npcIndex()) != run.world->npcs().end();
+            else if (auto* itemProcess = dynamic_cast<ItemProcess*>(p))
+                for (Item* item : items)
+                    ours = ours || (item && itemProcess->hasItem(item));
+            if (ours)
+                run.pids.push_back(p->getPid());
         }
     }
 

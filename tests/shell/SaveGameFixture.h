@@ -28,6 +28,11 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
+#include "creatures/BeastSupport.h"
+#include "creatures/RoamingCombatant.h"
+#include "creatures/humanoid/GoblinCombatant.h"
+#include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/monsters/MonsterCombatant.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/physics/ItemPhysicsBody.h"
 #include "motion/animation/QOAnimCon.h"
@@ -89,6 +94,8 @@ public:
         QOMovementCon::setTickSource(source);
         NewFloatingLanthorn::setTickSource(source);
         GameTick::setTimeSources(source, tickCountToo ? source : nullptr);
+        if (tickCountToo)
+            setCombatantTicks(source);
     }
     ~ClockSources()
     {
@@ -97,11 +104,22 @@ public:
         QOMovementCon::setTickSource(nullptr);
         NewFloatingLanthorn::setTickSource(nullptr);
         GameTick::setTimeSources(nullptr, nullptr);
+        setCombatantTicks(nullptr);
     }
     ClockSources(const ClockSources&) = delete;
     ClockSources& operator=(const ClockSources&) = delete;
 
 private:
+    // The combatants that time their moves by the system tick count.
+    static void setCombatantTicks(std::uint32_t (*source)())
+    {
+        RoamingCombatant::tickCount = source;
+        MonsterCombatant::tickCount = source;
+        GoblinCombatant::tickCount = source;
+        LicheCombatant::tickCount = source;
+        beast::tickSource = source;
+    }
+
     decltype(CameraEffectHooks::get().now) cameraEffects_;
 };
 

@@ -360,13 +360,23 @@ TEST(FloorSpanList, TheFloorIsTheSameWhateverOrderItsSurfacesComeIn)
     const struct {
         const char* what;
         Surface first, second;
+        // The base of the cylinder and the body's height.
+        float probe = 960.0f;
+        float height = 5.0f;
     } cases[] = {
         {"within 2, the higher steeper", {954.9f, 941.3f, 0.8f, Vector3(0, 0.6f, 0.8f)}, {954.6f, 928.0f, 0.7f, Vector3(0, 0.5f, 0.85f)}},
         {"within 2, the higher flatter", {5.0f, 0.0f, 0.2f, Vector3(0, 0, 1)}, {4.0f, 0.0f, 0.6f, Vector3(0, 0.5f, 0.85f)}},
         {"more than 2 apart", {8.0f, 0.0f, 0.7f, Vector3(0, 0.5f, 0.85f)}, {5.0f, 0.0f, 0.1f, Vector3(0, 0, 1)}},
+        // Two triangles of a hillside meeting above the feet: the step a walker takes up it.
+        {"stepped up onto, within 2, the higher steeper", {1250.18f, 1244.44f, 0.734f, Vector3(0, 0.6f, 0.8f)},
+         {1249.72f, 1220.86f, 0.625f, Vector3(0, 0.5f, 0.85f)}, 1244.0f, 100.0f},
+        {"stepped up onto, within 2, the higher flatter", {1250.18f, 1244.44f, 0.2f, Vector3(0, 0, 1)},
+         {1249.72f, 1220.86f, 0.625f, Vector3(0, 0.5f, 0.85f)}, 1244.0f, 100.0f},
+        {"stepped up onto, more than 2 apart", {1253.0f, 1244.44f, 0.734f, Vector3(0, 0.6f, 0.8f)},
+         {1249.72f, 1220.86f, 0.1f, Vector3(0, 0, 1)}, 1244.0f, 100.0f},
     };
     for (const auto& c : cases) {
-        FloorSpanList ahead(960.0f, 5.0f), behind(960.0f, 5.0f);
+        FloorSpanList ahead(c.probe, c.height), behind(c.probe, c.height);
         ahead.add(c.first.top, c.first.bottom, c.first.slope, c.first.normal, nullptr);
         ahead.add(c.second.top, c.second.bottom, c.second.slope, c.second.normal, nullptr);
         behind.add(c.second.top, c.second.bottom, c.second.slope, c.second.normal, nullptr);

@@ -22,9 +22,7 @@ Item* CaseWorld::place(std::uint16_t type, int dx, int dy, std::uint32_t flags)
 
 int CaseWorld::npc(int creatureType, int movementType, int dx, int dy, std::uint32_t recordFlags)
 {
-    // The characters the sample world leaves without records.
-    static int next = 200;
-    const int number = next++;
+    const int number = nextNpc_++;
     MapItemStore* possessions = MapItemStore::possessionsStore();
     if (!possessions || !possessions->createItem(static_cast<std::uint16_t>(number), 0, 100 + number, 100, 0,
                                                  Item::flagSolid))

@@ -61,11 +61,7 @@ std::vector<ClassCases> mechanismCases()
          "only a saved game of the original records makes it: nothing in the game starts one, and the loaded one "
          "does nothing"},
         {AnimateWardrobeProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
-        {HangingItem::type,
-         {usedOn<HangingItem>("swinging")},
-         {},
-         "in the whole table's world six frames after the load its swing (record byte 338 on) parts from the "
-         "swing never saved; alone, or at the spot of a smaller table, it comes back; not found"},
+        {HangingItem::type, {usedOn<HangingItem>("swinging")}},
         {PuzzleTimerProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
         {StoneBlockProcess::type, {usedOn<StoneBlockProcess>("pushed")}},

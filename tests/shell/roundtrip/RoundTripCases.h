@@ -48,6 +48,8 @@ private:
     WorldPoint spot_;
     std::vector<ItemHandle> items_;
     std::vector<int> npcs_;
+    // The characters the sample world leaves without records; each case has the world to itself.
+    int nextNpc_ = 200;
 };
 
 struct StateCase {

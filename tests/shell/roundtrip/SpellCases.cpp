@@ -41,12 +41,7 @@ std::vector<ClassCases> spellCases()
         spell(111, 5),  spell(113, 7),  spell(114, 8),  spell(117, 11), spell(125, 19),
         spell(126, 20), spell(128, 22), spell(130, 24), spell(132, 26), spell(134, 28), spell(139, 33),
         spell(141, 35),
-        spell(121, 15),
-        {169,
-         {cast(47)},
-         {},
-         "in one world with the Fireball case (the spot beside it) six frames after the load its record (byte 217 "
-         "on: the stone's path) parts from that of the spell never saved; alone it comes back; not found"},
+        spell(121, 15),  spell(169, 47),
         {107, {}, notReached}, {108, {}, notReached}, {109, {}, notReached}, {110, {}, notReached},
         {112, {}, notReached}, {115, {}, notReached}, {116, {}, notReached}, {118, {}, notReached},
         {119, {}, notReached}, {122, {}, notReached}, {123, {}, notReached}, {124, {}, notReached},
