@@ -394,7 +394,12 @@ void WeatherSystem::fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int
         since += 86400;
     if (since >= (dawnOrDusk ? 20 : 40) || dirty || factorChanged) {
         lastLightingTime = timeOfDay;
+        const float brightnessBefore = fogBrightness;
         updateLighting();
+        // The fog's colour follows the lighting's brightness; after a start or load, whose reset
+        // brightness the fog above was coloured with, it would otherwise keep that until the next step.
+        if (fogBrightness != brightnessBefore)
+            updateFog();
     }
 
     std::int32_t sinceDrift = timeOfDay - lastDriftTime;

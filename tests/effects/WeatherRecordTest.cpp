@@ -228,4 +228,22 @@ TEST_F(WeatherRecordTest, AStormMoveSavedHalfwayGoesOnAfterTheLoad)
     EXPECT_GT(older.moveRemaining, 0);
 }
 
+// A load brings the haze back in the colour it had: the first update after it, which colours the
+// fog before the lighting has set the hour's brightness, colours it again once it has.
+TEST_F(WeatherRecordTest, TheFirstUpdateAfterALoadColoursTheFogAsBefore)
+{
+    world.clock = 43200 * 150;
+    weather.update(world.clock);
+    // Ten seconds on: the fog is coloured again, in the brightness the lighting set at noon.
+    world.clock += 10 * 150;
+    weather.update(world.clock);
+    const std::vector<std::uint8_t> bytes = saved(weather);
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, bytes));
+    other.update(world.clock);
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(static_cast<int>(other.fogColour >> shift & 0xFF), static_cast<int>(weather.fogColour >> shift & 0xFF), 1)
+            << shift;
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "tests/tools/TalkGame.h"
 #include "tools/SampleTexts.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,46 @@ int newStreakPixels(const Picture& p, const Picture& before)
     return count;
 }
 
+// The day dome's blue in the upper half of a view pitched up: how many of its pixels there are and
+// the mean red of those in the top rows and in the rows just above the middle of the screen. The
+// dark undersides of things seen against it are no part of the dome.
+struct DaySky {
+    int pixels = 0;
+    int topCount = 0, middleCount = 0;
+    double topRed = 0.0, middleRed = 0.0;
+
+    bool measured() const { return topCount > 0 && middleCount > 0; }
+};
+
+// The least rise of the mean red from the top rows to the middle ones of the day dome. The eye of
+// the noon view lies under the water's surface, whose sway widens and narrows the field of view: the
+// rise moves between about 7.7 and 8.2 with it, where a sky without its gradient has none.
+constexpr double SkyGradient = 5.0;
+
+DaySky daySky(const Picture& p)
+{
+    DaySky sky;
+    for (int y = 0; y < p.height / 2; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::array<int, 3> c = p.at(x, y);
+            if (c[2] < c[0] + 30 || c[2] < c[1] || c[2] < 100)
+                continue;
+            ++sky.pixels;
+            if (y < 20) {
+                sky.topRed += c[0];
+                ++sky.topCount;
+            } else if (y >= p.height / 2 - 40) {
+                sky.middleRed += c[0];
+                ++sky.middleCount;
+            }
+        }
+    if (sky.measured()) {
+        sky.topRed /= sky.topCount;
+        sky.middleRed /= sky.middleCount;
+    }
+    return sky;
+}
+
 // How many storm frames are taken, and the script lines that take them one after another.
 constexpr int StormShots = 6;
 
@@ -86,56 +127,47 @@ int drawnModels(const std::string& log, int n)
     return std::atoi(log.c_str() + drawn + 7);
 }
 
-TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
+// Runs q7 in game, staged with the sample key map, from a new game at noon: once the weather is
+// clear the view turns up to the sky at (6400, 9450) and takes q7-0; then the rest of
+// the script runs. The log comes back in log.
+void runNoonView(const testsupport::TempDir& game, const std::string& rest, std::string& log)
 {
-    testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(stageWithKeys(game, error)) << error;
-    std::string log;
-    // Ctrl+F9 is the storm key of the sample key map.
     ASSERT_EQ(testsupport::runStagedQ7(game, ("[Game]\r\nGame Rasterizer=2\r\n" + testsupport::newGamePlaceAt(game, 1200)).c_str(),
                                        "0 wait weather: state Clear\n"
                                        "0 view 6400 9450 0 40\n"
-                                       "0 screenshot\n"
-                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
-                                       "0 WM_KEYDOWN 0x78 0x00430001\n"
-                                       "0 WM_KEYUP 0x78 0xC0430001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 wait weather: state Storming\n"
-                                       "0 seen weather: heavy rain reaches the ground\n"
-                                       "0 wait weather: state Storming\n" +
-                                           stormShots() + "0 quit\n",
+                                       "0 screenshot\n" + rest,
                                        log),
               0)
         << log;
+}
+
+TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
+{
+    testsupport::TempDir game;
+    std::string log;
+    // Ctrl+F9 is the storm key of the sample key map.
+    ASSERT_NO_FATAL_FAILURE(runNoonView(game,
+                                        "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                        "0 WM_KEYDOWN 0x78 0x00430001\n"
+                                        "0 WM_KEYUP 0x78 0xC0430001\n"
+                                        "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                        "0 wait weather: state Storming\n"
+                                        "0 seen weather: heavy rain reaches the ground\n"
+                                        "0 wait weather: state Storming\n" +
+                                            stormShots() + "0 quit\n",
+                                        log));
     Picture clear, storm;
     ASSERT_TRUE(clear.read(game.file("q7-0.tga"))) << log;
     ASSERT_TRUE(storm.read(game.file("q7-1.tga"))) << log;
 
     // The day dome's blue fills the sky of a view pitched up, darker overhead and paler towards
-    // the horizon: its bands' mean red rises from the top rows to the middle of the screen. The
-    // dark undersides of things seen against it are no part of the dome.
-    int skyPixels = 0;
-    double topRed = 0.0, middleRed = 0.0;
-    int topCount = 0, middleCount = 0;
-    for (int y = 0; y < clear.height / 2; ++y)
-        for (int x = 0; x < clear.width; ++x) {
-            const std::array<int, 3> c = clear.at(x, y);
-            if (c[2] < c[0] + 30 || c[2] < c[1] || c[2] < 100)
-                continue;
-            ++skyPixels;
-            if (y < 20) {
-                topRed += c[0];
-                ++topCount;
-            } else if (y >= clear.height / 2 - 40) {
-                middleRed += c[0];
-                ++middleCount;
-            }
-        }
-    EXPECT_GT(skyPixels, clear.width * clear.height / 4) << "the upper half is not the day dome's blue\n" << log;
-    ASSERT_GT(topCount, 0) << log;
-    ASSERT_GT(middleCount, 0) << log;
-    EXPECT_GT(middleRed / middleCount, topRed / topCount + 8.0) << "no gradient down the sky\n" << log;
+    // the horizon: its bands' mean red rises from the top rows to the middle of the screen.
+    const DaySky sky = daySky(clear);
+    EXPECT_GT(sky.pixels, clear.width * clear.height / 4) << "the upper half is not the day dome's blue\n" << log;
+    ASSERT_TRUE(sky.measured()) << log;
+    EXPECT_GT(sky.middleRed, sky.topRed + SkyGradient) << "no gradient down the sky\n" << log;
 
     EXPECT_LT(upperBrightness(storm), upperBrightness(clear) - 5.0) << "the storm does not darken the view";
 
@@ -167,6 +199,34 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
         streaks = std::max(streaks, seen);
     }
     EXPECT_GT(streaks, 40) << "no rain streaks on screen; streak pixels per storm frame:" << counts << "\n" << log;
+}
+
+// A save and load of the running game brings the sky back as it was: the noon view pitched up,
+// taken before the game's own round trip (Q7_SAVE_EVERY) and in the frames right after its load,
+// shows the same dome through the same haze. The view's sway moves the bands' means by under a unit.
+TEST(SkyGame, AfterALoadTheSkyLooksAsItDidBefore)
+{
+    // Long enough for the first picture to come before the round trip, however slow the machine.
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "5000");
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(runNoonView(game,
+                                        "0 wait Screenshot q7-0\n"
+                                        "0 seen save: round trip 1 at\n"
+                                        "0 screenshot\n"
+                                        "0 wait Screenshot q7-1\n"
+                                        "0 quit\n",
+                                        log));
+    ASSERT_TRUE(testsupport::loggedInOrder(log, {"Screenshot q7-0.tga", "save: round trip 1 at", "Screenshot q7-1.tga"})) << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    const DaySky was = daySky(before), is = daySky(after);
+    ASSERT_TRUE(was.measured()) << log;
+    ASSERT_TRUE(is.measured()) << log;
+    EXPECT_GT(is.middleRed, is.topRed + SkyGradient) << "no gradient down the sky after the load\n" << log;
+    EXPECT_NEAR(is.topRed, was.topRed, 2.0) << "the sky overhead changed across the load\n" << log;
+    EXPECT_NEAR(is.middleRed, was.middleRed, 2.0) << "the sky towards the horizon changed across the load\n" << log;
 }
 
 // A game saved on map 1 at 23:00 (made from a start at that hour) and started again shows a moon in a
