@@ -23,6 +23,7 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityCoordinator.h"
+#include "platform/win/Time.h"
 #include "shell/GameTick.h"
 
 using namespace savetest;
@@ -151,6 +152,10 @@ constexpr int SaveFrame = 5;
 constexpr int LaterFrames = 6;
 constexpr int SpotsPerRow = 16;
 constexpr int SpotSpacing = 160;
+// How far the platform's tick count leaps after the save in the run that is not loaded: a part that
+// reads it instead of the table's clock sees the frames after the save take that long there, as a
+// busy machine might make them, and goes on otherwise than it does after the load.
+constexpr std::uint32_t PlatformLeapMs = 20'000;
 
 class ProcessRoundTrip : public ::testing::TestWithParam<int> {
 public:
@@ -200,6 +205,8 @@ protected:
                     return true;
                 if (frame == StartFrame)
                     return startCases(cases);
+                if (frame == SaveFrame + 1)
+                    win::setTickOffset(PlatformLeapMs);
                 if (frame == SaveFrame) {
                     claimLateProcesses();
                     for (CaseRun& run : runs_) {
@@ -231,6 +238,7 @@ protected:
                 return true;
             },
             SaveFrame + 2 * LaterFrames + 5);
+        win::setTickOffset(0);
     }
 
     // The cases of the classes whose tests run (ctest runs each in a process of its own), without
