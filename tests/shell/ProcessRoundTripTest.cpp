@@ -23,6 +23,7 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityCoordinator.h"
+#include "platform/win/Time.h"
 #include "shell/GameTick.h"
 #include "tests/support/TestPaths.h"
 #include "tools/SkeletonSource.h"
@@ -159,6 +160,10 @@ constexpr int SaveAt = 3;
 constexpr int LaterFrames = 6;
 constexpr int LoadAt = SaveAt + LaterFrames;
 constexpr int EndAt = LoadAt + LaterFrames;
+// How far the platform's tick count leaps after the save in the run that is not loaded: a part that
+// reads it instead of the table's clock sees the frames after the save take that long there, as a
+// busy machine might make them, and goes on otherwise than it does after the load.
+constexpr std::uint32_t PlatformLeapMs = 20'000;
 
 class ProcessRoundTrip : public ::testing::TestWithParam<int> {
 public:
@@ -221,9 +226,12 @@ protected:
             if (frame == StartFrame && !saveCleanWorld(cleanClock))
                 return false;
             CaseRun* run = runs_.empty() ? nullptr : &runs_.back();
+            if (at == SaveAt + 1)
+                win::setTickOffset(PlatformLeapMs);
             if (at == 0) {
                 if (next == queue.size())
                     return false;
+                win::setTickOffset(0);
                 testClock = cleanClock;
                 if (!SaveGameManager::load(CleanSlot)) {
                     ADD_FAILURE() << "the world before the cases cannot be loaded again";
@@ -266,6 +274,7 @@ protected:
                 return goOn;
             },
             StartFrame + static_cast<int>(queue.size()) * (EndAt + 1) + 5);
+        win::setTickOffset(0);
     }
 
     static bool saveCleanWorld(std::uint32_t& cleanClock)

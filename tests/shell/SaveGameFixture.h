@@ -4,6 +4,7 @@
 
 #include "shell/SaveGameManager.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +41,15 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "shell/GameTick.h"
+#include "creatures/BeastSupport.h"
+#include "creatures/RoamingCombatant.h"
+#include "creatures/humanoid/GoblinCombatant.h"
+#include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/monsters/MonsterCombatant.h"
+#include "npc/AvatarTorch.h"
+#include "npc/CombatSystem.h"
+#include "npc/ContinuousBloodSpurt.h"
+#include "usecode/Torch.h"
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
@@ -84,7 +94,9 @@ public:
 };
 
 // While it stands the game's timed parts read their milliseconds from source (the system tick count
-// too with tickCountToo); the game's own clocks after.
+// too with tickCountToo); the game's own clocks after. The creatures' and combat's clocks are among
+// them: left on the platform's tick count, a decision falls due after however long the machine took
+// over the frames, so a busy machine changes what the frames after a load do.
 class ClockSources {
 public:
     ClockSources(std::uint32_t (*source)(), bool tickCountToo)
@@ -93,9 +105,10 @@ public:
         QOAnimCon::setTickSource(source);
         QOMovementCon::setTickSource(source);
         NewFloatingLanthorn::setTickSource(source);
+        Torch::setClock(source);
+        for (Hook* hook : combatClocks())
+            *hook = source;
         GameTick::setTimeSources(source, tickCountToo ? source : nullptr);
-        if (tickCountToo)
-            setCombatantTicks(source);
     }
     ~ClockSources()
     {
@@ -103,21 +116,21 @@ public:
         QOAnimCon::setTickSource(nullptr);
         QOMovementCon::setTickSource(nullptr);
         NewFloatingLanthorn::setTickSource(nullptr);
+        Torch::setClock(nullptr);
+        for (Hook* hook : combatClocks())
+            *hook = nullptr;
         GameTick::setTimeSources(nullptr, nullptr);
-        setCombatantTicks(nullptr);
     }
     ClockSources(const ClockSources&) = delete;
     ClockSources& operator=(const ClockSources&) = delete;
 
 private:
-    // The combatants that time their moves by the system tick count.
-    static void setCombatantTicks(std::uint32_t (*source)())
+    using Hook = std::uint32_t (*)();
+    static std::array<Hook*, 8> combatClocks()
     {
-        RoamingCombatant::tickCount = source;
-        MonsterCombatant::tickCount = source;
-        GoblinCombatant::tickCount = source;
-        LicheCombatant::tickCount = source;
-        beast::tickSource = source;
+        return {&beast::tickSource,           &RoamingCombatant::tickCount, &GoblinCombatant::tickCount,
+                &LicheCombatant::tickCount,   &MonsterCombatant::tickCount, &CombatSystem::tickCount,
+                &ContinuousBloodSpurt::tickCount, &AvatarTorch::tickCount};
     }
 
     decltype(CameraEffectHooks::get().now) cameraEffects_;
