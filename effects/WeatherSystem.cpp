@@ -412,8 +412,8 @@ void WeatherSystem::fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int
     updateWind();
     updateStormSound();
     dirty = 0;
-    logMessage("weather: state %s local %.3f intensity %.3f", stateName(state), static_cast<double>(localStrength),
-               static_cast<double>(stormIntensity));
+    logMessage("weather: state %s local %.3f intensity %.3f fog zones %zu", stateName(state),
+               static_cast<double>(localStrength), static_cast<double>(stormIntensity), fogZones.size());
     if (debugPageShown)
         drawDebugPage();
 }

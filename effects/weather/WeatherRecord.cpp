@@ -1,6 +1,7 @@
-// WeatherSystem: the save record. Version 3 is written; version 1 lacks lastDriftTime, versions 1
-// and 2 the running storm move's clock, rates and fog scale at the end. The two spare words carry
-// stormFlags (first word: the flags with bit 31 set, so that a zero still reads as "no flags saved").
+// WeatherSystem: the save record. Version 4 is written; version 1 lacks lastDriftTime, versions 1
+// and 2 the running storm move's clock, rates and fog scale at the end, versions 1 to 3 the fog
+// zones after them. The two spare words carry stormFlags (first word: the flags with bit 31 set, so
+// that a zero still reads as "no flags saved").
 
 #include "effects/WeatherSystem.h"
 
@@ -9,10 +10,12 @@
 #include "scene/LightSource.h"
 
 #include <cmath>
+#include <list>
+#include <utility>
 
 namespace {
 
-constexpr std::uint32_t Version = 3;
+constexpr std::uint32_t Version = 4;
 constexpr std::uint32_t FlagsSaved = 0x80000000u;
 
 using namespace savefields;
@@ -46,6 +49,9 @@ constexpr float MaxWindSpeed = 255.0f;
 constexpr float MaxClock = 4294967296.0f;
 // The fog scale multiplies densities: far past any a storm sets.
 constexpr float MaxScale = 1000.0f;
+// Far more zones than a fast area's items could hold; a zone's radius and strength are those its
+// item's shape word holds (15 and 8 bits).
+constexpr std::int32_t MaxFogZones = 65536;
 
 } // namespace
 
@@ -78,6 +84,11 @@ bool WeatherSystem::save(std::FILE* file) const
     ok = writeInt(file, spare2) && ok;
     ok = writeInt(file, moveLastClock) && writeFloat(file, intensityRate) && writeFloat(file, fogScaleRate) &&
          writeFloat(file, fogDensityScale) && ok;
+    // The fast area's zone items are restored without their entry events: their zones come from here.
+    ok = writeInt(file, static_cast<std::int32_t>(fogZones.size())) && ok;
+    for (const FogZone& zone : fogZones)
+        ok = writeVector(file, zone.position) && writeInt(file, zone.colour) && writeInt(file, zone.radius) &&
+             writeInt(file, zone.strength) && ok;
     return ok;
 }
 
@@ -170,6 +181,20 @@ bool WeatherSystem::load(std::FILE* file)
             !std::isfinite(rates[1]) || !within(rates[2], -MaxScale, MaxScale))
             return false;
     }
+    std::list<FogZone> zones;
+    if (version >= 4) {
+        std::int32_t zoneCount = 0;
+        if (!readInt(file, zoneCount) || zoneCount < 0 || zoneCount > MaxFogZones)
+            return false;
+        for (std::int32_t i = 0; i < zoneCount; ++i) {
+            FogZone zone;
+            if (!readVector(file, zone.position) || !readInt(file, zone.colour) || !readInt(file, zone.radius) ||
+                !readInt(file, zone.strength) || !within(zone.position, WorldSize) || zone.radius < 0 ||
+                zone.radius > 0x7FFF || zone.strength < 0 || zone.strength > 0xFF)
+                return false;
+            zones.push_back(zone);
+        }
+    }
 
     timeOfDay = head[0];
     lastLightingTime = head[1];
@@ -226,6 +251,7 @@ bool WeatherSystem::load(std::FILE* file)
         fogDensityScale = rates[2];
     else if (stormFlags & HalfFog)
         fogDensityScale = 0.5f;
+    fogZones = std::move(zones);
     lastGlareTest = 0;
     refillDrops_ = true;
 

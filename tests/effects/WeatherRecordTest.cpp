@@ -47,7 +47,26 @@ void putFloat(std::vector<std::uint8_t>& bytes, std::size_t offset, float value)
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
-// Offsets in a version-3 record (those of version 2 up to its end, the storm move's words after it).
+// A record's word or float at offset changed to one the reader must refuse.
+struct BadValue {
+    const char* name;
+    std::size_t offset;
+    std::uint32_t word;
+    bool isFloat;
+    float value;
+
+    std::vector<std::uint8_t> applied(std::vector<std::uint8_t> bytes) const
+    {
+        if (isFloat)
+            putFloat(bytes, offset, value);
+        else
+            putWord(bytes, offset, word);
+        return bytes;
+    }
+};
+
+// Offsets in a record (those of version 2 up to its end, the storm move's words after it, then
+// from version 4 the fog zones: their count and each one's position, colour, radius and strength).
 constexpr std::size_t TimeOfDayAt = 4;
 constexpr std::size_t RadiusAt = 4 + 40 + 24 + 4;
 constexpr std::size_t LightsAt = RadiusAt + 8 + 32 + 16;
@@ -55,7 +74,9 @@ constexpr std::size_t BlockerCountAt = LightsAt + 21 + 8 + 4;
 constexpr std::size_t FadeAt = BlockerCountAt + 4;
 constexpr std::size_t SpareAt = FadeAt + 32;
 constexpr std::size_t MoveAt = SpareAt + 8;
-constexpr std::size_t RecordSize = MoveAt + 16;
+constexpr std::size_t ZonesAt = MoveAt + 16;
+constexpr std::size_t ZoneSize = 12 + 12;
+constexpr std::size_t RecordSize = ZonesAt + 4;
 
 class WeatherRecordTest : public ::testing::Test {
 protected:
@@ -142,15 +163,9 @@ TEST_F(WeatherRecordTest, VersionOneReadsLastDriftTimeFromTheLightingTime)
 TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
 {
     const std::vector<std::uint8_t> good = saved(weather);
-    struct Case {
-        const char* name;
-        std::size_t offset;
-        std::uint32_t word;
-        bool isFloat;
-        float value;
-    };
-    const Case cases[] = {
-        {"version 4", 0, 4, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
+    ASSERT_EQ(good.size(), RecordSize);
+    const BadValue cases[] = {
+        {"version 5", 0, 5, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
         {"blockers -1", BlockerCountAt, 0xFFFFFFFF, false, 0}, {"radius 0", RadiusAt, 0, true, 0.0f},
         {"radius NaN", RadiusAt, 0, true, std::nanf("")},    {"fade interval 0", FadeAt, 1, false, 0},
         // Values past what the weather's whole-number conversions hold.
@@ -169,16 +184,13 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
         {"move clock past midnight", MoveAt, WeatherSystem::ClockUnitsPerDay, false, 0},
         {"intensity rate NaN", MoveAt + 4, 0, true, std::nanf("")},
         {"fog scale 1e30", MoveAt + 12, 0, true, 1e30f},
+        {"fog zones -1", ZonesAt, 0xFFFFFFFF, false, 0},
+        {"fog zones past any fast area", ZonesAt, 0x7FFFFFFF, false, 0},
     };
-    for (const Case& c : cases) {
+    for (const BadValue& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> bytes = good;
-        if (c.isFloat)
-            putFloat(bytes, c.offset, c.value);
-        else
-            putWord(bytes, c.offset, c.word);
         WeatherSystem other;
-        EXPECT_FALSE(loaded(other, bytes));
+        EXPECT_FALSE(loaded(other, c.applied(good)));
         EXPECT_FLOAT_EQ(other.stormRadius, 25000.0f) << "the fresh state stays";
     }
     for (std::size_t cut = 0; cut < good.size(); cut += 3) {
@@ -187,6 +199,59 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
     }
     WeatherSystem other;
     EXPECT_TRUE(loaded(other, good));
+}
+
+// The load's teardown takes the zones of the fast area's fog items away, and the items come back
+// without their entry events: their zones come back from the record, as they were, and go again
+// when their items leave. A version-3 record has none; a zone past the world, or with a radius or
+// strength its item's shape word cannot hold, is refused.
+TEST_F(WeatherRecordTest, FogZonesComeBackFromTheRecordAfterTheTeardownTookThem)
+{
+    const Vector3 lake(6400.0f, 9450.0f, 12.0f), hill(8000.0f, 9000.0f, 300.0f);
+    weather.addFogZone(lake, 0x20A040, 10, 100);
+    weather.addFogZone(hill, 0xC86400, 0x7FFF, 0xFF);
+    const std::vector<std::uint8_t> bytes = saved(weather);
+    ASSERT_EQ(bytes.size(), RecordSize + 2 * ZoneSize);
+    weather.removeFogZoneAt(lake);
+    weather.removeFogZoneAt(hill);
+    ASSERT_TRUE(weather.fogZones.empty());
+
+    ASSERT_TRUE(loaded(weather, bytes));
+    ASSERT_EQ(weather.fogZones.size(), 2u);
+    const FogZone& first = weather.fogZones.front();
+    const FogZone& second = weather.fogZones.back();
+    EXPECT_EQ(first.position, hill);
+    EXPECT_EQ(first.colour, 0xC86400);
+    EXPECT_EQ(first.radius, 0x7FFF);
+    EXPECT_EQ(first.strength, 0xFF);
+    EXPECT_EQ(second.position, lake);
+    EXPECT_EQ(second.colour, 0x20A040);
+    EXPECT_EQ(second.radius, 10);
+    EXPECT_EQ(second.strength, 100);
+    EXPECT_EQ(saved(weather), bytes);
+    weather.removeFogZoneAt(lake);
+    ASSERT_EQ(weather.fogZones.size(), 1u);
+    EXPECT_EQ(weather.fogZones.front().position, hill);
+
+    std::vector<std::uint8_t> older(bytes.begin(), bytes.begin() + static_cast<long>(ZonesAt));
+    putWord(older, 0, 3);
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, older));
+    EXPECT_TRUE(other.fogZones.empty());
+
+    // The second zone written is the lake's: position, colour, radius, strength.
+    constexpr std::size_t LakeAt = ZonesAt + 4 + ZoneSize;
+    const BadValue bad[] = {
+        {"position past the world", LakeAt, 0, true, 1e30f}, {"position NaN", LakeAt + 8, 0, true, std::nanf("")},
+        {"radius -1", LakeAt + 16, 0xFFFFFFFF, false, 0},   {"radius 0x8000", LakeAt + 16, 0x8000, false, 0},
+        {"strength 256", LakeAt + 20, 256, false, 0},        {"three zones", ZonesAt, 3, false, 0},
+    };
+    for (const BadValue& c : bad) {
+        SCOPED_TRACE(c.name);
+        WeatherSystem refused;
+        EXPECT_FALSE(loaded(refused, c.applied(bytes)));
+        EXPECT_TRUE(refused.fogZones.empty());
+    }
 }
 
 // The storm key's move (toggleStorm: to the camera's target, full intensity over 5 s) saved halfway

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,27 @@ int drawnModels(const std::string& log, int n)
     return std::atoi(log.c_str() + drawn + 7);
 }
 
+// The fog zones of each weather line of log from the first that starts with from (the whole log
+// when from is empty) up to the first that starts with to (the end when to is empty).
+std::vector<int> fogZonesLogged(const std::string& log, const std::string& from, const std::string& to)
+{
+    std::vector<int> counts;
+    bool inside = from.empty();
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!inside) {
+            inside = line.starts_with(from);
+            continue;
+        }
+        if (!to.empty() && line.starts_with(to))
+            break;
+        const std::size_t at = line.find(" fog zones ");
+        if (line.starts_with("weather: state ") && at != std::string::npos)
+            counts.push_back(std::atoi(line.c_str() + at + 11));
+    }
+    return counts;
+}
+
 // Runs q7 in game, staged with the sample key map, from a new game at noon: once the weather is
 // clear the view turns up to the sky at (6400, 9450) and takes q7-0; then the rest of
 // the script runs. The log comes back in log.
@@ -204,6 +227,7 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
 // A save and load of the running game brings the sky back as it was: the noon view pitched up,
 // taken before the game's own round trip (Q7_SAVE_EVERY) and in the frames right after its load,
 // shows the same dome through the same haze. The view's sway moves the bands' means by under a unit.
+// The weather holds the same fog zones, those of the fog items around the view, before and after.
 TEST(SkyGame, AfterALoadTheSkyLooksAsItDidBefore)
 {
     // Long enough for the first picture to come before the round trip, however slow the machine.
@@ -215,6 +239,7 @@ TEST(SkyGame, AfterALoadTheSkyLooksAsItDidBefore)
                                         "0 seen save: round trip 1 at\n"
                                         "0 screenshot\n"
                                         "0 wait Screenshot q7-1\n"
+                                        "0 wait weather: state\n"
                                         "0 quit\n",
                                         log));
     ASSERT_TRUE(testsupport::loggedInOrder(log, {"Screenshot q7-0.tga", "save: round trip 1 at", "Screenshot q7-1.tga"})) << log;
@@ -227,6 +252,14 @@ TEST(SkyGame, AfterALoadTheSkyLooksAsItDidBefore)
     EXPECT_GT(is.middleRed, is.topRed + SkyGradient) << "no gradient down the sky after the load\n" << log;
     EXPECT_NEAR(is.topRed, was.topRed, 2.0) << "the sky overhead changed across the load\n" << log;
     EXPECT_NEAR(is.middleRed, was.middleRed, 2.0) << "the sky towards the horizon changed across the load\n" << log;
+
+    const std::vector<int> zonesBefore = fogZonesLogged(log, "", "save: round trip 1 at");
+    const std::vector<int> zonesAfter = fogZonesLogged(log, "save: round trip 1 at", "");
+    ASSERT_FALSE(zonesBefore.empty()) << log;
+    ASSERT_FALSE(zonesAfter.empty()) << log;
+    EXPECT_GT(zonesBefore.back(), 0) << "no fog zone around the noon view\n" << log;
+    for (const int zones : zonesAfter)
+        EXPECT_EQ(zones, zonesBefore.back()) << "the fog zones changed across the load\n" << log;
 }
 
 // A game saved on map 1 at 23:00 (made from a start at that hour) and started again shows a moon in a
