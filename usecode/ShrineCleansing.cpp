@@ -161,6 +161,13 @@ void ShrineCleansing::animationEvent(std::int32_t animation, std::int32_t kind, 
         return;
     self->refusedStage_ = -1;
     if (kind == AnimationEnded) {
+        // A gesture cut short (another clip took the avatar's channels) ends without its markers:
+        // their stages come first, in order.
+        if (animation == Gesture && argument != RepeatArgument && argument != IgnoreArgument &&
+            self->gestureMarkers_ < 2) {
+            logMessage("ritual: shrine gesture ended before its markers");
+            self->reachGestureMarker(2);
+        }
         if (argument == RepeatArgument) {
             if (self->repeatAnimation_) {
                 self->pendingAnimation_ = animation;
@@ -172,7 +179,13 @@ void ShrineCleansing::animationEvent(std::int32_t animation, std::int32_t kind, 
         return;
     }
     if (animation == Gesture && (kind == 1 || kind == 2))
-        self->callbackStage(kind == 1 ? 12 : 13);
+        self->reachGestureMarker(kind);
+}
+
+void ShrineCleansing::reachGestureMarker(std::int32_t marker)
+{
+    for (; gestureMarkers_ < marker; ++gestureMarkers_)
+        callbackStage(12 + gestureMarkers_);
 }
 
 void ShrineCleansing::callbackStage(std::int32_t stage)
@@ -506,6 +519,7 @@ void ShrineCleansing::run()
         break;
     case 11:
         stage_ = -1;
+        gestureMarkers_ = 0;
         play(Gesture, 14, -1, 0.35f);
         break;
     case 12:

@@ -60,6 +60,8 @@ private:
     void logStage();
     // A callback's stage: taken now while the sequence waits (-1 or 4), else queued.
     void callbackStage(std::int32_t stage);
+    // Takes the stages of the gesture's markers up to this one (1 or 2) not taken yet, in order.
+    void reachGestureMarker(std::int32_t marker);
     bool avatarReady() const;
     // Requests the animation with callback 19 (argument g); idle -1 keeps the idle animation.
     void play(std::int32_t animation, std::int32_t argument, std::int32_t idle = -1, float speed = 1.0f);
@@ -108,6 +110,8 @@ private:
     std::uint32_t refusedWaitMs_ = 0;
     // Animation 423 was refused: its marker stages follow each other without callbacks.
     bool markersByHand_ = false;
+    // The gesture's markers whose stages were taken (0 to 2).
+    std::int32_t gestureMarkers_ = 0;
     bool refusalNoted_ = false;
     std::int32_t loggedStage_ = -2;
 };

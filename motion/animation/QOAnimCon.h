@@ -108,7 +108,8 @@ public:
     int boneControllerCount() const { return boneControllers_.count(); }
 
     // One frame of dt ms; run passes at least 1. A longer frame than MaxStepMs moves time, markers,
-    // ends and blends on in steps of at most MaxStepMs, then poses the model once.
+    // ends and blends on in steps of at most MaxStepMs, each cut where a blend completes, then poses
+    // the model once.
     void update(std::int32_t dt);
     static constexpr std::int32_t MaxStepMs = 100;
     void updateBoneControllers(std::int32_t dt);
@@ -167,6 +168,8 @@ private:
     void endChannel(int channel, bool& drop);
     // Time, markers, ended clips and blends of one step of dt ms, without the pose.
     void step(std::int32_t dt);
+    // dt, or the ms (at least 1) after which the first running blend completes when that is sooner.
+    std::int32_t untilBlendCompletes(std::int32_t dt) const;
     AnimationClip* queryClip(std::int32_t id, bool& acquired);
     AnimPlayState::MarkerContext markerContext(int slot);
     void applyPose();

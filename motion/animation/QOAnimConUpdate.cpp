@@ -9,6 +9,7 @@
 #include "world/Item.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -99,16 +100,35 @@ void QOAnimCon::endChannel(int channel, bool& drop)
 void QOAnimCon::update(std::int32_t dt)
 {
     // A slow frame is played as quick ones would be, so that a clip still blending in when it passes
-    // its markers or its end fires them as the body's clip, in order, before its end.
-    for (; dt > MaxStepMs; dt -= MaxStepMs)
-        step(MaxStepMs);
-    step(dt);
+    // its markers or its end fires them as the body's clip, in order, before its end. A step also
+    // ends where a blend completes: the markers its clip passes after that fire as the body's.
+    do {
+        const std::int32_t piece = untilBlendCompletes(std::min(dt, MaxStepMs));
+        step(piece);
+        dt -= piece;
+    } while (dt > 0);
 
     if (model_ && applyTransforms_) {
         applyPose();
         model_->poseChanged();
     }
     drawDebugPanel();
+}
+
+std::int32_t QOAnimCon::untilBlendCompletes(std::int32_t dt) const
+{
+    for (int slot : {TransitionUpper, TransitionLower}) {
+        const AnimPlayState& state = states_[slot];
+        if (!state.clip || !(state.speed > 0.0f))
+            continue;
+        const std::int64_t left = std::int64_t{std::max(state.rotationLength, state.translationLength)} - state.blendClock;
+        if (left <= 0)
+            continue;
+        const double needed = std::ceil(static_cast<double>(left) / state.speed);
+        if (needed >= 1.0 && needed < dt)
+            dt = static_cast<std::int32_t>(needed);
+    }
+    return dt;
 }
 
 void QOAnimCon::step(std::int32_t dt)

@@ -201,9 +201,17 @@ TEST_F(ShrineCleansingTest, AcceptanceRunsItsStagesInOrderAndRestoresTheShrine)
     EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 4, 11, -1, 12, -1, 13, -1, 14, 15}));
 }
 
-// A long frame passes both markers of the gesture and its end before the sequence runs again: each
-// still takes its stage, in order.
-TEST_F(ShrineCleansingTest, TheGesturesMarkersAndEndInOneFrameEachTakeTheirStage)
+// A long frame passes both markers of the gesture and its end before the sequence runs again, or
+// another clip cuts the gesture short before one or both of its markers: each marker's stage is
+// still taken, in order, before the end's.
+struct GestureEvents {
+    std::vector<int> markers;   // marker kinds passed before the end, all in one frame
+    const char* name;
+};
+
+class ShrineGestureTest : public ShrineCleansingTest, public ::testing::WithParamInterface<GestureEvents> {};
+
+TEST_P(ShrineGestureTest, TheGesturesMarkerStagesComeInOrderBeforeItsEnd)
 {
     answers[ShrineCleansing::FirstEntry] = ShrineCleansing::MantraAccepted;
     ShrineCleansing* sequence = startAndKneel();
@@ -218,11 +226,12 @@ TEST_F(ShrineCleansingTest, TheGesturesMarkersAndEndInOneFrameEachTakeTheirStage
     frames(1);
     ASSERT_EQ(sequence->stage(), -1);
     log.clear();
-    ShrineCleansing::animationEvent(423, 1, pid, 0);
-    ShrineCleansing::animationEvent(423, 2, pid, 0);
+    for (int kind : GetParam().markers)
+        ShrineCleansing::animationEvent(423, kind, pid, 0);
     animationEnds(423, 14);
     frames(6);
     EXPECT_TRUE(world.state(corrupt).destroyed);
+    EXPECT_EQ(restored->flags() & 0x40100u, 0u);
     EXPECT_EQ(entries, (std::vector<int>{100, 101}));
     std::vector<int> stages;
     for (const std::string& line : log)
@@ -230,6 +239,12 @@ TEST_F(ShrineCleansingTest, TheGesturesMarkersAndEndInOneFrameEachTakeTheirStage
             stages.push_back(std::stoi(line.substr(21)));
     EXPECT_EQ(stages, (std::vector<int>{12, -1, 13, -1, 14, 15}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gesture, ShrineGestureTest,
+                         ::testing::Values(GestureEvents{{1, 2}, "BothMarkersAndTheEndInOneFrame"},
+                                           GestureEvents{{}, "CutShortBeforeItsFirstMarker"},
+                                           GestureEvents{{1}, "CutShortBetweenItsMarkers"}),
+                         [](const ::testing::TestParamInfo<GestureEvents>& info) { return std::string(info.param.name); });
 
 TEST_F(ShrineCleansingTest, ARefusalRaisesTheAvatarAndGivesPlayBack)
 {

@@ -64,28 +64,39 @@ TEST_F(AnimCon, MarkersFireOnceAtTheirMillisecond)
 
 // A clip that blends in over what plays and runs to its end fires every marker it passes, in
 // order, and then its end, however the time is cut into steps: one slow frame passing the blend,
-// both markers and the end at once gives what quick frames give.
+// both markers and the end at once gives what quick frames give, and so does a step within which
+// the blend completes before it passes a marker (a 350 ms blend and 100 ms steps).
 TEST_F(AnimCon, EveryMarkerPassedInAStepFiresInOrderBeforeTheEnd)
 {
-    const std::vector<std::int32_t> stepPatterns[] = {
-        {1100}, {450, 650}, {300, 300, 300, 300}, std::vector<std::int32_t>(55, 20)};
-    for (const std::vector<std::int32_t>& steps : stepPatterns) {
+    const struct {
+        std::int32_t blend;
+        std::vector<std::int32_t> steps;
+    } cases[] = {{250, {1100}},
+                 {250, {450, 650}},
+                 {250, {300, 300, 300, 300}},
+                 {250, std::vector<std::int32_t>(55, 20)},
+                 {350, std::vector<std::int32_t>(11, 100)},
+                 {350, {380, 720}},
+                 {350, std::vector<std::int32_t>(110, 10)}};
+    for (const auto& c : cases) {
         calls.clear();
         auto controller = makeController();
         ASSERT_TRUE(controller->playAnimation(request(Walk)));
         AnimRequest beckon = request(Beckon);
+        beckon.rotationBlend = c.blend;
         beckon.callbacks[CallbackContact] = {RecordA, 11, 0};
         beckon.callbacks[CallbackEvent] = {RecordB, 21, 0};
         beckon.callbacks[CallbackAnimEnd] = {RecordA, 99, 0};
         ASSERT_TRUE(controller->transitionToAnimation(beckon));
-        for (std::int32_t dt : steps)
+        for (std::int32_t dt : c.steps)
             controller->update(dt);
         std::vector<std::pair<int, std::int32_t>> seen;
         for (const Call& call : calls)
             seen.emplace_back(call.entry, call.value);
         const std::vector<std::pair<int, std::int32_t>> expected = {
             {RecordA, 1}, {RecordB, 1}, {RecordA, 2}, {RecordB, 2}, {RecordA, 99}};
-        EXPECT_EQ(seen, expected) << "steps of " << steps.front() << " ms, " << steps.size() << " of them";
+        EXPECT_EQ(seen, expected) << "blend " << c.blend << " ms, steps of " << c.steps.front() << " ms, "
+                                  << c.steps.size() << " of them";
         EXPECT_EQ(clipOf(*controller, QOAnimCon::PrimaryLower), -1);
     }
 }
