@@ -1,6 +1,7 @@
 // The save-and-load seam (Q7_SAVE_EVERY) and the clocks-at-their-wrap seam (Q7_CLOCK_NEAR_WRAP):
 // the values each takes and refuses, and where the clocks start.
 
+#include "core/ProcessTable.h"
 #include "motion/supports/MovingSupport.h"
 #include "platform/win/Time.h"
 #include "world/GameMap.h"
@@ -83,7 +84,10 @@ TEST(ClockNearWrap, TheTickCountAndTheSupportsClocksStartJustBeforeTheirWrap)
         } else {
             EXPECT_FLOAT_EQ(MovingSupport::ownClockStart(3.0f), 3.0f) << c.value;
         }
+        // Unregistered: a clock on this stack must not stay in the process table past the test.
+        setProcessRegistrationEnabled(false);
         WorldClock world;
+        setProcessRegistrationEnabled(true);
         world.clock.set(startTime, 4);
         ClockNearWrap::startWorldClock();
         EXPECT_EQ(world.clock.timeOfDay,
