@@ -14,6 +14,7 @@ Element::HeaderReader headerReader = nullptr;
 Element::BodyRemover bodyRemover = nullptr;
 Element::AnimationRelease animationRelease = nullptr;
 Element::DestroyObserver destroyObserver = nullptr;
+Element::DrawWalk* activeDrawWalk = nullptr;
 const WorldView* billboardView = nullptr;
 
 } // namespace
@@ -28,8 +29,14 @@ Element::~Element()
         animationRelease(*this);
     if (collisionBody && bodyRemover)
         bodyRemover(collisionBody);
-    if (drawList)
-        drawList->remove(this);
+    if (drawList) {
+        DList* successor = drawList->remove(this);
+        if (activeDrawWalk) {
+            activeDrawWalk->left(this, successor);
+            if (activeDrawWalk->current == this)
+                activeDrawWalk->currentGone = true;
+        }
+    }
     delete root_;
 }
 
@@ -57,6 +64,13 @@ void Element::setDestroyObserver(DestroyObserver observer)
 }
 
 bool Element::hasDestroyObserver() { return destroyObserver != nullptr; }
+
+void Element::setDrawWalk(DrawWalk* walk)
+{
+    activeDrawWalk = walk;
+}
+
+Element::DrawWalk* Element::drawWalk() { return activeDrawWalk; }
 
 void Element::setBodyRemover(BodyRemover remover)
 {

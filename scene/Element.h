@@ -221,6 +221,24 @@ public:
     // list's owner.
     DList* drawList = nullptr;
 
+    // A view's walk along its draw list while it runs hooks that may run game code (an animation
+    // brought up to date fires its markers: a blow kills, a shadow goes): an element leaving its
+    // list moves the walk's next element on past it, and the element being drawn, destroyed, is
+    // marked gone. One walk at a time; null: none.
+    struct DrawWalk {
+        const DList* current = nullptr;
+        DList* next = nullptr;
+        bool currentGone = false;
+        // An element left its list, answering its former successor.
+        void left(const DList* element, DList* successor)
+        {
+            if (next == element)
+                next = successor;
+        }
+    };
+    static void setDrawWalk(DrawWalk* walk);
+    static DrawWalk* drawWalk();
+
     // Visits every node in flat order.
     template <typename F>
     void forEachNode(F f) const;

@@ -196,11 +196,18 @@ void WorldView::drawWorld()
     waterMaterials_.clear();
     if (lights)
         lights->computeLightAt(eye_, 64.0f, eyeLight_, eyeHighlight_, nullptr);
-    // Read the successor first: nothing here unlinks, but the walk stays safe if a hook does.
-    for (DList* node = (stillScene_ ? stillList_ : drawList_).head(); node;) {
-        DList* following = node->next();
+    // The animation switch below runs game code, which may unlink or destroy any element: the
+    // walk's place follows such changes.
+    Element::DrawWalk walk;
+    struct WalkGuard {
+        explicit WalkGuard(Element::DrawWalk* w) { Element::setDrawWalk(w); }
+        ~WalkGuard() { Element::setDrawWalk(nullptr); }
+    } guard(&walk);
+    for (DList* node = (stillScene_ ? stillList_ : drawList_).head(); node; node = walk.next) {
+        walk.next = node->next();
+        walk.current = node;
+        walk.currentGone = false;
         Element& element = *static_cast<Element*>(node);
-        node = following;
         ++counts_.visited;
         bool drawn = false;
         if (!(element.flags & Element::FlagHidden)) {
@@ -235,6 +242,8 @@ void WorldView::drawWorld()
                     if (element.flags & Element::FlagOffScreen) {
                         if (animationSwitch_)
                             animationSwitch_(element, true);
+                        if (walk.currentGone)
+                            continue;
                         element.flags &= ~Element::FlagOffScreen;
                     }
                     element.update();

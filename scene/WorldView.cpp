@@ -462,7 +462,9 @@ void WorldView::unlinkFrom(DList& list, Element* element)
 {
     if (!element || !(element->flags & Element::FlagInDrawList) || element->drawList != &list)
         return;
-    list.remove(element);
+    DList* successor = list.remove(element);
+    if (Element::DrawWalk* walk = Element::drawWalk())
+        walk->left(element, successor);
     element->flags &= ~Element::FlagInDrawList;
     element->drawList = nullptr;
 }

@@ -423,6 +423,34 @@ TEST_F(WorldDrawingTest, AnimationSwitchesOncePerEntryAndExitAndEnclosedSpacesHi
     EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false}));
 }
 
+// An element coming on screen is brought up to date by the animation switch, whose markers run game
+// code: a blow may kill a character and take its shadow (the next element) away, or the element
+// itself may go. The walk goes on past what went and draws what is left.
+TEST_F(WorldDrawingTest, AnElementTheAnimationSwitchDestroysIsNeverVisitedAgain)
+{
+    const struct {
+        const char* name;
+        std::size_t victim;
+    } cases[] = {{"the element switched on", 0}, {"the element after it", 1}};
+    for (const auto& c : cases) {
+        elements.clear();
+        const Element* first = addCube(Vector3());
+        addCube(Vector3());
+        bool destroyed = false;
+        view->setAnimationSwitch([&](Element& element, bool on) {
+            if (on && &element == first && !destroyed) {
+                destroyed = true;
+                elements[c.victim].reset();
+            }
+        });
+        frame();
+        EXPECT_TRUE(destroyed) << c.name;
+        EXPECT_EQ(view->drawCounts().drawn, 1) << c.name;
+        EXPECT_EQ(view->drawCounts().visited, 2 - static_cast<int>(c.victim)) << c.name;
+    }
+    view->setAnimationSwitch(nullptr);
+}
+
 } // namespace
 
 namespace {
