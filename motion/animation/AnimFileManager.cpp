@@ -39,6 +39,11 @@ AnimFileManager::~AnimFileManager()
 
 std::unique_ptr<AnimationClip> AnimFileManager::loadClip(std::int32_t id)
 {
+    // A clip the archive lacks is asked for again on every play: it costs no allocation.
+    if (!archive_)
+        return nullptr;
+    if (const std::int32_t size = archive_->entrySize(id); size < 1 || size > maxEntrySize)
+        return nullptr;
     auto clip = std::make_unique<AnimationClip>();
     if (!readClip(id, *clip))
         return nullptr;
