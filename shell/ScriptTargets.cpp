@@ -54,6 +54,13 @@ void report(const ScriptedInput::Action& action, const char* what)
     logMessage("Q7_SCRIPT line %d: %s", action.line, what);
 }
 
+// The window of the game being played. Not mainWindow: that stays the first window the process
+// ever made, which a game started again in the same process no longer has.
+win::HWND gameWindow()
+{
+    return gameApp ? gameApp->getWindow() : nullptr;
+}
+
 // True when no cell load of the fast area is in flight.
 bool worldLoaded()
 {
@@ -192,8 +199,8 @@ ScriptedInput::Targets ScriptTargets::game()
     ScriptedInput::Targets targets;
     targets.moviePlaying = [] { return moviePlayerExists(); };
     targets.post = [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-        if (mainWindow)
-            win::postMessage(mainWindow, message, wParam, lParam);
+        if (const win::HWND window = gameWindow())
+            win::postMessage(window, message, wParam, lParam);
     };
     targets.screenshot = [quietPasses, heldByMovie] {
         if (heldByMovie()) {
@@ -209,8 +216,8 @@ ScriptedInput::Targets ScriptTargets::game()
         return true;
     };
     targets.quit = [] {
-        if (mainWindow)
-            win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
+        if (const win::HWND window = gameWindow())
+            win::postMessage(window, win::WM_CLOSE, 0, 0);
     };
     targets.view = [heldByMovie](float x, float y, float yaw, float pitch) {
         if (heldByMovie())

@@ -21,6 +21,7 @@
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "Gumps/GumpEvent.h"
 #include "scene/ViewState.h"
@@ -208,9 +209,11 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
             steered = (vesselAfter - vesselBefore).length() > 150.0f;
             if (steered) {
                 forward(false);
-                return false;
+                phase = 7;
             }
             break;
+        case 7:  // the game ends once the key is up, so no later game starts with it held
+            return (win::getKeyState(0x57) & 0x8000) != 0;
         }
         return true;
     }, 6000);
