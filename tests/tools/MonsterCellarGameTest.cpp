@@ -116,13 +116,47 @@ TEST(MonsterCellarGame, TheDaemonFightsOnAcrossSavesAndLoads)
 
 // The gazer fires only once its stalk clip's marker has readied the chosen eye, and a fire always
 // gives way to gazing: the log line of that change is the fire's proof.
+// The slot's making plays in real time: on a busy machine the gazer may take up its fight while the
+// player character settles, and one that backs away past its sight gives the fight up and idles
+// there (a change to state 0), out of reach of a player character that stands still. So the slot is
+// made anew, with its log, until a run shows the fire: a making that saw it is the proof itself; a
+// making or run in which the gazer gave up without it is played again from a new slot.
 TEST(MonsterCellarGame, TheGazerFiresFromAnEyeItsStalkClipReadied)
 {
-    testsupport::TempDir game;
-    std::string log;
-    playFromMarker(game, GazerMarker, "0 wait creature: GazerCombatant NPC 198 state 6 -> 1\n0 quit\n", log);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_NE(log.find("creature: GazerCombatant NPC 198 state 6 -> 1\n"), std::string::npos) << log;
+    const std::string gazer = "creature: GazerCombatant NPC 198 state ";
+    const std::string fired = gazer + "6 -> 1\n";
+    std::string gaveUp;
+    for (const char* from : {"1", "2", "3", "4", "5", "6"})
+        gaveUp += (gaveUp.empty() ? "" : " | ") + gazer + from + " -> 0";
+    const auto givesUpLast = [&](const std::string& text) {
+        const std::size_t last = text.rfind(gazer);
+        const std::size_t end = last == std::string::npos ? last : text.find('\n', last);
+        return end != std::string::npos && text.compare(end - 5, 5, " -> 0") == 0;
+    };
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    const char* options = "[Game]\r\nGame Rasterizer=2\r\n";
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    std::string output, log;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        {
+            const testsupport::ScopedEnvironment logged("Q7_LOG", "1");
+            testsupport::writeWholeFile(game.file("options.ini"),
+                                        options + testsupport::newGamePlaceAt(game, 1200));
+            ASSERT_EQ(testsupport::makeStartSlot(game.path(), 5, Cellar, GazerMarker, output, false), 0) << output;
+            testsupport::writeWholeFile(game.file("options.ini"), options);
+        }
+        if (output.find(fired) != std::string::npos)
+            return;
+        if (givesUpLast(output))
+            continue;
+        const std::string script = "0 seen " + gazer + "6 -> 1 | " + gaveUp + "\n0 quit\n";
+        ASSERT_EQ(testsupport::runStagedQ7(game, options, script, log), 0) << log;
+        if (log.find(fired) != std::string::npos)
+            return;
+    }
+    ADD_FAILURE() << "the gazer gave up its fight without firing from every slot\n" << output << log;
 }
 
 // A gob that flies over the player lands on the growing ground beyond and raises a young creeper
