@@ -1,6 +1,7 @@
 #include "tools/HudArt.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tools/BitmapWriter.h"
 #include "tools/RawFrameDrawing.h"
@@ -186,10 +187,19 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
     out[565] = BitmapWriter::write(flashing(window(484, 84, grid(1, 12, 1, 37, 44, 4, 6)), black));
     // The bag window: 3 x 3 cells from (78, 86).
     out[513] = single(window(220, 200, grid(3, 3, 2, 78, 86, 0, 0)));
-    // Item pictures: the default one, the short sword's and the folded note's.
-    out[7041] = single(itemPicture(lightBrown, darkBrown));
-    out[7117] = single(itemPicture(darkBrown, white));
-    out[7118] = single(itemPicture(white, lightBrown));
+    // Item pictures, the gump shapes the sample world's types name: the default one, the chests',
+    // the bags', the bottles', the lights', the keys', the loaves', the net's, the coins', the
+    // reagents', the short sword's and the folded note's.
+    const std::pair<int, RawFrame> pictures[] = {
+        {7041, itemPicture(lightBrown, darkBrown)},     {7100, itemPicture(brown, gold)},
+        {7101, itemPicture(lightBrown, brown)},         {7110, itemPicture(HudArt::Sky, white)},
+        {7111, itemPicture(HudArt::Orange, darkBrown)}, {7112, itemPicture(HudArt::Steel, gold)},
+        {7113, itemPicture(gold, brown)},               {7114, itemPicture(HudArt::Green, lightBrown)},
+        {7115, itemPicture(gold, darkBrown)},           {7116, itemPicture(HudArt::Violet, HudArt::Green)},
+        {7117, itemPicture(darkBrown, white)},          {7118, itemPicture(white, lightBrown)},
+    };
+    for (const auto& [number, picture] : pictures)
+        out[number] = single(picture);
 }
 
 // The spell and ritual pictures the spellbook and the belt show for spell shortcuts: a disc on a
