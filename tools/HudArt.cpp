@@ -122,12 +122,13 @@ RawFrame warning(std::uint8_t colour)
     return frame;
 }
 
-// A window picture: a brown plate with a dark well per cell (cell left and top of each).
-RawFrame window(int width, int height, const std::vector<std::pair<int, int>>& cells)
+// A window picture: a brown plate from column left on with a dark well per cell (cell left and top
+// of each); the columns left of it are transparent.
+RawFrame window(int width, int height, const std::vector<std::pair<int, int>>& cells, int left = 0)
 {
     RawFrame frame = blank(width, height);
-    box(frame, 0, 0, width, height, brown, black);
-    box(frame, 4, 4, width - 4, height - 4, lightBrown, darkBrown);
+    box(frame, left, 0, width, height, brown, black);
+    box(frame, left + 4, 4, width - 4, height - 4, lightBrown, darkBrown);
     for (const auto& [x, y] : cells)
         box(frame, x - 1, y - 1, x + 33, y + 33, darkBrown, black);
     return frame;
@@ -167,8 +168,9 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
 {
     // The backpack window (4 x 5 cells from (110, 124)) with the arrow count, the map, journal and
     // spellbook places and the mask of those three.
-    const int packWidth = 340, packHeight = 270;
-    RawFrame pack = window(packWidth, packHeight, grid(4, 5, 1, 110, 124, 0, 0));
+    // Its default place is 25 pixels left of the screen: the plate begins right of that.
+    const int packWidth = 340, packHeight = 270, packLeft = 28;
+    RawFrame pack = window(packWidth, packHeight, grid(4, 5, 1, 110, 124, 0, 0), packLeft);
     box(pack, 180, 52, 220, 70, darkBrown, black);
     out[557] = single(pack);
     std::vector<RawFrame> digits;
