@@ -53,6 +53,15 @@ RawFrame strip(int width, int height, std::uint8_t colour)
     return frame;
 }
 
+// A flash of another picture of an element (an alternate animation): its frames, then the
+// element's resting picture, on which the element stays when the flash ends.
+std::vector<RawFrame> flashingBack(const RawFrame& shown, const RawFrame& resting, std::uint8_t edge)
+{
+    std::vector<RawFrame> frames = flashing(shown, edge);
+    frames.back() = resting;
+    return frames;
+}
+
 // The bar's icon bitmap: its flash, ending on the resting frame.
 std::vector<std::uint8_t> bar(int width, int height, int fx, int fy, std::uint8_t badge)
 {
@@ -263,17 +272,19 @@ std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
     // Backpack (6): its own flash, the item and gold animations and the digits.
     const RawFrame pack = icon(brown, lightBrown);
     out[524] = BitmapWriter::write(flashing(pack, black));
-    out[612] = BitmapWriter::write(flashing(icon(brown, white), black));
-    out[613] = BitmapWriter::write(flashing(icon(brown, gold), black));
+    out[612] = BitmapWriter::write(flashingBack(icon(brown, white), pack, black));
+    out[613] = BitmapWriter::write(flashingBack(icon(brown, gold), pack, black));
     std::vector<RawFrame> digits;
     for (int d = 0; d < 10; ++d)
         digits.push_back(digit(d));
     out[614] = BitmapWriter::write(digits);
     // Spellbook (7) and journal (8), each with its alternate animation.
-    out[525] = BitmapWriter::write(flashing(icon(Violet, gold), black));
-    out[533] = BitmapWriter::write(flashing(icon(Violet, white), black));
-    out[526] = BitmapWriter::write(flashing(icon(darkBrown, white), black));
-    out[696] = BitmapWriter::write(flashing(icon(darkBrown, gold), black));
+    const RawFrame spellbook = icon(Violet, gold);
+    const RawFrame journal = icon(darkBrown, white);
+    out[525] = BitmapWriter::write(flashing(spellbook, black));
+    out[533] = BitmapWriter::write(flashingBack(icon(Violet, white), spellbook, black));
+    out[526] = BitmapWriter::write(flashing(journal, black));
+    out[696] = BitmapWriter::write(flashingBack(icon(darkBrown, gold), journal, black));
     // The speed warnings: polygons, mesh count, mesh memory.
     out[573] = single(warning(gold));
     out[560] = single(warning(Orange));

@@ -4,7 +4,8 @@
 // weapon property icons, the three speed-warning icons, the backpack, toolbelt and bag windows
 // with their cells, the 32 x 32 pictures of the items the sample world's types name and the spell
 // and ritual pictures.
-// A flashing bitmap's frames brighten and end on the resting frame.
+// A flashing bitmap's frames brighten and end on the element's resting frame, an alternate
+// animation's too.
 
 #include <cstdint>
 #include <map>
