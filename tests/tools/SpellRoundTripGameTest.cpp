@@ -1,0 +1,190 @@
+// Spells across the game's own save and load (slot 0) and across a map change, in the game on the
+// sample world: the player character's lasting spells go on after a map change.
+
+#include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofParticleDesc.h"
+#include "magic/MagicManager.h"
+#include "magic/Spell.h"
+#include "npc/AvatarCombatant.h"
+#include "npc/AvatarControl.h"
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "shell/GameApp.h"
+#include "shell/GamePoofWorld.h"
+#include "shell/GameViewWorld.h"
+#include "shell/SaveGameManager.h"
+#include "shell/ScriptTargets.h"
+#include "tests/support/GameRunner.h"
+#include "tests/tools/SampleGame.h"
+#include "tools/SampleWorld.h"
+#include "world/Item.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace spellroundtrip {
+
+constexpr int InvisibilitySpell = 26;
+constexpr int LightSpell = 7;
+constexpr int LevitateSpell = 22;
+constexpr int LightGlowType = 4254;
+constexpr int MarkerType = 1134;
+constexpr int ShoreArrivalTag = 7001;
+
+bool standing()
+{
+    return ScriptTargets::playerInWorld() && avatarControl && avatarCombatant() && magicManager;
+}
+
+// The lake shore's arrival point on map 1.
+Vector3 shoreArrival()
+{
+    SampleWorld world;
+    std::string error;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error))
+        return {};
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (map.number == 1 && item.type == MarkerType && item.tag == ShoreArrivalTag)
+                return Vector3::fromInts(item.x, item.y, item.z);
+    return {};
+}
+
+enum class Way { Stay, SaveAndLoad, MapChange };
+
+const char* nameOf(Way way)
+{
+    return way == Way::Stay ? "Stay" : way == Way::SaveAndLoad ? "SaveAndLoad" : "MapChange";
+}
+
+// One crossing made through the game's own steps, stepped once a frame: nothing, the quick save of
+// slot 0 and its load, or a map change to the lake shore. Answers true once the game stands on the
+// far side: nothing pending, no map change running, the player character in the world and a few
+// frames run there (a carried spell comes back a frame after the change).
+class Crossing {
+public:
+    Crossing(Way way, const Vector3& shore) : way_(way), shore_(shore) {}
+
+    bool step()
+    {
+        const bool busy = SaveGameManager::quickSavePending || SaveGameManager::loadPending || gameApp->inMapChange ||
+                          !standing();
+        switch (phase_) {
+        case 0:
+            if (way_ == Way::SaveAndLoad)
+                SaveGameManager::requestQuickSave(0, 0x20);
+            else if (way_ == Way::MapChange)
+                gameApp->changeMap(1, nullptr, false, &shore_, nullptr, false);
+            phase_ = way_ == Way::SaveAndLoad ? 1 : 2;
+            return false;
+        case 1:
+            if (busy)
+                return false;
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            phase_ = 2;
+            return false;
+        default:
+            settled_ = busy ? 0 : settled_ + 1;
+            return settled_ >= 5;
+        }
+    }
+
+private:
+    Way way_;
+    Vector3 shore_;
+    int phase_ = 0;
+    int settled_ = 0;
+};
+
+// A running particle drawn as the type with an item of its own, or null.
+PoofEmitter* particleOfType(int type)
+{
+    for (int i = 0; i < Poof::TableSize; ++i)
+        if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->itemType == type && Item::isLive(e->item.get()))
+            return e;
+    return nullptr;
+}
+
+// The alpha of each model the running particles hang on a shown item, by the model's appearance.
+std::map<int, int> hungModelAlphas()
+{
+    std::map<int, int> alphas;
+    for (int i = 0; i < Poof::TableSize; ++i) {
+        const PoofEmitter* e = Poof::tableSlot(i);
+        Item* host = e && e->active && e->hangsOnBone() ? e->particle()->attachItem.get() : nullptr;
+        Element* element = Item::isLive(host) ? host->getElement() : nullptr;
+        if (!element)
+            continue;
+        if (const ElementInstance* node =
+                element->findNodeByInstance(nullptr, GamePoofWorld::instanceOfNode(e->attachNode)))
+            alphas[e->particle()->attachMesh] = node->getAlpha();
+    }
+    return alphas;
+}
+
+class SpellCarryOverGame : public SampleGame {};
+
+// The player character's lasting spells go on after a map change, on the player character's item
+// on the new map: Light, Infernal Armour, Ethereal Sight, Day, Invisibility and Mana Breath.
+TEST_F(SpellCarryOverGame, TheLastingSpellsGoOnAfterAMapChange)
+{
+    const Vector3 shore = shoreArrival();
+    ASSERT_FALSE(shore == Vector3()) << "the lake shore's arrival marker";
+    Crossing crossing(Way::MapChange, shore);
+    constexpr int lasting[] = {7, 11, 18, 19, 26, 28};
+    enum { Start, Casting, Crossed, Done } phase = Start;
+    int castAt = 0;
+    std::map<int, bool> before, after;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!standing())
+                return frame < 3000;
+            Item* avatar = gameApp->getAvatar();
+            auto running = [&](int spell) {
+                const ActiveSpellEntry* entry = magicManager->findActiveSpellByCaster(spell, avatar);
+                return entry && entry->getSpell() && entry->getSpell()->getCaster().get() == avatar;
+            };
+            switch (phase) {
+            case Start:
+                for (int spell : lasting) {
+                    getNpcRecord(0)->learnSpell(spell);
+                    magicManager->castSpell(avatar, spell, avatar, Spell::InstantCast, -1, 0);
+                }
+                castAt = frame;
+                phase = Casting;
+                return true;
+            case Casting: {
+                // A few frames on: each has run past its cast.
+                bool all = true;
+                for (int spell : lasting)
+                    all = (before[spell] = running(spell)) && all;
+                if (!all || frame < castAt + 10)
+                    return all || frame < castAt + 600;
+                phase = Crossed;
+                return true;
+            }
+            case Crossed:
+                if (!crossing.step())
+                    return frame < 3000;
+                for (int spell : lasting)
+                    after[spell] = running(spell);
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        3000);
+    for (int spell : lasting)
+        EXPECT_TRUE(before[spell]) << "spell " << spell << " before the change";
+    ASSERT_EQ(phase, Done) << "the map did not change";
+    for (int spell : lasting)
+        EXPECT_TRUE(after[spell]) << "spell " << spell << " after the change";
+}
+
+} // namespace spellroundtrip
