@@ -1,5 +1,6 @@
 // Spells across the game's own save and load (slot 0) and across a map change, in the game on the
-// sample world: the player character's lasting spells go on after a map change.
+// sample world: the player character's lasting spells go on after a map change, and one whose end
+// callback already ran at its cast does not report its end again into a later cast.
 
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
@@ -126,6 +127,89 @@ std::map<int, int> hungModelAlphas()
     }
     return alphas;
 }
+
+class SpellRoundTripGame : public SampleGame, public ::testing::WithParamInterface<Way> {};
+
+// Invisibility read from a scroll reports its cast done to the player character's combatant at once
+// (its end callback runs early). After the crossing that callback stays run: a Light cast next at the
+// player character, still in its cast when the Invisibility is dispelled, keeps its cast and the cast
+// lock.
+TEST_P(SpellRoundTripGame, AnEndCallbackThatRanDoesNotEndALaterCast)
+{
+    const Vector3 shore = shoreArrival();
+    ASSERT_FALSE(shore == Vector3()) << "the lake shore's arrival marker";
+    Crossing crossing(GetParam(), shore);
+    enum { Start, Aiming, Cast, Crossed, Lighting, Done } phase = Start;
+    bool armedAfterCrossing = true, castAfterDispel = false, lockAfterDispel = false;
+    int lightPid = -1, spellAfterDispel = -1;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!standing())
+                return frame < 4000;
+            Item* avatar = gameApp->getAvatar();
+            AvatarCombatant& combatant = *avatarCombatant();
+            NPCRecord& record = *getNpcRecord(0);
+            ActiveSpellEntry* invisibility = magicManager->findActiveSpellByCaster(InvisibilitySpell, avatar);
+            switch (phase) {
+            case Start:
+                record.learnSpell(InvisibilitySpell);
+                record.learnSpell(LightSpell);
+                combatant.beginSpellAim(InvisibilitySpell, Spell::InstantCast);
+                if (combatant.spellId == InvisibilitySpell)
+                    phase = Aiming;
+                return frame < 4000;
+            case Aiming:
+                // The player picks the player character as the spell's target.
+                if (combatant.isAimingSpell())
+                    gameViewWorld().targetChosen(avatar);
+                if (invisibility)
+                    phase = Cast;
+                return frame < 4000;
+            case Cast:
+                if (!invisibility->getSpell() || invisibility->getSpell()->hasEndCallback() ||
+                    combatant.isCastingSpell() || avatarControl->castLock)
+                    return frame < 4000;
+                phase = Crossed;
+                return true;
+            case Crossed:
+                if (!crossing.step())
+                    return frame < 4000;
+                if (!invisibility || !invisibility->getSpell())
+                    return false;
+                armedAfterCrossing = invisibility->getSpell()->hasEndCallback();
+                record.mana = record.maxMana;
+                combatant.beginSpellAim(LightSpell, 0);
+                phase = Lighting;
+                return true;
+            case Lighting:
+                if (combatant.isAimingSpell())
+                    gameViewWorld().targetChosen(avatar);
+                if (!combatant.isCastingSpell() || !combatant.activeSpell())
+                    return frame < 4000;
+                lightPid = combatant.activeSpellPid;
+                combatant.dispelOwnSpell();
+                castAfterDispel = combatant.isCastingSpell();
+                spellAfterDispel = combatant.activeSpellPid;
+                lockAfterDispel = avatarControl->castLock != 0;
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        4000);
+    ASSERT_GE(phase, Crossed) << "the Invisibility was not cast, or its cast never reported done";
+    ASSERT_GE(phase, Lighting) << "the Invisibility did not come through the crossing";
+    EXPECT_FALSE(armedAfterCrossing) << "the crossing armed the end callback that had run";
+    ASSERT_EQ(phase, Done) << "the Light was never cast";
+    EXPECT_TRUE(castAfterDispel) << "the Invisibility's end ended the Light's cast";
+    EXPECT_EQ(spellAfterDispel, lightPid);
+    EXPECT_TRUE(lockAfterDispel) << "the Invisibility's end freed the cast lock during the Light's cast";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SpellRoundTripGame,
+                         ::testing::Values(Way::Stay, Way::SaveAndLoad, Way::MapChange),
+                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(nameOf(info.param)); });
 
 class SpellCarryOverGame : public SampleGame {};
 
