@@ -1,6 +1,7 @@
 // Spells across the game's own save and load (slot 0) and across a map change, in the game on the
-// sample world: the player character's lasting spells go on after a map change, and one whose end
-// callback already ran at its cast does not report its end again into a later cast.
+// sample world: the player character's lasting spells go on after a map change; one whose end
+// callback already ran at its cast does not report its end again into a later cast; the Light's glow
+// keeps its size; and Levitate's column and cushion stay as shown as they were.
 
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
@@ -210,6 +211,101 @@ TEST_P(SpellRoundTripGame, AnEndCallbackThatRanDoesNotEndALaterCast)
 INSTANTIATE_TEST_SUITE_P(Ways, SpellRoundTripGame,
                          ::testing::Values(Way::Stay, Way::SaveAndLoad, Way::MapChange),
                          [](const ::testing::TestParamInfo<Way>& info) { return std::string(nameOf(info.param)); });
+
+class SpellEffectRoundTripGame : public SampleGame {};
+
+// The Light cast at once (as from a scroll) floats its glow, an item drawn at half its type's size,
+// above the player character; a save and load brings it back at that size.
+TEST_F(SpellEffectRoundTripGame, TheLightsGlowKeepsItsSize)
+{
+    Crossing crossing(Way::SaveAndLoad, {});
+    enum { Start, Glowing, Crossed, Done } phase = Start;
+    Vector3 before, after, particleScale;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!standing())
+                return frame < 3000;
+            Item* avatar = gameApp->getAvatar();
+            switch (phase) {
+            case Start:
+                magicManager->castSpell(avatar, LightSpell, avatar, Spell::InstantCast, -1, 0);
+                phase = Glowing;
+                return true;
+            case Glowing:
+                if (const PoofEmitter* glow = particleOfType(LightGlowType)) {
+                    before = glow->item.get()->getScale();
+                    phase = Crossed;
+                }
+                return frame < 3000;
+            case Crossed:
+                if (!crossing.step())
+                    return frame < 3000;
+                if (const PoofEmitter* glow = particleOfType(LightGlowType)) {
+                    after = glow->item.get()->getScale();
+                    particleScale = glow->scale;
+                }
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        3000);
+    ASSERT_EQ(phase, Done) << "no glow of the Light";
+    EXPECT_FLOAT_EQ(before.x, 0.5f) << "the glow is drawn at half its type's size";
+    EXPECT_FLOAT_EQ(particleScale.x, 0.5f) << "no glow after the load";
+    for (const auto& [b, a] : {std::pair{before.x, after.x}, std::pair{before.y, after.y}, std::pair{before.z, after.z}})
+        EXPECT_FLOAT_EQ(a, b) << "the glow came back at another size";
+}
+
+// Levitate hangs a column and a cushion on the disc that lifts the player character; both fade in
+// over their first 15 ticks and stay nearly opaque while it rises. Saved then, both are as shown
+// after the load.
+TEST_F(SpellEffectRoundTripGame, LevitatesColumnAndCushionStayShown)
+{
+    Crossing crossing(Way::SaveAndLoad, {});
+    enum { Start, Rising, Crossed, Done } phase = Start;
+    std::map<int, int> before, after;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!standing())
+                return frame < 3000;
+            Item* avatar = gameApp->getAvatar();
+            switch (phase) {
+            case Start:
+                getNpcRecord(0)->learnSpell(LevitateSpell);
+                magicManager->castSpell(avatar, LevitateSpell, avatar, Spell::InstantCast, -1, 0);
+                phase = Rising;
+                return true;
+            case Rising: {
+                // Past the fade-in, well before the cushion fades out (its 105th tick).
+                bool faded = false;
+                for (int i = 0; i < Poof::TableSize; ++i)
+                    if (const PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->hangsOnBone() && e->age >= 20)
+                        faded = true;
+                if (!faded)
+                    return frame < 3000;
+                before = hungModelAlphas();
+                phase = Crossed;
+                return true;
+            }
+            case Crossed:
+                if (!crossing.step())
+                    return frame < 3000;
+                after = hungModelAlphas();
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        3000);
+    ASSERT_EQ(phase, Done) << "Levitate hung no model";
+    ASSERT_EQ(before.size(), 2u) << "the column and the cushion";
+    for (const auto& [mesh, alpha] : before)
+        EXPECT_GT(alpha, 200) << "model " << mesh << " before the save";
+    EXPECT_EQ(after, before) << "the hung models' alphas after the load";
+}
 
 class SpellCarryOverGame : public SampleGame {};
 
