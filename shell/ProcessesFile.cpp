@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -131,21 +132,38 @@ void writeProcessList()
 }
 
 // A process built unregistered, loaded and put back under its saved pid; false (the process gone)
-// when its record is refused.
+// when its record is refused. A record whose reading throws (an allocation it cannot have, a value
+// out of a container's range) is refused too.
 bool reloadUnderSavedPid(Process* process)
 {
-    if (process->load(nullptr) != 0 && !SaveStream::error && reregisterProcess(process))
+    bool loaded = false;
+    try {
+        loaded = process->load(nullptr) != 0 && !SaveStream::error && reregisterProcess(process);
+    } catch (const std::exception& error) {
+        logMessage("%s: reading its record failed: %s", process->getName(), error.what());
+    }
+    if (loaded)
         return true;
     process->setPid(-1);
     delete process;
     return false;
 }
 
+// Registration stays off while the processes of the file are put back, and comes back however
+// their reading ends.
+class UnregisteredProcesses {
+public:
+    UnregisteredProcesses() { setProcessRegistrationEnabled(false); }
+    ~UnregisteredProcesses() { setProcessRegistrationEnabled(true); }
+    UnregisteredProcesses(const UnregisteredProcesses&) = delete;
+    UnregisteredProcesses& operator=(const UnregisteredProcesses&) = delete;
+};
+
 // The processes of the file, each put back under its saved pid. False, after the fatal message,
 // for a type without a class or a record its class refuses.
 bool readProcessList()
 {
-    setProcessRegistrationEnabled(false);
+    const UnregisteredProcesses unregistered;
     int previous = -1;
     bool ok = true;
     for (;;) {
@@ -179,7 +197,6 @@ bool readProcessList()
         }
         previous = type;
     }
-    setProcessRegistrationEnabled(true);
     return ok;
 }
 
@@ -256,6 +273,9 @@ void tearDownGame()
         gameMapTable->destroyAll();
 }
 
+// The block being read: an exception that ends the reading is that block's damage.
+const char* readingBlock = nullptr;
+
 // Whether the block was read whole; the first that was not is kept as the load's failed block.
 bool blockRead(bool read, const char* block)
 {
@@ -266,13 +286,19 @@ bool blockRead(bool read, const char* block)
     return false;
 }
 
+// Reads the block; whether it was read whole (blockRead).
+template <typename Read>
+bool readBlock(const char* block, Read read)
+{
+    readingBlock = block;
+    return blockRead(read(), block);
+}
+
 bool readClockProcesses()
 {
     initProcessTable();
-    setProcessRegistrationEnabled(false);
-    const bool ok = reloadUnderSavedPid(new GameTick) && reloadUnderSavedPid(new WorldClock);
-    setProcessRegistrationEnabled(true);
-    return ok;
+    const UnregisteredProcesses unregistered;
+    return reloadUnderSavedPid(new GameTick) && reloadUnderSavedPid(new WorldClock);
 }
 
 void finishReading(bool failed)
@@ -297,6 +323,93 @@ void finishReading(bool failed)
         win::deleteFile(dataPath("savegame", "start.dat").c_str());
     }
     runSoundUpdate();
+}
+
+// The blocks of the processes file after the version words, into the torn-down game.
+enum class Read { Whole, Damaged, ProcessListRefused };
+
+Read readGame(const SaveBlocks& blocks)
+{
+    Vector3 avatarPosition;
+    bool ok = readBlock("story flag block", blocks.storyFlags.load) && readBlock("NPC table", blocks.npcTable.load) &&
+              readBlock("avatar position", [&] { return readAvatarPosition(avatarPosition); }) &&
+              readBlock("armour block", blocks.armour.load);
+    if (gameApp)
+        gameApp->startPosition = avatarPosition;
+    ok = ok && readBlock("clock block", [&] { return readClockProcesses(); });
+
+    GameMap* map = nullptr;
+    if (ok) {
+        readingBlock = "avatar's map";
+        if (npcData)
+            npcData->resetLiveItems();
+        if (gameMapTable) {
+            gameMapTable->init();
+            map = gameMapTable->getMap(npcData ? npcData->avatarMap() : -1);
+        }
+        ok = blockRead(map != nullptr, "avatar's map");
+        if (gameApp)
+            gameApp->currentMap = map;
+        if (map && soundSwitch && soundManager) {
+            soundManager->resetAcoustics();
+            soundManager->setAcousticEnvironment((map->flags >> 2) & 0x7Fu);
+        }
+    }
+    ok = ok && readBlock("item handle table", [&] { return ItemHandleTable::load(static_cast<std::FILE*>(nullptr)); });
+    if (ok && combatSystem)
+        combatSystem->reset();
+    ok = ok && readBlock("world view block", blocks.worldView.load) && readBlock("camera block", blocks.camera.load);
+    if (ok && gameApp)
+        map->itemStore()->setView(gameApp->worldView);
+    if (ok && !readBlock("process list", readProcessList))
+        return Read::ProcessListRefused;
+    if (ok && npcData)
+        npcData->setAvatarMap(map->number);
+    if (ok && fastArea && gameApp) {
+        fastArea->update(gameApp->worldView, map, false, false);
+    }
+    ok = ok && readBlock("fast-area block", blocks.fastArea.load) && readBlock("NPC data block", blocks.npcData.load);
+    if (ok && npcData)
+        npcData->bindRegionNpcs(map);
+    if (ok && gameApp)
+        gameApp->startWorld();
+    ok = ok && readBlock("interface bar block", blocks.interfaceBar.load);
+    if (ok) {
+        reapplyAvatarArmourLooks();
+        if (npcData)
+            npcData->showAllEquipment();
+        QOAnimCon::postLoadAll();
+    }
+    ok = ok && readBlock("light block", blocks.lights.load) && readBlock("weather block", blocks.weather.load) &&
+         readBlock("magic block", blocks.magic.load) && readBlock("physics block", blocks.physics.load) &&
+         readBlock("moving-support block", blocks.movingSupports.load) &&
+         readBlock("highway block", blocks.highways.load) && readBlock("hint block", blocks.hints.load);
+    if (ok) {
+        for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())
+            if (process->getProcType() > 0)
+                process->postLoad();
+        if (magicManager)
+            magicManager->fixLoadedEntries();
+    }
+    ok = ok && readBlock("combat block", blocks.combat.load);
+    if (ok && gameApp)
+        gameApp->bindAvatarControl();
+    // The tear-down cleared the held direction; a movement key still down goes on walking.
+    if (ok && avatarControl)
+        avatarControl->takeHeldMovementKey();
+    if (ok) {
+        clearGestureCallbacks(0);
+        for (int npc = 1; combatSystem && npc < CombatSystem::combatantCount; ++npc)
+            if (combatSystem->getCombatant(npc))
+                clearGestureCallbacks(npc);
+    }
+    ok = ok && readBlock("journal notes block", blocks.journalNotes.load) && readBlock("sound block", blocks.sound.load) &&
+         readBlock("avatar use block", blocks.avatarUse.load) && readBlock("wave block", blocks.waves.load);
+    // The right button still down moves on too; asked after the avatar's use block, since a seat or
+    // bed loaded with it takes the press instead.
+    if (ok && avatarControl)
+        avatarControl->takeHeldMoveButton();
+    return ok ? Read::Whole : Read::Damaged;
 }
 
 } // namespace
@@ -401,88 +514,22 @@ bool SaveGameManager::readProcesses(const char* path)
 
     const SaveBlocks& blocks = saveBlocks();
     tearDownGame();
-
-    Vector3 avatarPosition;
-    bool ok = blockRead(blocks.storyFlags.load(), "story flag block") && blockRead(blocks.npcTable.load(), "NPC table") &&
-              blockRead(readAvatarPosition(avatarPosition), "avatar position") &&
-              blockRead(blocks.armour.load(), "armour block");
-    if (gameApp)
-        gameApp->startPosition = avatarPosition;
-    ok = ok && blockRead(readClockProcesses(), "clock block");
-
-    GameMap* map = nullptr;
-    if (ok) {
-        if (npcData)
-            npcData->resetLiveItems();
-        if (gameMapTable) {
-            gameMapTable->init();
-            map = gameMapTable->getMap(npcData ? npcData->avatarMap() : -1);
-        }
-        ok = blockRead(map != nullptr, "avatar's map");
-        if (gameApp)
-            gameApp->currentMap = map;
-        if (map && soundSwitch && soundManager) {
-            soundManager->resetAcoustics();
-            soundManager->setAcousticEnvironment((map->flags >> 2) & 0x7Fu);
-        }
+    // Whatever a damaged block makes its reading throw is that block's damage: the load is refused
+    // as for any other.
+    Read read = Read::Damaged;
+    readingBlock = nullptr;
+    try {
+        read = readGame(blocks);
+    } catch (const std::exception& error) {
+        logMessage("%s: reading the %s failed: %s", path, readingBlock ? readingBlock : "processes file", error.what());
+        if (failedBlock.empty())
+            failedBlock = readingBlock ? readingBlock : "processes file";
     }
-    ok = ok && blockRead(ItemHandleTable::load(static_cast<std::FILE*>(nullptr)), "item handle table");
-    if (ok && combatSystem)
-        combatSystem->reset();
-    ok = ok && blockRead(blocks.worldView.load(), "world view block") && blockRead(blocks.camera.load(), "camera block");
-    if (ok && gameApp)
-        map->itemStore()->setView(gameApp->worldView);
-    if (ok && !readProcessList()) {
-        blockRead(false, "process list");
+    if (read == Read::ProcessListRefused) {
         finishReading(true);
         return false;
     }
-    if (ok && npcData)
-        npcData->setAvatarMap(map->number);
-    if (ok && fastArea && gameApp) {
-        fastArea->update(gameApp->worldView, map, false, false);
-    }
-    ok = ok && blockRead(blocks.fastArea.load(), "fast-area block") && blockRead(blocks.npcData.load(), "NPC data block");
-    if (ok && npcData)
-        npcData->bindRegionNpcs(map);
-    if (ok && gameApp)
-        gameApp->startWorld();
-    ok = ok && blockRead(blocks.interfaceBar.load(), "interface bar block");
-    if (ok) {
-        reapplyAvatarArmourLooks();
-        if (npcData)
-            npcData->showAllEquipment();
-        QOAnimCon::postLoadAll();
-    }
-    ok = ok && blockRead(blocks.lights.load(), "light block") && blockRead(blocks.weather.load(), "weather block") &&
-         blockRead(blocks.magic.load(), "magic block") && blockRead(blocks.physics.load(), "physics block") &&
-         blockRead(blocks.movingSupports.load(), "moving-support block") &&
-         blockRead(blocks.highways.load(), "highway block") && blockRead(blocks.hints.load(), "hint block");
-    if (ok) {
-        for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())
-            if (process->getProcType() > 0)
-                process->postLoad();
-        if (magicManager)
-            magicManager->fixLoadedEntries();
-    }
-    ok = ok && blockRead(blocks.combat.load(), "combat block");
-    if (ok && gameApp)
-        gameApp->bindAvatarControl();
-    // The tear-down cleared the held direction; a movement key still down goes on walking.
-    if (ok && avatarControl)
-        avatarControl->takeHeldMovementKey();
-    if (ok) {
-        clearGestureCallbacks(0);
-        for (int npc = 1; combatSystem && npc < CombatSystem::combatantCount; ++npc)
-            if (combatSystem->getCombatant(npc))
-                clearGestureCallbacks(npc);
-    }
-    ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
-         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block");
-    // The right button still down moves on too; asked after the avatar's use block, since a seat or
-    // bed loaded with it takes the press instead.
-    if (ok && avatarControl)
-        avatarControl->takeHeldMoveButton();
+    const bool ok = read == Read::Whole;
     // Rows no block took a reference on go only now: the avatar's use record, last in the file,
     // names the item in use by its row.
     ItemHandleTable::finishLoad();

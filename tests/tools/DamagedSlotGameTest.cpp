@@ -1,7 +1,8 @@
 // A slot saved by the game on the sample world, its processes file damaged block by block (cut
-// inside the block, every word 0x7fffffff, every word 0) and loaded in the running game: each load
-// either reads the slot or refuses it naming the slot and the damaged block, and a refused one
-// leaves the running game playing on. The dev build runs it under AddressSanitizer and UBSan.
+// inside the block, every word 0x7fffffff, every word 0) and here and there in the process list (16
+// bytes zeroed or 0xff), and loaded in the running game: each load either reads the slot or refuses
+// it naming the slot and the damaged block, and a refused one leaves the running game playing on.
+// The dev build runs it under AddressSanitizer and UBSan.
 
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
@@ -106,7 +107,7 @@ std::string filled(const std::string& good, const Span& span, const char* word)
 }
 
 // The damaged processes files: every block and the parts between them, each cut inside, filled
-// with 0x7fffffff and filled with zeros.
+// with 0x7fffffff and filled with zeros; and 16 bytes overwritten here and there in the process list.
 std::vector<Damage> damagedFiles(const std::string& good, const std::vector<Span>& spans)
 {
     std::vector<Damage> files;
@@ -123,6 +124,21 @@ std::vector<Damage> damagedFiles(const std::string& good, const std::vector<Span
         // A zeroed table puts the player character on map 0, the NPC item store, at 0, 0.
         refusal = span.name == "NPC table" ? "the NPC table is damaged" : hints ? "the hint block is damaged" : "";
         files.push_back({span.name + " zeroed", filled(good, span, "\0\0\0\0"), refusal});
+    }
+    // 16 bytes zeroed, and 16 bytes of 0xff, at eight places spread over the process list, whose
+    // records differ from class to class.
+    for (const Span& span : spans) {
+        if (span.name != "process list")
+            continue;
+        for (std::size_t part = 0; part < 8; ++part) {
+            const std::size_t at = span.start + (span.end - span.start - 16) * part / 8;
+            for (const char fill : {'\0', '\xff'}) {
+                std::string bytes = good;
+                bytes.replace(at, 16, std::string(16, fill));
+                const std::string what = fill ? " 16 bytes 0xff" : " 16 bytes zeroed";
+                files.push_back({"process list +" + std::to_string(at - span.start) + what, bytes, ""});
+            }
+        }
     }
     return files;
 }
