@@ -89,6 +89,10 @@ bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLen
         }
         if (offset < end)
             return fail(flextable::describeEntry(i, entry) + " starts inside the header or table");
+        // This also bounds a damaged alignment, up to which the data end may lie beyond the file.
+        if (entry.offset % header.alignment != 0)
+            return fail(flextable::describeEntry(i, entry) + " does not start at a multiple of the alignment "
+                        + std::to_string(header.alignment));
         if (entryEnd > flextable::MaxPosition)
             return fail(flextable::describeEntry(i, entry) + " ends beyond 32-bit positions");
         if (last == count || entry.offset >= entries[last].offset) {

@@ -12,13 +12,13 @@
 // so that the archive class, tests and fuzzers share one reader. An archive is refused when:
 // its header is short; the file is longer than 32-bit positions allow; its alignment is below 1;
 // its entry count is negative or its table does not fit in the file; an entry's offset or size is
-// negative; a non-empty entry starts inside the header or table, or ends beyond the file while
-// another entry's data lies after it; an empty entry's offset is neither 0 nor past the table; its
-// data end lies below the table or below the end of an entry (appended data would overwrite that
-// entry), or beyond the aligned end of the file and of its entries (appended data would land
-// there). The last entry in the file may end beyond it: an archive whose writing stopped between
-// that entry's pair and its bytes. The entry is then taken as empty (getInterrupted names it) and
-// the rest is read as it stands.
+// negative; a non-empty entry starts inside the header or table or not at a multiple of the
+// alignment, or ends beyond the file while another entry's data lies after it; an empty entry's
+// offset is neither 0 nor past the table; its data end lies below the table or below the end of an
+// entry (appended data would overwrite that entry), or beyond the aligned end of the file and of
+// its entries (appended data would land there). The last entry in the file may end beyond it: an
+// archive whose writing stopped between that entry's pair and its bytes. The entry is then taken
+// as empty (getInterrupted names it) and the rest is read as it stands.
 class FlexTable {
 public:
     // bytes: the archive file from byte 0, at least its header and table (more is ignored);

@@ -1,7 +1,6 @@
 #include "npc/CombatSystem.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
@@ -13,6 +12,7 @@
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeZoneDebug.h"
+#include "platform/win/Time.h"
 #include "world/Item.h"
 #include "world/ItemGroupRegistry.h"
 #include "world/ItemProcessLookup.h"
@@ -102,10 +102,7 @@ CombatSystem::~CombatSystem()
 
 std::uint32_t CombatSystem::now() const
 {
-    if (tickCount)
-        return tickCount();
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return tickCount ? tickCount() : static_cast<std::uint32_t>(win::getTickCount());
 }
 
 void CombatSystem::reset()

@@ -213,7 +213,7 @@ Item* NPCDataManager::liveItem(int npc) const
     return Item::isLive(item) ? item : nullptr;
 }
 
-void NPCDataManager::setLiveItem(int npc, Item* item)
+void NPCDataManager::setLiveItem(int npc, Item* item, MapItemStore* holder)
 {
     if (npc < 0 || npc >= npcCount)
         return;
@@ -221,7 +221,8 @@ void NPCDataManager::setLiveItem(int npc, Item* item)
     const std::uint32_t previous = row;
     // The row is taken in the item's own store: a map loading, or one that is not the current one,
     // builds its NPCs' items while another store (or none) is current.
-    MapItemStore* holder = item ? storeHolding(item) : nullptr;
+    if (item && !holder)
+        holder = storeHolding(item);
     row = !item ? 0 : holder ? ItemHandleTable::acquireInStore(item, holder) : ItemHandleTable::acquire(item);
     ItemHandleTable::release(previous);
 }

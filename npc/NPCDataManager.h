@@ -51,7 +51,9 @@ public:
 
     // The item that shows the NPC, followed through the store's moves; null when it is gone.
     Item* liveItem(int npc) const;
-    void setLiveItem(int npc, Item* item);
+    // The item's handle is taken in holder, the store that holds it; when null, in the store found
+    // holding it (a map that is loading is not found yet: its own steps name its store).
+    void setLiveItem(int npc, Item* item, MapItemStore* holder = nullptr);
     // The NPC's body item in the NPC item store (map 0), checked: null when the offset names no
     // live item of the NPC's own type there.
     Item* bodyItem(int npc) const;

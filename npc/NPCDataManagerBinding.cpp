@@ -113,7 +113,7 @@ Item* NPCDataManager::inventoryTemplate(int npc)
                     found = item;
             }
             if (found)
-                entry = ItemHandleTable::acquire(found);
+                entry = ItemHandleTable::acquireInStore(found, possessions);
         }
     }
     if (entry == 1)

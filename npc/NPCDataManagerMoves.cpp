@@ -56,7 +56,7 @@ Item* NPCDataManager::makeWorldItem(int npc, GameMap& map, std::int32_t x, std::
         store->destroyItem(made, true);
         return nullptr;
     }
-    setLiveItem(npc, placed);
+    setLiveItem(npc, placed, store);
     return placed;
 }
 
@@ -89,7 +89,7 @@ Item* NPCDataManager::buildBodyItem(int npc, GameMap& map)
     }
     // The body keeps its first possession: the world item only mirrors it, and the contents are
     // reached, given and taken through the body.
-    setLiveItem(npc, placed);
+    setLiveItem(npc, placed, store);
     return placed;
 }
 

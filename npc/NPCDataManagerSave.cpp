@@ -181,7 +181,7 @@ bool NPCDataManager::loadBlock()
             continue;
         Item* item = possessions ? possessions->full().itemAt(word) : nullptr;
         if (Item::isLive(item))
-            templates_[npc] = ItemHandleTable::acquire(item);
+            templates_[npc] = ItemHandleTable::acquireInStore(item, possessions);
         else
             logMessage("NPC data block: inventory template offset %u of NPC %zu names no item; dropped", word, npc);
     }

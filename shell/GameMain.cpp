@@ -1,5 +1,6 @@
 #include "shell/GameMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,15 @@ bool frameworkStarted = false;
 // The game object made by start-up; the main loop's exit path deletes it, whichever way its
 // window went.
 GameApp* ownedGameApp = nullptr;
+// setPacedFrames: the frame every clock counts; 0 for none.
+std::uint32_t pacedFrameMs = 0;
+// Where a paced platform tick count starts: far from 0, which timers take for "not set".
+constexpr win::DWORD PacedTickBase = 1'000'000;
+
+win::DWORD pacedTickCount()
+{
+    return PacedTickBase + ScriptedInput::pacedTime();
+}
 
 void deleteItemPoolFiles()
 {
@@ -85,6 +95,11 @@ int runGameMain(void* context)
 }
 
 } // namespace
+
+void setPacedFrames(std::uint32_t frameMs)
+{
+    pacedFrameMs = std::min(frameMs, ScriptedInput::MaxFixedFrameMs);
+}
 
 bool programNameStartsGame(const char* commandLine)
 {
@@ -359,9 +374,16 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     // A scripted run paces the animation controllers by frames, as its own clock is paced; walks and
     // the world's frame step follow the same time, so that on a loaded machine a body walks, and its
     // fight counts down, no further in a frame than its clips play.
-    const bool pacedAnimation = !script.actions().empty();
+    // Paced frames without a script pace the platform's tick count too, which every other clock reads.
+    const bool pacedAnimation = !script.actions().empty() || pacedFrameMs != 0;
     if (pacedAnimation) {
-        ScriptedInput::loadFixedFrameFromEnvironment();
+        if (pacedFrameMs != 0) {
+            ScriptedInput::setFixedFrame(pacedFrameMs);
+            ScriptedInput::setPacedTime(0);
+            win::setTickSource(pacedTickCount);
+        } else {
+            ScriptedInput::loadFixedFrameFromEnvironment();
+        }
         ScriptedInput::paceFrame(win::timeGetTime());
         ClockNearWrap::startPacedTime();
         QOAnimCon::setTickSource(ScriptedInput::pacedTime);
@@ -433,6 +455,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         QOMovementCon::setTickSource(nullptr);
         GameTick::setTimeSources(nullptr, nullptr);
         SaveRoundTrip::setInterval(0, 0);
+        win::setTickSource(nullptr);
     }
     ClockNearWrap::turnOff();
     return theApp.exitCode;

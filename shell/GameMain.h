@@ -1,6 +1,8 @@
 #pragma once
 // The program's entry, the game main with its two start-up stages, the main loop and shut-down.
 
+#include <cstdint>
+
 #include "platform/win/WinTypes.h"
 
 // The entry point: refuses a second running copy, reads the settings, prepares the process table,
@@ -9,6 +11,11 @@ int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* comman
 
 // Start-up, the main loop until the quit message, shut-down. Answers the exit code.
 int gameMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand);
+
+// Paced frames for a run without a script, for tools whose files must come out the same on every
+// machine and load: every frame of the next gameMain counts as frameMs (1 to 1000) of every clock
+// in the game, the platform's tick count included, however long it took. 0 turns it off.
+void setPacedFrames(std::uint32_t frameMs);
 
 // Start-up stage one (managers) and stage two (game object, window, sound); true on success.
 bool initRuntime();

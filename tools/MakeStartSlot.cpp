@@ -1,6 +1,7 @@
 // Makes a save slot that starts the next game at a destination marker: runs the game headless in the
 // game folder, takes the player character to the marker (type 1134) of the tag on the map, lets it
-// come to rest there and saves the game into the slot, which start.dat then names.
+// come to rest there and saves the game into the slot, which start.dat then names. Its frames are
+// paced, so that the same folder gives the same slot on every machine and load.
 //
 // Usage: make-start-slot <game folder> <slot> <map> <marker tag>
 
@@ -40,6 +41,8 @@ constexpr int markerType = 1134;
 constexpr float onMarker = 48.0f;
 // Frames the player character's place must keep still before the game is saved.
 constexpr int restFrames = 10;
+// Every frame counts as this many milliseconds of every clock of the game, however long it took.
+constexpr std::uint32_t frameMs = 50;
 // Frames after which a player character that never came to rest on the marker is given up on.
 constexpr int frameLimit = 20000;
 
@@ -166,7 +169,11 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("Q7_HEADLESS", "1", 1);
-    unsetenv("Q7_SCRIPT");
+    // The slot comes out the same on every machine and load: the frames are paced, and none of the
+    // test seams that change a run applies.
+    for (const char* seam : {"Q7_SCRIPT", "Q7_FRAME_MS", "Q7_SAVE_EVERY", "Q7_CLOCK_NEAR_WRAP"})
+        unsetenv(seam);
+    setPacedFrames(frameMs);
 
     const std::string commandLine = "\"" + (folder / "q7").string() + "\"";
     locateSettingsFile(gameSettings, commandLine);

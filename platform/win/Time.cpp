@@ -9,11 +9,14 @@ namespace win {
 namespace {
 
 std::atomic<DWORD> tickOffset{0};
+std::atomic<DWORD (*)()> tickSource{nullptr};
 
 } // namespace
 
 DWORD getTickCount()
 {
+    if (DWORD (*source)() = tickSource.load(std::memory_order_acquire))
+        return source() + tickOffset.load(std::memory_order_relaxed);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<DWORD>(static_cast<std::uint64_t>(ms.count())) + tickOffset.load(std::memory_order_relaxed);
 }
@@ -21,6 +24,11 @@ DWORD getTickCount()
 void setTickOffset(DWORD offset)
 {
     tickOffset.store(offset, std::memory_order_relaxed);
+}
+
+void setTickSource(DWORD (*source)())
+{
+    tickSource.store(source, std::memory_order_release);
 }
 
 DWORD timeGetTime() { return getTickCount(); }

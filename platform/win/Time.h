@@ -16,6 +16,11 @@ DWORD timeGetTime();
 // start the clock just before its wrap; 0 gives the steady clock's own reading back.
 void setTickOffset(DWORD offset);
 
+// Replaces the steady clock under getTickCount (and timeGetTime) with source, still moved on by the
+// offset; null gives the steady clock back. For a run whose every clock follows its frames, so that
+// it does the same on any machine; sleeps and waits keep the steady clock.
+void setTickSource(DWORD (*source)());
+
 // Blocks the calling thread until getTickCount has moved on from its reading at the call: a sleep
 // to the next millisecond boundary of the clock, with no spinning.
 void sleepUntilNextTick();

@@ -460,6 +460,14 @@ std::vector<DamageCase> damagedArchives()
         {"a negative data end", patchLong(good, FlexFileHeader::DataEndOffset, -1)},
         {"a data end beyond the file", patchLong(good, FlexFileHeader::DataEndOffset, len + 10)},
         {"a data end a megabyte beyond the file", patchLong(good, FlexFileHeader::DataEndOffset, len + (1 << 20))},
+        {"an alignment the entries do not keep", patchLong(good, FlexFileHeader::AlignmentOffset, 16)},
+        // The alignment lets the data end lie up to an alignment beyond the file: damaged with it,
+        // an append would grow the file by gigabytes.
+        {"a data end and alignment of a gigabyte",
+         patchLong(patchLong(good, FlexFileHeader::AlignmentOffset, 1 << 30), FlexFileHeader::DataEndOffset, 1 << 30)},
+        {"a data end and alignment near 2 GB",
+         patchLong(patchLong(good, FlexFileHeader::AlignmentOffset, 0x7FFFFFFF), FlexFileHeader::DataEndOffset,
+                   0x7FFFFFC0)},
     };
 }
 
@@ -482,7 +490,11 @@ TEST_F(ArchiveFileTest, DamagedArchivesAreRefusedAndLeftUntouched)
                 EXPECT_EQ(archive->readEntry(0, nullptr, -1, 0), 0);
                 EXPECT_EQ(archive->writeEntry(0, "x", 1, AllocAtEnd), 0);
             }
-            EXPECT_EQ(readWholeFile(path()), c.bytes) << "a refused archive is never written";
+            // The size first: a file grown by an append is not read whole.
+            const auto size = std::filesystem::file_size(path());
+            EXPECT_EQ(size, c.bytes.size()) << "a refused archive is never written";
+            if (size == c.bytes.size())
+                EXPECT_EQ(readWholeFile(path()), c.bytes) << "a refused archive is never written";
         }
         EXPECT_TRUE(!logged.empty() && logged.front().find("refused") != std::string::npos)
             << (logged.empty() ? "nothing logged" : logged.front());
@@ -493,10 +505,13 @@ TEST_F(ArchiveFileTest, DamagedArchivesAreRefusedAndLeftUntouched)
 TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
 {
     const std::string good = archiveBytes({entryBytes("a", 30), "", entryBytes("b", 40)});
-    // With an alignment of 16 the data end may be the file's end aligned up, as a new archive's is.
-    const auto alignedEnd = static_cast<std::int32_t>((good.size() + 15) / 16 * 16);
-    const std::string beyond =
-        patchLong(patchLong(good, FlexFileHeader::AlignmentOffset, 16), FlexFileHeader::DataEndOffset, alignedEnd);
+    // With an alignment of 16 the data end may be the file's end aligned up, as a new archive's is:
+    // an archive of that alignment whose file ends with its last entry.
+    const std::string aligned = archiveBytes({entryBytes("a", 30), "", entryBytes("b", 40)}, 16);
+    const auto alignedEnd = static_cast<std::int32_t>(aligned.size());
+    const std::string cut = cutBytes(aligned, static_cast<std::size_t>(readLongAt(aligned, entryPairOffset(2)) + 40));
+    ASSERT_LT(cut.size(), aligned.size());
+    const std::string beyond = patchLong(cut, FlexFileHeader::SavedEndOffset, static_cast<std::int32_t>(cut.size()));
     const std::vector<DamageCase> accepted = {
         {"the archive as written", good},
         {"bytes after the data end", good + "trailing"},
@@ -527,8 +542,8 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
             }
             const std::string grown = readWholeFile(path());
             ASSERT_EQ(grown.size(), static_cast<std::size_t>(alignedEnd));
-            EXPECT_EQ(grown.substr(FlexFileHeader::Size, good.size() - FlexFileHeader::Size),
-                      good.substr(FlexFileHeader::Size));
+            EXPECT_EQ(grown.substr(FlexFileHeader::Size, beyond.size() - FlexFileHeader::Size),
+                      beyond.substr(FlexFileHeader::Size));
             EXPECT_EQ(readLongAt(grown, FlexFileHeader::SavedEndOffset), static_cast<std::int32_t>(grown.size()));
         }
     }

@@ -46,6 +46,19 @@ constexpr int Unloaded = NpcWorld::Unloaded;
 constexpr int Walker = 20;
 constexpr int Generic = 21;
 
+// Whether the item the read answers is the same after the handle table was saved and loaded
+// again (its rows name each item by its position in the store of their map).
+template <typename Read>
+bool handleTableKeeps(Read read, const Item* item)
+{
+    std::vector<std::uint8_t> bytes;
+    ItemHandleTable::save(bytes);
+    const bool loaded = ItemHandleTable::load(bytes);
+    const bool kept = loaded && read() == item;
+    ItemHandleTable::finishLoad();
+    return kept;
+}
+
 // NPC 20 with its body in map 0, placed on map 5; NPC 21 a template.
 class NpcPlacesTest : public NpcWorld {
 protected:
@@ -120,6 +133,14 @@ TEST_F(NpcPlacesTest, ItemsBuiltOffTheCurrentMapAreKeptWithTheirOwnStore)
         EXPECT_EQ(npcs->liveItem(Walker), answered);
         EXPECT_EQ(ItemHandle(answered).itemStore(), map->itemStore());
     }
+    // A map that is loading builds its NPCs' items before the map table holds it.
+    ASSERT_EQ(npcs->moveNpc(Walker, Unloaded, {900, 900, 0}), nullptr);
+    GameMap* loading = maps->getMap(Unloaded);
+    ASSERT_NE(loading, nullptr);
+    Item* built = npcs->liveItem(Walker);
+    ASSERT_NE(built, nullptr) << "the loaded map builds the body's item";
+    EXPECT_TRUE(loading->itemStore()->ownsRecord(built));
+    EXPECT_TRUE(handleTableKeeps([&] { return npcs->liveItem(Walker); }, built));
 }
 
 TEST_F(NpcPlacesTest, HomeHeightsAreStoredSignAndMagnitude)
@@ -767,4 +788,7 @@ TEST_F(NpcPlacesTest, ARuntimeCopyGetsTheTemplatesInventoryWithTheContentsOfItsB
     ASSERT_NE(coin, nullptr) << "and so is a bag inside it";
     EXPECT_EQ(coin->type(), 1500);
     EXPECT_EQ(map->itemStore()->ownsRecord(coin), true);
+    // The template's handle, taken while the map is current, names the NPC item store: the handle
+    // table's save and load keep it.
+    EXPECT_TRUE(handleTableKeeps([&] { return npcs->inventoryTemplate(Generic); }, inventory));
 }

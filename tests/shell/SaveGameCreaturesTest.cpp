@@ -4,6 +4,7 @@
 #include "tests/shell/SaveGameFixture.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -38,7 +39,17 @@ struct MidChange {
     std::function<void(MapItemStore&)> furnish;
     std::function<bool(Combatant&)> intoChange;
     std::function<bool(Combatant&, int framesLoaded)> afterLoad;
+    // Above 0, the game's clocks read gameClock, which every frame moves on by this many
+    // milliseconds, however long the machine took over it; 0 leaves them on the platform's tick count.
+    std::uint32_t frameMs = 0;
 };
+
+// The game's time in a run with a frame of its own (MidChange::frameMs).
+std::uint32_t gameClock = 1'000'000;
+std::uint32_t readGameClock()
+{
+    return gameClock;
+}
 
 class SaveGameCreaturesTest : public SaveGameTest {
 protected:
@@ -72,7 +83,11 @@ protected:
         bool checked = false;
         int loadedFrames = 0;
         enum { Placing, Changing, Loading, Looking } stage = Placing;
+        std::optional<ClockSources> clocks;
+        if (c.frameMs > 0)
+            clocks.emplace(readGameClock, false);
         runGame([&](int) {
+            gameClock += c.frameMs;
             MapItemStore* store = gameApp->currentMap->itemStore();
             Combatant* creature = combatSystem ? combatSystem->getCombatant(Npc) : nullptr;
             switch (stage) {
@@ -173,16 +188,20 @@ TEST_F(SaveGameCreaturesTest, ADragonSavedWatchingFromItsPerchStillHoldsItAfterT
     perch.release();
 }
 
-// The milliseconds of a roaming creature's state left, and whether up to a second less is left
-// after the load (never more): the state's time goes on rather than starting again.
+// The milliseconds of a roaming creature's state left, and whether, after the load, at most the
+// game's time that passed since savedLeft was taken less is left (never more): the state's time
+// goes on rather than starting again. The runs that check it keep their own frame (frameMs), so
+// that the time passed is the game's, whatever the machine's load.
+constexpr std::uint32_t timedFrameMs = 40;
+
 std::uint32_t stateLeft(const RoamingCombatant& c)
 {
     return ticksLeft(RoamingCombatant::now(), c.stateDeadline);
 }
 
-bool keptStateTime(std::uint32_t left, std::uint32_t savedLeft)
+bool keptStateTime(std::uint32_t left, std::uint32_t savedLeft, std::uint32_t savedAt)
 {
-    return left <= savedLeft && left + 1000 >= savedLeft;
+    return left <= savedLeft && left + (gameClock - savedAt) >= savedLeft;
 }
 
 // A songbird saved on its way to its perch goes on after the load: the same state, the same perch
@@ -192,6 +211,7 @@ TEST_F(SaveGameCreaturesTest, ASongbirdSavedFlyingToItsPerchHoldsItAndItsTimeAft
     static ItemHandle perch;
     std::int32_t savedState = -1;
     std::uint32_t savedLeft = 0;
+    std::uint32_t savedAt = 0;
     saveAndLoadInChange({28, 11,
                          [](MapItemStore& store) {
                              // Beyond the songbird's alert distance from the avatar.
@@ -202,6 +222,7 @@ TEST_F(SaveGameCreaturesTest, ASongbirdSavedFlyingToItsPerchHoldsItAndItsTimeAft
                              auto& songbird = dynamic_cast<SongbirdCombatant&>(creature);
                              savedState = songbird.flightState;
                              savedLeft = stateLeft(songbird);
+                             savedAt = gameClock;
                              return songbird.flightState == FlyingCombatant::Perch && songbird.perch().get() == perch.get();
                          },
                          [&](Combatant& creature, int) {
@@ -209,10 +230,12 @@ TEST_F(SaveGameCreaturesTest, ASongbirdSavedFlyingToItsPerchHoldsItAndItsTimeAft
                              EXPECT_EQ(songbird.flightState, savedState);
                              EXPECT_EQ(songbird.perch().get(), perch.get());
                              EXPECT_TRUE(perch.get() && (perch.get()->flags() & FlyingCombatant::PerchReserved));
-                             EXPECT_TRUE(keptStateTime(stateLeft(songbird), savedLeft))
-                                 << stateLeft(songbird) << " ms left, " << savedLeft << " saved";
+                             EXPECT_TRUE(keptStateTime(stateLeft(songbird), savedLeft, savedAt))
+                                 << stateLeft(songbird) << " ms left, " << savedLeft << " saved "
+                                 << gameClock - savedAt << " ms before";
                              return true;
-                         }});
+                         },
+                         timedFrameMs});
     perch.release();
 }
 
@@ -221,20 +244,24 @@ TEST_F(SaveGameCreaturesTest, AFishSchoolGoesOnInItsStateAndItsTimeAfterTheLoad)
 {
     std::int32_t savedState = -1;
     std::uint32_t savedLeft = 0;
+    std::uint32_t savedAt = 0;
     saveAndLoadInChange({51, 23, nullptr,
                          [&](Combatant& creature) {
                              auto& school = dynamic_cast<FishSchoolCombatant&>(creature);
                              savedState = school.swimState;
                              savedLeft = stateLeft(school);
+                             savedAt = gameClock;
                              return savedLeft > 0;
                          },
                          [&](Combatant& creature, int) {
                              auto& school = dynamic_cast<FishSchoolCombatant&>(creature);
                              EXPECT_EQ(school.swimState, savedState);
-                             EXPECT_TRUE(keptStateTime(stateLeft(school), savedLeft))
-                                 << stateLeft(school) << " ms left, " << savedLeft << " saved";
+                             EXPECT_TRUE(keptStateTime(stateLeft(school), savedLeft, savedAt))
+                                 << stateLeft(school) << " ms left, " << savedLeft << " saved "
+                                 << gameClock - savedAt << " ms before";
                              return true;
-                         }});
+                         },
+                         timedFrameMs});
 }
 
 // The broken orb's respawn comes back with its day, and the slasher without an orb is no longer

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <signal.h>
@@ -79,18 +80,26 @@
 namespace savetest {
 
 
-// A saved item process of its own factory type, which can be told to refuse its record.
+// A saved item process of its own factory type, which can be told to refuse its record, or to
+// throw while it reads the next one, as a record whose reading asks for more memory than there is
+// does.
 class TestItemProcess : public ItemProcess {
 public:
     static constexpr int Type = 2;
     static inline bool refuse = false;
+    static inline bool throws = false;
     TestItemProcess()
     {
         procType = Type;
         setName("TestItemProcess");
     }
     void run() override {}
-    int load(std::FILE* file) override { return refuse ? 0 : ItemProcess::load(file); }
+    int load(std::FILE* file) override
+    {
+        if (std::exchange(throws, false))
+            throw std::bad_alloc();
+        return refuse ? 0 : ItemProcess::load(file);
+    }
 };
 
 // While it stands the game's timed parts read their milliseconds from source (the system tick count

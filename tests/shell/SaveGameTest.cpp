@@ -195,35 +195,39 @@ TEST_F(SaveGameTest, AQuickSaveCutShortIsReportedAndNothingOfTheGameItToreDownRu
 
 TEST_F(SaveGameTest, AProcessThatCannotBeRebuiltIsReportedBeforeTheGameEnds)
 {
+    enum Fault { NoConstructor, Refused, Throws };
     const struct {
         const char* what;
-        bool unregister;
+        Fault fault;
         const char* expected;
     } cases[] = {
-        {"no constructor", true, "Error: no constructor for procType=2 (prev="},
-        {"refused record", false, "Error: procType=2 (prev="},
+        {"no constructor", NoConstructor, "Error: no constructor for procType=2 (prev="},
+        {"refused record", Refused, "Error: procType=2 (prev="},
+        {"a record whose reading throws", Throws, "Error: procType=2 (prev="},
     };
     for (const auto& c : cases) {
         fatals().clear();
         messages().clear();
         ProcessFactory::registerMaker(TestItemProcess::Type, []() -> Process* { return new TestItemProcess; });
         TestItemProcess::refuse = false;
-        bool unregister = c.unregister;
+        TestItemProcess::throws = false;
+        const Fault fault = c.fault;
         runGame([&](int frame) {
             if (frame == 1) {
                 new TestItemProcess;
                 SaveGameManager::requestQuickSave(0, 0x20);
             } else if (frame == 2) {
-                if (unregister)
+                if (fault == NoConstructor)
                     ProcessFactory::registerMaker(TestItemProcess::Type, nullptr);
-                else
-                    TestItemProcess::refuse = true;
+                TestItemProcess::refuse = fault == Refused;
+                TestItemProcess::throws = fault == Throws;
                 SaveGameManager::requestQuickLoad(0, 0x20);
             } else {
                 return false;
             }
             return true;
         });
+        TestItemProcess::throws = false;
         ASSERT_EQ(fatals().size(), 1u) << c.what;
         EXPECT_EQ(fatals()[0].rfind(c.expected, 0), 0u) << fatals()[0];
         EXPECT_FALSE(messages().empty()) << c.what;
@@ -333,10 +337,14 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         if (frame == 1) {
             gameApp->currentMap->itemStore()->savePools(false);
             SaveGameManager::save(2, nullptr, "Good");
+            // The same game with one more process, whose record's reading is made to throw.
+            new TestItemProcess;
+            SaveGameManager::save(4, nullptr, "Process");
         }
         return false;
     });
     const std::string good = testsupport::readWholeFile(game_.file("savegame/q7game2.sav"));
+    const std::string withProcess = testsupport::readWholeFile(game_.file("savegame/q7game4.sav"));
     ASSERT_GT(good.size(), 200u);
     // Tag, no text, label "Good", the header fields, the thumbnail (the picture shown when saving,
     // or none): then the processes length.
@@ -372,6 +380,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         const char* what;
         std::string bytes;
         const char* reason;
+        bool throwing = false; // the reading of its TestItemProcess's record throws
     } cases[] = {
         {"wrong tag", patched(0, "Q7:009"), "its header is damaged"},
         {"cut in the header", good.substr(0, 30), "its header is damaged"},
@@ -391,6 +400,8 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         {"processes cut in the story flags", processesCut(100), "the story flag block is damaged"},
         {"processes cut halfway", processesCut(processesLength / 2), "the NPC data block is damaged"},
         {"processes without their last byte", processesCut(processesLength - 1), "the window block is damaged"},
+        {"a record whose reading throws", withProcess, "the process list (procType=2 could not be read) is damaged",
+         true},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
@@ -405,6 +416,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
                 gameApp->currentMap->itemStore()->savePools(false);
                 before = snapshot();
                 processesBefore = testsupport::readWholeFile(game_.file("savegame/processes.dat"));
+                TestItemProcess::throws = c.throwing;
                 SaveGameManager::requestLoad(3);
                 return true;
             }
@@ -421,6 +433,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         EXPECT_EQ(messages().back(), "Error reading save game q7game3.sav: " + std::string(c.reason)) << c.what;
         EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
         EXPECT_TRUE(fatals().empty()) << c.what;
+        TestItemProcess::throws = false;
     }
 
     // Slots saved before the open windows had their record end with the waves, those saved before

@@ -1,7 +1,8 @@
 // A slot saved by the game on the sample world, its processes file damaged block by block (cut
-// inside the block, every word 0x7fffffff, every word 0) and loaded in the running game: each load
-// either reads the slot or refuses it naming the slot and the damaged block, and a refused one
-// leaves the running game playing on. The dev build runs it under AddressSanitizer and UBSan.
+// inside the block, every word 0x7fffffff, every word 0) and here and there in the process list (16
+// bytes zeroed or 0xff), and loaded in the running game: each load either reads the slot or refuses
+// it naming the slot and the damaged block, and a refused one leaves the running game playing on.
+// The dev build runs it under AddressSanitizer and UBSan.
 
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
@@ -10,6 +11,7 @@
 #include "shell/SaveGameFile.h"
 #include "shell/SaveGameManager.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -18,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,7 +110,7 @@ std::string filled(const std::string& good, const Span& span, const char* word)
 }
 
 // The damaged processes files: every block and the parts between them, each cut inside, filled
-// with 0x7fffffff and filled with zeros.
+// with 0x7fffffff and filled with zeros; and 16 bytes overwritten here and there in the process list.
 std::vector<Damage> damagedFiles(const std::string& good, const std::vector<Span>& spans)
 {
     std::vector<Damage> files;
@@ -123,6 +127,21 @@ std::vector<Damage> damagedFiles(const std::string& good, const std::vector<Span
         // A zeroed table puts the player character on map 0, the NPC item store, at 0, 0.
         refusal = span.name == "NPC table" ? "the NPC table is damaged" : hints ? "the hint block is damaged" : "";
         files.push_back({span.name + " zeroed", filled(good, span, "\0\0\0\0"), refusal});
+    }
+    // 16 bytes zeroed, and 16 bytes of 0xff, at eight places spread over the process list, whose
+    // records differ from class to class.
+    for (const Span& span : spans) {
+        if (span.name != "process list")
+            continue;
+        for (std::size_t part = 0; part < 8; ++part) {
+            const std::size_t at = span.start + (span.end - span.start - 16) * part / 8;
+            for (const char fill : {'\0', '\xff'}) {
+                std::string bytes = good;
+                bytes.replace(at, 16, std::string(16, fill));
+                const std::string what = fill ? " 16 bytes 0xff" : " 16 bytes zeroed";
+                files.push_back({"process list +" + std::to_string(at - span.start) + what, bytes, ""});
+            }
+        }
     }
     return files;
 }
@@ -254,6 +273,86 @@ TEST_F(DamagedSlotGame, EveryDamagedBlockIsReadOrRefusedAndARefusalKeepsTheRunni
     for (const std::string& fault : faults)
         listed += fault + "\n";
     EXPECT_TRUE(faults.empty()) << listed << "outcomes:\n" << outcomes;
+}
+
+
+// The save fuzzer's seeds: slots the game saved (from the journal, and make-start-slot's on the
+// dragon's ridge, with three maps' pools) load in the running game and take it to their map; the
+// damaged ones are refused naming what is wrong, and the running game plays on. A seed the game no
+// longer loads is a saved game of an earlier version it cannot read.
+TEST_F(DamagedSlotGame, TheSaveFuzzersSeedSlotsLoadAndItsDamagedSeedsAreRefused)
+{
+    const std::filesystem::path corpus = std::filesystem::path(SOURCE_ROOT) / "tests/fuzz/corpus/savegame";
+    // Each seed with the reason of its refusal; empty for a slot that loads.
+    const std::vector<std::pair<std::string, std::string>> seeds = {
+        {"slot-made-on-the-ridge", ""},
+        {"slot-saved-from-the-journal", ""},
+        {"cut", "its header is damaged"},
+        {"maps-out-of-order", "the save game names map 0 out of order"},
+        {"no-end", "the save game has no end mark"},
+        {"wrong-tag", "its header is damaged"},
+    };
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        listed.push_back(entry.path().filename().string());
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> named;
+    for (const auto& seed : seeds)
+        named.push_back(seed.first);
+    std::sort(named.begin(), named.end());
+    ASSERT_EQ(listed, named) << "every seed has its outcome here";
+
+    const SaveGameManager::MessageSink shown =
+        SaveGameManager::setMessageSink([](const char* text) { messages().push_back(text); });
+    std::size_t next = 0;
+    std::string bytes;
+    Running before;
+    int startMap = -1;
+    bool asked = false;
+    std::vector<std::string> faults;
+    testsupport::runGameFrames(
+        [&](int) {
+            if (!npcData || !npcData->liveItem(0))
+                return true;
+            if (asked) {
+                asked = false;
+                const auto& [name, reason] = seeds[next++];
+                if (reason.empty()) {
+                    if (!messages().empty())
+                        faults.push_back(name + ": " + messages().back());
+                    else if (running().map != startMap)
+                        faults.push_back(name + ": the game went on on map " + std::to_string(running().map) +
+                                         ", not the slot's map " + std::to_string(startMap));
+                } else if (messages().empty() || messages().back() != "Error reading save game q7game2.sav: " + reason) {
+                    faults.push_back(name + ": " + (messages().empty() ? "loaded" : messages().back()));
+                } else if (running() != before) {
+                    faults.push_back(name + ": the running game did not come back");
+                }
+            }
+            if (next == seeds.size())
+                return false;
+            bytes = testsupport::readWholeFile((corpus / seeds[next].first).string());
+            testsupport::writeWholeFile(game_.file("savegame/q7game2.sav"), bytes);
+            SaveGameHeader header;
+            std::FILE* file = std::fopen(game_.file("savegame/q7game2.sav").c_str(), "rb");
+            startMap = file && SaveGameFile::readHeader(file, header) == SaveGameFile::HeaderResult::Read
+                           ? header.startMap
+                           : -1;
+            if (file)
+                std::fclose(file);
+            messages().clear();
+            before = running();
+            SaveGameManager::requestLoad(2);
+            asked = true;
+            return true;
+        },
+        20000);
+    SaveGameManager::setMessageSink(shown);
+    EXPECT_EQ(next, seeds.size());
+    std::string listedFaults;
+    for (const std::string& fault : faults)
+        listedFaults += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << listedFaults;
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -178,6 +180,50 @@ TEST_F(ScriptWords, MakeStartSlotStartsTheNextGameOnTheMarker)
 
     EXPECT_EQ(testsupport::makeStartSlot(game_.path(), 4, 1, 7001, output), 0) << output;
     EXPECT_NE(output.find("slot 4 starts on map 1 at marker 7001"), std::string::npos) << output;
+}
+
+
+// make-start-slot plays on paced frames, so its slot is the same, byte for byte, on any machine and
+// however busy it is: made alone, then twice at once (each with its own lock folder), the three
+// slots are alike. The cellar's marker: the gazer, the daemon and the combat music are under way
+// when it saves.
+TEST_F(ScriptWords, MakeStartSlotSavesTheSameSlotOnEveryRun)
+{
+    struct Making {
+        testsupport::TempDir game;
+        testsupport::TempDir lock;
+        std::string error;
+        int exitCode = -1;
+    };
+    std::vector<std::unique_ptr<Making>> makings;
+    for (int i = 0; i < 3; ++i) {
+        makings.push_back(std::make_unique<Making>());
+        ASSERT_TRUE(testsupport::copyStagedGame(makings.back()->game.path(), makings.back()->error))
+            << makings.back()->error;
+    }
+    const auto make = [](Making& m) {
+        const std::string command = "Q7_TEST_INSTANCE_DIR=\"" + m.lock.path() + "\" \"" + MAKE_START_SLOT + "\" \"" +
+                                    m.game.path() + "\" 5 2 2043 >\"" + m.game.file("out.txt") + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    make(*makings[0]);
+    std::thread beside([&] { make(*makings[2]); });
+    make(*makings[1]);
+    beside.join();
+    std::vector<std::string> slots;
+    for (const auto& m : makings) {
+        ASSERT_EQ(m->exitCode, 0) << testsupport::readWholeFile(m->game.file("out.txt"));
+        slots.push_back(testsupport::readWholeFile(m->game.file("savegame/q7game5.sav")));
+        ASSERT_FALSE(slots.back().empty());
+    }
+    for (std::size_t i = 1; i < slots.size(); ++i) {
+        std::size_t at = 0;
+        while (at < slots[0].size() && at < slots[i].size() && slots[0][at] == slots[i][at])
+            ++at;
+        EXPECT_TRUE(slots[i] == slots[0]) << "slot " << i << " of " << slots[i].size() << " bytes differs from the first of "
+                                          << slots[0].size() << " at byte " << at;
+    }
 }
 
 } // namespace
