@@ -99,11 +99,7 @@ std::vector<ClassCases> uncoveredCases()
                if (Item* target = w.place(PlainType, 300, 0))
                    target->setTag(78);
                fireMissile(1, w.place(PlainType), 78, PlainType, 79);
-           },
-           {},
-           false,
-           "frames after the load the launcher's process and its two missiles' processes (procType 12) are gone "
-           "where the run never saved still has them"}}},
+           }}}},
         {55, {{"waiting to reform", [](CaseWorld& w) { SkeletonReform::startFor(w.place(WaistBoneType)); }}}},
         {71,
          {onceShown(
