@@ -110,10 +110,7 @@ std::vector<ClassCases> uncoveredCases()
                  return ArrowProjectile::launch(w.npcs().front(), BowType, ItemHandle(arrow),
                                                 Vector3(float(to.x), float(to.y), float(to.z)), 0) != nullptr;
              })}},
-        {104,
-         {{"running", running(104).start, {}, false,
-           "the loaded particle system's record differs from the saved one in one word (byte 152: 0x21 "
-           "instead of 0x22)"}}},
+        {104, {running(104)}},
         {163,
          {{"the avatar poisoned", [](CaseWorld&) {
                if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(0) : nullptr)
