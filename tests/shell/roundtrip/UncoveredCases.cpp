@@ -136,11 +136,7 @@ std::vector<ClassCases> uncoveredCases()
          {{"growing", [](CaseWorld& w) {
                const WorldPoint at = w.at(0, 0);
                CreeperGrowProcess::plantAt(Vector3(float(at.x), float(at.y), float(at.z)));
-           },
-           {},
-           false,
-           "frames after the load the plant's controller record (procType 175) differs from the run never "
-           "saved (byte 20: 4 instead of 9)"}}},
+           }}}},
         without(6, "the base of the master activities: no step of the game makes one alone; each master's case "
                    "carries its layer"),
         {15,
