@@ -69,12 +69,7 @@ StateCase diving() {
             if (dart->loggedState() != CreatureCombatant55::Dive)
               dart->setState(CreatureCombatant55::Dive);
             return dart->loggedState() == CreatureCombatant55::Dive;
-          },
-          false,
-          "a dart loaded in a dive comes back hovering, solid and colliding "
-          "(its load ends the dive): its "
-          "controller's record and its body's solid flag differ from the dart "
-          "never saved"};
+          }};
 }
 
 // Frames after the load the spider's controller record (procType 155) and its
