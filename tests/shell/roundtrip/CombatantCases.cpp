@@ -129,10 +129,7 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(47, 15),
       metCombatant(49, 0),
       metCombatant(50, 16),
-      metCombatant(51, 23,
-                   "the loaded school has lost its clip of the moment (flag "
-                   "0x10 of its swim flags), and frames "
-                   "later its controller's record differs"),
+      metCombatant(51, 23),
       metCombatant(52, 17, spiderWalk),
       metCombatant(53, 0),
       metCombatant(54, 0),
