@@ -1,6 +1,7 @@
 // Round-trip cases of the combatant classes: a character of each creature type
 // met in the world with the movement type it walks, swims or flies by, and the
-// states a fight brings some of them into (an orb broken, a dive, a perch).
+// states a fight brings some of them into (an orb broken, a dive, a perch, a
+// liche's fade).
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
@@ -8,6 +9,7 @@
 
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/humanoid/LicheCombatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
@@ -72,6 +74,20 @@ StateCase diving() {
           }};
 }
 
+// A liche fading its body out, sent into the fade by its own step (as its combat step does once
+// it has been seen for a while).
+StateCase fadingOut() {
+  return {"fading out", [](CaseWorld &w) { w.npc(46, 14); },
+          [](CaseWorld &w) {
+            auto *liche = combatantOf<LicheCombatant>(w);
+            if (!liche || !liche->controller())
+              return false;
+            if (liche->mode != LicheCombatant::FadingOut)
+              liche->startFade(true);
+            return liche->mode == LicheCombatant::FadingOut;
+          }};
+}
+
 // Frames after the load the spider's controller record (procType 155) and its
 // body's place differ from the run never saved.
 const char *const spiderWalk = "frames after the load the spider's controller "
@@ -125,7 +141,7 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(42, 0),
       metCombatant(44, 7),
       metCombatant(45, 24),
-      metCombatant(46, 14),
+      metCombatant(46, 14, {}, {fadingOut()}),
       metCombatant(47, 15),
       metCombatant(49, 0),
       metCombatant(50, 16),
