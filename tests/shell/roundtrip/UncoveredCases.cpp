@@ -1,7 +1,7 @@
 // Round-trip cases of the processes usecode, combat and the game start on their own (a walk or a
 // turn ordered by usecode, a mill's turning parts, a missile launcher, a skeleton's reform, an
-// arrow, a creeper's growth, the avatar's own processes), and the classes no step of the game makes
-// alone, each with the reason.
+// arrow, a creeper's growth, the avatar's own processes and its torch), and the classes no step of
+// the game makes alone, each with the reason.
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
@@ -15,6 +15,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCActivityManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "usecode/FireMissleProcess.h"
 #include "usecode/ItemFades.h"
@@ -66,6 +67,9 @@ StateCase onceShown(std::string state, int procType, std::function<void(CaseWorl
 constexpr std::uint16_t ArrowType = 1298;
 constexpr std::uint16_t BowType = 1297;
 constexpr std::uint16_t WaistBoneType = 1530;
+constexpr std::uint16_t LitTorchType = 575;
+// The equipment slot of the weapon hand.
+constexpr int TorchHand = 1;
 
 } // namespace
 
@@ -129,7 +133,10 @@ std::vector<ClassCases> uncoveredCases()
                      "whole-game save tests carry the avatar's across a load"),
         without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
                      "table's world has none"),
-        without(212, "no case yet: the avatar's torch, lit when the avatar holds a torch"),
+        {212,
+         {{"burning in the avatar's hand", [](CaseWorld& w) {
+               npcTable[0].equipItem(TorchHand, w.place(LitTorchType, 40, 0));
+           }}}},
         without(213, "not reached: the table's avatar runs no animation controller of this class when the cases "
                      "start; the whole-game save tests carry the avatar's across a load"),
         {215,
