@@ -154,7 +154,9 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(57, 0),
       metCombatant(58, 35,
                    "the loaded dragonfly's controller record (procType 199) "
-                   "differs in one word (byte 1190)"),
+                   "differs in its command queue: the combat state reset at "
+                   "the load adds a forward command to the loaded queue; its "
+                   "hover timers are not saved either"),
       metCombatant(59, 36),
       metCombatant(60, 37),
       metCombatant(61, 0),

@@ -128,7 +128,9 @@ std::vector<ClassCases> uncoveredCases()
                  Element* model = item ? item->getElement() : nullptr;
                  return model && model->root() && startFadeOutElement(item, model->root(), 0, 20) != nullptr;
              },
-             "the process fading a node of a shown model is gone just after the load")}},
+             "the process fading a node of a shown model is gone just after the load: the node it fades (in the "
+             "game an arrow's shaft stuck in what it hit) is grafted onto the model, which a load builds afresh "
+             "without it, so a stuck arrow vanishes at the load instead of fading out")}},
         without(166, "not reached: the table's avatar runs no controller of this class when the cases start; the "
                      "whole-game save tests carry the avatar's across a load"),
         without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
