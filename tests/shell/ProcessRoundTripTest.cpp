@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "core/Random.h"
@@ -30,7 +31,9 @@
 #include "npc/CreatureMakers.h"
 #include "platform/win/Time.h"
 #include "shell/GameTick.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestPaths.h"
+#include "tools/AppearanceWriter.h"
 #include "tools/SkeletonSource.h"
 
 using namespace savetest;
