@@ -217,12 +217,13 @@ bool CreatureCombatant55::load(std::FILE* stream)
 {
     if (!Combatant::load(stream))
         return false;
-    // A dive leaves its turn rate and the collisions off on the controller's record; the dart
-    // comes back hovering where the dive had taken it.
+    // A dive leaves its turn rate and the collisions off on the controller's record, and its goal
+    // as the controller's move: the dart goes on diving, its trail in a group of its own, and
+    // collides again when the dive ends.
     MagicDartMovementController* dart = dartController();
     if (dart && dart->turnRate() == DiveTurnRate && (dart->abilities() & QOMovementCon::NoCollis)) {
-        dart->resetCommands(false);
-        endPassThrough();
+        state = Dive;
+        trailGroup = itemGroupRegistry ? itemGroupRegistry->createGroup(20, 255, 0) : 0;
     }
     return true;
 }

@@ -3,8 +3,8 @@
 // target comes within its notice range, circles it humming (turning faster the nearer it is),
 // dives straight at it through everything once the target moves ahead of it in clear view, and
 // strikes once and dies on contact, its body going with it. A dive that ends short sends it back
-// to circling. It saves only the Combatant record: a game loaded in a dive finds it hovering, the
-// dive's pass-through ended.
+// to circling. It saves only the Combatant record: a game loaded in a dive finds the dive on its
+// controller's record and dives on.
 //
 // Times are milliseconds of the system tick count (RoamingCombatant::now).
 
@@ -30,7 +30,7 @@ public:
     ~CreatureCombatant55() override;
 
     void die() override;
-    // The plain record; a dive the saved game was in ends as one that stopped short.
+    // The plain record; a dive the saved game was in goes on.
     bool load(std::FILE* stream = nullptr) override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return state; }

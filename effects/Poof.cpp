@@ -164,12 +164,17 @@ void Poof::terminate()
 
 void Poof::step()
 {
+    step(PoofWorld::get().frameStepMs());
+}
+
+void Poof::step(std::uint32_t elapsedMs)
+{
     PoofState& s = poofState();
     if (!s.clock)
         return;
     collectGarbage();
     if (s.activeCount != 0 || (s.tableCount == 0 && s.overflow.empty())) {
-        s.clock->accumulatedMs += PoofWorld::get().frameStepMs();
+        s.clock->accumulatedMs += elapsedMs;
         int ticks = 0;
         while (s.clock->accumulatedMs > TickMs) {
             s.clock->accumulatedMs -= TickMs;

@@ -42,11 +42,16 @@ public:
     int save(std::FILE* file) override;
     // Answers 0 for a refused record (a version above 5 or equal to 1, a count, index or array
     // index out of range, a node graph whose birth or attached children lead back to a node).
+    // The clock goes on from the time the record holds.
     int load(std::FILE* file) override;
+    // Re-hangs the loaded particles and steps once without time passing: the frame that was saved
+    // has stepped them already.
     void postLoad() override;
 
-    // Steps 1 and 2 of the run: collection, then at most one update.
+    // Steps 1 and 2 of the run: collection, then at most one update, the frame's step of world
+    // time added to the clock (elapsedMs of it with the second form).
     static void step();
+    static void step(std::uint32_t elapsedMs);
     // Stops and frees every particle and description; the clock and statistics go too.
     static void freeAll();
     // Re-hangs every bone-hung particle after a map change.

@@ -370,6 +370,8 @@ int Poof::load(std::FILE* file)
         return 0;
     s.clock->loadedVersion = static_cast<std::int32_t>(version);
     io.u32(s.clock->accumulatedMs, false);
+    // A step leaves at most one tick on the clock.
+    s.clock->accumulatedMs = std::min(s.clock->accumulatedMs, TickMs);
     io.u8(s.clock->reserved, false);
     s.clock->reserved = 0;
     io.i32(s.clock->lastEffectId, false);
@@ -529,7 +531,6 @@ int Poof::load(std::FILE* file)
                 return refuse();
         }
     }
-    s.clock->accumulatedMs = 0;
     return 1;
 }
 
@@ -539,5 +540,5 @@ void Poof::postLoad()
         if (e.active)
             e.reattach();
     });
-    step();
+    step(0);
 }

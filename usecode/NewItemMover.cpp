@@ -167,7 +167,7 @@ void NewItemMover::run()
     } else if (!(moved->flags() & Item::flagSolid)) {
         placed = world->place(moved, candidate, orientation, true);
         if (placed && (s.mode & settle) && world->canPlace(world->appearance(moved), candidate, orientation))
-            moved->setFlags(moved->flags() | Item::flagSolid);
+            moved->setFlagWord(moved->flags() | Item::flagSolid);
     } else {
         WorldPoint reached = WorldPoint(s.actualPosition);
         placed = world->slideTo(moved, candidate, orientation, s.motion.speed, s.mode & slideSwitch, &reached);

@@ -117,3 +117,9 @@ int CreeperGrowProcess::load(std::FILE* file)
     growStart = MonsterCombatant::now() - static_cast<std::uint32_t>(elapsed);
     return 1;
 }
+
+void CreeperGrowProcess::postLoad()
+{
+    if (Item* item = plant.get(); Item::isLive(item) && currentItemStore && !movementControllerOf(item))
+        attachMovementCon(item);
+}

@@ -33,6 +33,9 @@ public:
     void run() override;
     int save(std::FILE* file) override;
     int load(std::FILE* file) override;
+    // A plant whose controller this process made (no character binding gave it one) gets its
+    // loaded controller back: nothing else binds it.
+    void postLoad() override;
 
     ItemHandle plant;
     float scale = StartScale;

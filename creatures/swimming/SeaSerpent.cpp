@@ -187,6 +187,11 @@ void SeaSerpentCombatant::onEffectDone(int status, int /*value*/)
     breathLanded(status, BreathEffect, 50, 20, 35, BreathDamageTypes);
 }
 
+bool SeaSerpentCombatant::resumeSpecialClip()
+{
+    return resumesLoadedClip(BreathAnimation) || SwimmingCombatant::resumeSpecialClip();
+}
+
 void SeaSerpentCombatant::onAnimEnd(int animation)
 {
     specialAnimation = -1;

@@ -27,6 +27,8 @@ public:
     void onAnimEnd(int animation) override;
     void onEffectDone(int status, int value) override;
     bool combatStep(std::uint32_t frameStep) override;
+    // The breath's clip, or one of every swimmer's.
+    bool resumeSpecialClip() override;
     // Rises toward the surface until within the rise margin, then breathes.
     void breach() override;
     int chooseNextState() override;

@@ -4,6 +4,7 @@
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/swimming/SwimmingMovementController.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "scene/Element.h"
 #include "world/Item.h"
@@ -52,10 +53,29 @@ bool SwimmingCombatant::load(std::FILE* stream)
     if (!loadWandering(stream, state, flags))
         return false;
     swimState = state;
-    // The clip of the moment is not in the record, so nothing waits for its end; the home is
-    // taken again from the character's record, loaded before the combat block.
+    // The clip of the moment is the body's animation controller's: the swimmer waits for its end
+    // again while it plays. The home is taken again from the character's record, loaded before
+    // the combat block.
     swimFlags = flags & ~SpecialAnimation;
+    if ((flags & SpecialAnimation) && resumeSpecialClip())
+        swimFlags |= SpecialAnimation;
     initHome();
+    return true;
+}
+
+bool SwimmingCombatant::resumeSpecialClip()
+{
+    return resumesLoadedClip(BreachLeap) || resumesLoadedClip(attackAnimation) || resumesLoadedClip(hurtAnimation);
+}
+
+bool SwimmingCombatant::resumesLoadedClip(int animation)
+{
+    Item* body = bodyItem();
+    QOAnimCon* anim =
+        animation != -1 && body && (body->flags() & Item::flagShown) ? body->getAnimController() : nullptr;
+    if (!anim || !anim->relockClip(animation, 0))
+        return false;
+    specialAnimation = animation;
     return true;
 }
 

@@ -78,4 +78,10 @@ protected:
     void turnAtRandom();
     // A target is chosen and its body lies within the distance.
     bool targetWithin(float distance) const;
+    // After a load: whether the body's animation controller, read back before the combat block,
+    // still plays one of the swimmer's special clips (a leap, an attack, a hurt); that clip is
+    // then the clip of the moment again, and its end reaches the swimmer as before the save.
+    virtual bool resumeSpecialClip();
+    // Whether the loaded animation controller plays the clip; it becomes the clip of the moment.
+    bool resumesLoadedClip(int animation);
 };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "core/Random.h"
@@ -30,7 +31,9 @@
 #include "npc/CreatureMakers.h"
 #include "platform/win/Time.h"
 #include "shell/GameTick.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestPaths.h"
+#include "tools/AppearanceWriter.h"
 #include "tools/SkeletonSource.h"
 
 using namespace savetest;
@@ -40,6 +43,41 @@ namespace {
 
 // The clock every timed part of the game reads: the table moves it on by a frame at each frame and
 // puts it back to the saving frame's time when it loads, as a load in place does.
+// The appearances and node names of the world: the cube every item and body wears (entry 0), with
+// the head and torso nodes the spells hang their models on, registered under the sample world's
+// numbers, and those models (Ethereal Sight's glow, Acid Rain's), without which the two spells end
+// at their first frame.
+bool writeRoundTripAppearances(const std::string& gameFolder)
+{
+    constexpr std::pair<int, const char*> HangingNodes[] = {{1, "HEAD"}, {22, "TORSO"}};
+    constexpr int HungModels[] = {2532, 3583};
+    AppearanceWriter cube;
+    cube.setBounds(Vector3(), Vector3(10, 10, 10));
+    AppearanceWriter::Node root;
+    root.meshes = {AppearanceWriter::boxMesh(Vector3(), Vector3(10, 10, 10), {255, 255, 255})};
+    cube.nodes = {root};
+    std::string names;
+    for (const auto& [number, name] : HangingNodes) {
+        AppearanceWriter::Node node;
+        node.nameId = number;
+        node.parentNameId = AppearanceWriter::UnnamedNode;
+        node.position = Vector3(0, 0, 5);
+        cube.nodes.push_back(node);
+        names += std::to_string(number) + " " + name + "\r\n";
+    }
+    const std::vector<std::uint8_t> bytes = cube.bytes();
+    const std::string record(bytes.begin(), bytes.end());
+    testsupport::ArchiveWriter archive(HungModels[1] + 1);
+    archive.entry(0, record);
+    for (int model : HungModels)
+        archive.entry(model, record);
+    std::FILE* registry = std::fopen((gameFolder + "/static/registry.txt").c_str(), "wb");
+    const bool written = registry && std::fwrite(names.data(), 1, names.size(), registry) == names.size();
+    if (registry)
+        std::fclose(registry);
+    return written && archive.writeTo(gameFolder + "/static/sappear.flx");
+}
+
 std::uint32_t testClock = 0;
 std::uint32_t readTestClock()
 {
@@ -225,7 +263,7 @@ public:
         setenv("Q7_TEST_INSTANCE_DIR", runtime_->path().c_str(), 1);
         std::filesystem::create_directories(game_->file("savegame"));
         testsupport::writeStartupData(game_->path());
-        ASSERT_TRUE(writeAvatarAppearance(game_->path()));
+        ASSERT_TRUE(writeRoundTripAppearances(game_->path()));
         testsupport::writeTypesFile(game_->file("static/types.dat"), testsupport::selfBasedTypes(6000));
         // The creatures' clips, so that a case's creatures play them (a dragon lands, perches and
         // takes off with them, a spider shoots its web at its clip's marker).

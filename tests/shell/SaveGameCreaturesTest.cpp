@@ -305,23 +305,36 @@ TEST_F(SaveGameCreaturesTest, ASlasherSavedWithItsOrbBrokenLoadsWithoutTheOrbsIm
     EXPECT_TRUE(orbBack) << "the orb returns at its respawn time on the day it broke";
 }
 
-// A dart saved in a dive comes back hovering, solid and colliding again.
-TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveNoLongerPassesThroughThingsAfterTheLoad)
+// A dart saved in a dive goes on diving through things after the load, and is solid and collides
+// again once the dive ends (here as a dive that lost its target ends), as if never saved: a dart
+// whose load dropped the dive stopped in mid-air, and one that kept only the pass-through passed
+// through things for ever.
+TEST_F(SaveGameCreaturesTest, AMagicDartSavedInADiveDivesOnAndIsSolidAgainWhenTheDiveEnds)
 {
+    static bool divingAtLoad = false;
+    static bool passingThroughAtLoad = false;
     static bool solid = false;
     static bool colliding = false;
+    divingAtLoad = passingThroughAtLoad = solid = colliding = false;
     saveAndLoadInChange({55, 34, nullptr,
                          [](Combatant& creature) {
                              dynamic_cast<CreatureCombatant55&>(creature).setState(CreatureCombatant55::Dive);
                              return true;
                          },
                          [](Combatant& creature, int) {
+                             auto& dart = dynamic_cast<CreatureCombatant55&>(creature);
                              Item* body = creature.bodyItem();
                              const QOMovementCon* c = creature.controller();
+                             divingAtLoad = dart.state == CreatureCombatant55::Dive;
+                             passingThroughAtLoad = body && !(body->flags() & Item::flagSolid) && c &&
+                                                    (c->abilities() & QOMovementCon::NoCollis);
+                             dart.setState(CreatureCombatant55::Hover);
                              solid = body && (body->flags() & Item::flagSolid);
                              colliding = c && !(c->abilities() & QOMovementCon::NoCollis);
                              return true;
                          }});
+    EXPECT_TRUE(divingAtLoad) << "the load ended the dive";
+    EXPECT_TRUE(passingThroughAtLoad);
     EXPECT_TRUE(solid);
     EXPECT_TRUE(colliding);
 }

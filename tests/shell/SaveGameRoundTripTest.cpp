@@ -57,26 +57,6 @@ std::string withSortedCells(std::string processes, std::pair<long, long> block)
     return processes;
 }
 
-// The particle process's clock as a load leaves it: a load starts the clock again at 0 and steps it
-// once by the frame's step, so its record after the version word holds that instead of what was
-// saved.
-std::string withParticleClock(std::string processes, std::uint32_t saved, std::uint32_t loaded)
-{
-    auto word = [](std::uint32_t v) {
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-        return bytes;
-    };
-    const std::size_t name = processes.find(std::string("Poof", 5));
-    if (name == std::string::npos)
-        return processes;
-    const std::size_t clock = processes.find(word(Poof::RecordVersion) + word(saved), name);
-    if (clock != std::string::npos)
-        processes.replace(clock + 4, 4, word(loaded));
-    return processes;
-}
-
 // A slot file read back: its header and its members by name.
 struct Slot {
     SaveGameHeader header;
@@ -127,7 +107,6 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
 
     std::map<int, int> before;
     std::map<int, int> after;
-    std::pair<std::uint32_t, std::uint32_t> particleClock;
     auto countTypes = [](std::map<int, int>& into) {
         for (Process* p = firstProcess(-1); p; p = nextProcess())
             ++into[p->getProcType()];
@@ -164,10 +143,8 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
             // The light manager's countdown to its next pass, which a load starts again at 1.
             ::lightManager->currentSkip = 1;
             countTypes(before);
-            particleClock.first = Poof::accumulatedMs();
             SaveGameManager::save(1, nullptr, "First");
             SaveGameManager::load(1);
-            particleClock.second = Poof::accumulatedMs();
             countTypes(after);
             SaveGameManager::save(2, nullptr, "Second");
             return false;
@@ -204,7 +181,7 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
         std::string a = bytes;
         std::string b = other->second;
         if (name == "processes.dat") {
-            a = withParticleClock(withSortedCells(a, fastAreaBlocks.front()), particleClock.first, particleClock.second);
+            a = withSortedCells(a, fastAreaBlocks.front());
             b = withSortedCells(b, fastAreaBlocks.back());
         }
         EXPECT_TRUE(a == b) << name << ": " << firstDifference(a, b);

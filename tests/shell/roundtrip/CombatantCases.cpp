@@ -1,6 +1,7 @@
 // Round-trip cases of the combatant classes: a character of each creature type
 // met in the world with the movement type it walks, swims or flies by, and the
-// states a fight brings some of them into (an orb broken, a dive, a perch).
+// states a fight brings some of them into (an orb broken, a dive, a perch, a
+// liche's fade).
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
@@ -8,6 +9,7 @@
 
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Slasher.h"
+#include "creatures/humanoid/LicheCombatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
@@ -69,12 +71,21 @@ StateCase diving() {
             if (dart->loggedState() != CreatureCombatant55::Dive)
               dart->setState(CreatureCombatant55::Dive);
             return dart->loggedState() == CreatureCombatant55::Dive;
-          },
-          false,
-          "a dart loaded in a dive comes back hovering, solid and colliding "
-          "(its load ends the dive): its "
-          "controller's record and its body's solid flag differ from the dart "
-          "never saved"};
+          }};
+}
+
+// A liche fading its body out, sent into the fade by its own step (as its combat step does once
+// it has been seen for a while).
+StateCase fadingOut() {
+  return {"fading out", [](CaseWorld &w) { w.npc(46, 14); },
+          [](CaseWorld &w) {
+            auto *liche = combatantOf<LicheCombatant>(w);
+            if (!liche || !liche->controller())
+              return false;
+            if (liche->mode != LicheCombatant::FadingOut)
+              liche->startFade(true);
+            return liche->mode == LicheCombatant::FadingOut;
+          }};
 }
 
 // Frames after the load the spider's controller record (procType 155) and its
@@ -130,14 +141,11 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(42, 0),
       metCombatant(44, 7),
       metCombatant(45, 24),
-      metCombatant(46, 14),
+      metCombatant(46, 14, {}, {fadingOut()}),
       metCombatant(47, 15),
       metCombatant(49, 0),
       metCombatant(50, 16),
-      metCombatant(51, 23,
-                   "the loaded school has lost its clip of the moment (flag "
-                   "0x10 of its swim flags), and frames "
-                   "later its controller's record differs"),
+      metCombatant(51, 23),
       metCombatant(52, 17, spiderWalk),
       metCombatant(53, 0),
       metCombatant(54, 0),
@@ -146,7 +154,9 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(57, 0),
       metCombatant(58, 35,
                    "the loaded dragonfly's controller record (procType 199) "
-                   "differs in one word (byte 1190)"),
+                   "differs in its command queue: the combat state reset at "
+                   "the load adds a forward command to the loaded queue; its "
+                   "hover timers are not saved either"),
       metCombatant(59, 36),
       metCombatant(60, 37),
       metCombatant(61, 0),

@@ -115,8 +115,7 @@ std::vector<ClassCases> spellCases()
         playerSpell(119, 13, Aim::Marker),
         playerSpell(122, 16, Aim::None),
         playerSpell(123, 17, Aim::Creature),
-        {124, {}, "not reached: its glow on the caster is not made in the table's world (no effect data), and "
-                  "without it the spell ends at its first frame"},
+        playerSpell(124, 18, Aim::None),
         playerSpell(127, 21, Aim::Marker),
         playerSpell(131, 25, Aim::Creature),
         playerSpell(133, 27, Aim::None),
@@ -124,8 +123,7 @@ std::vector<ClassCases> spellCases()
         playerSpell(137, 31, Aim::Marker),
         playerSpell(138, 32, Aim::None),
         playerSpell(140, 34, Aim::Marker),
-        {142, {}, "not reached: its glow on the caster is not made in the table's world (no effect data), and "
-                  "without it the spell ends at its first frame"},
+        playerSpell(142, 36, Aim::None),
         {135, {}, "Time Stop refuses every later cast of the avatar and holds the world the other cases run in"},
         {151, {}, "no save is taken while Armageddon runs"},
     };

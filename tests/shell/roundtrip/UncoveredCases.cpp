@@ -1,7 +1,7 @@
 // Round-trip cases of the processes usecode, combat and the game start on their own (a walk or a
 // turn ordered by usecode, a mill's turning parts, a missile launcher, a skeleton's reform, an
-// arrow, a creeper's growth, the avatar's own processes), and the classes no step of the game makes
-// alone, each with the reason.
+// arrow, a creeper's growth, the avatar's own processes and its torch), and the classes no step of
+// the game makes alone, each with the reason.
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
@@ -15,6 +15,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCActivityManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "usecode/FireMissleProcess.h"
 #include "usecode/ItemFades.h"
@@ -66,6 +67,9 @@ StateCase onceShown(std::string state, int procType, std::function<void(CaseWorl
 constexpr std::uint16_t ArrowType = 1298;
 constexpr std::uint16_t BowType = 1297;
 constexpr std::uint16_t WaistBoneType = 1530;
+constexpr std::uint16_t LitTorchType = 575;
+// The equipment slot of the weapon hand.
+constexpr int TorchHand = 1;
 
 } // namespace
 
@@ -99,11 +103,7 @@ std::vector<ClassCases> uncoveredCases()
                if (Item* target = w.place(PlainType, 300, 0))
                    target->setTag(78);
                fireMissile(1, w.place(PlainType), 78, PlainType, 79);
-           },
-           {},
-           false,
-           "frames after the load the launcher's process and its two missiles' processes (procType 12) are gone "
-           "where the run never saved still has them"}}},
+           }}}},
         {55, {{"waiting to reform", [](CaseWorld& w) { SkeletonReform::startFor(w.place(WaistBoneType)); }}}},
         {71,
          {onceShown(
@@ -114,10 +114,7 @@ std::vector<ClassCases> uncoveredCases()
                  return ArrowProjectile::launch(w.npcs().front(), BowType, ItemHandle(arrow),
                                                 Vector3(float(to.x), float(to.y), float(to.z)), 0) != nullptr;
              })}},
-        {104,
-         {{"running", running(104).start, {}, false,
-           "the loaded particle system's record differs from the saved one in one word (byte 152: 0x21 "
-           "instead of 0x22)"}}},
+        {104, {running(104)}},
         {163,
          {{"the avatar poisoned", [](CaseWorld&) {
                if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(0) : nullptr)
@@ -131,23 +128,24 @@ std::vector<ClassCases> uncoveredCases()
                  Element* model = item ? item->getElement() : nullptr;
                  return model && model->root() && startFadeOutElement(item, model->root(), 0, 20) != nullptr;
              },
-             "the process fading a node of a shown model is gone just after the load")}},
+             "the process fading a node of a shown model is gone just after the load: the node it fades (in the "
+             "game an arrow's shaft stuck in what it hit) is grafted onto the model, which a load builds afresh "
+             "without it, so a stuck arrow vanishes at the load instead of fading out")}},
         without(166, "not reached: the table's avatar runs no controller of this class when the cases start; the "
                      "whole-game save tests carry the avatar's across a load"),
         without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
                      "table's world has none"),
-        without(212, "no case yet: the avatar's torch, lit when the avatar holds a torch"),
+        {212,
+         {{"burning in the avatar's hand", [](CaseWorld& w) {
+               npcTable[0].equipItem(TorchHand, w.place(LitTorchType, 40, 0));
+           }}}},
         without(213, "not reached: the table's avatar runs no animation controller of this class when the cases "
                      "start; the whole-game save tests carry the avatar's across a load"),
         {215,
          {{"growing", [](CaseWorld& w) {
                const WorldPoint at = w.at(0, 0);
                CreeperGrowProcess::plantAt(Vector3(float(at.x), float(at.y), float(at.z)));
-           },
-           {},
-           false,
-           "frames after the load the plant's controller record (procType 175) differs from the run never "
-           "saved (byte 20: 4 instead of 9)"}}},
+           }}}},
         without(6, "the base of the master activities: no step of the game makes one alone; each master's case "
                    "carries its layer"),
         {15,
