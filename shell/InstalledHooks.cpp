@@ -414,6 +414,7 @@ std::span<const InstalledHook> installedHooks()
         ASKED(GameSetup::managerObserver, GameSetup::hasManagerObserver()),
         OWN_DEFAULT(GameTick::multimediaTime),
         OWN_DEFAULT(GameTick::tickCount),
+        OWN_DEFAULT(partclocks::current),
         STATIC_HOOK(pauseJournalOpener),
         ASKED(SaveBlocks::Block::save,
               installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.save != nullptr; })),
