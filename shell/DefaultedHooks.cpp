@@ -34,6 +34,7 @@ constexpr DefaultedHook defaulted[] = {
     {"QOAnimCon", "tickSource", PartClock},
     {"QOMovementCon", "tickSource", PartClock},
     {"NewFloatingLanthorn", "tickSource", PartClock},
+    {"DrawClock", "tickSource", PartClock},
     {"GameSetup", "managerObserver", "a test's observer of the managers made and released at start-up and shut-down"},
     {"gumps", "bitmapSource", "unset, gump art comes from the current bitmap manager, the game's own source"},
     {"", "logSink",

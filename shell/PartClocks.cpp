@@ -13,6 +13,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/ContinuousBloodSpurt.h"
 #include "platform/win/Time.h"
+#include "scene/DrawClock.h"
 #include "usecode/Torch.h"
 
 namespace partclocks {
@@ -44,6 +45,7 @@ void set(Source source)
     CameraEffectHooks::get().now = source;
     NewFloatingLanthorn::setTickSource(source);
     Torch::setClock(source);
+    DrawClock::setTickSource(source);
 }
 
 std::uint32_t now()
