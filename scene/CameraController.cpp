@@ -392,7 +392,9 @@ void CameraController::follow(float dt)
             firstPerson = 0;
         }
         view_->setCameraDistance(viewDistance);
-        distance = static_cast<float>(viewDistance);
+        // The view takes whole units; the orbit keeps the fraction, so that the growth of short
+        // frames (less than a unit each) adds up.
+        distance = viewDistance == static_cast<int>(next) ? next : static_cast<float>(viewDistance);
     }
 
     if (firstPerson || view_->cameraMode() == 1 || firstPersonBlend > 0.0f) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win/Time.h"
+#include "scene/DrawClock.h"
 #include "scene/Element.h"
 #include "core/SaveFields.h"
 #include "scene/WorldView.h"
@@ -273,7 +273,7 @@ void LightManager::removeAll()
 
 void LightManager::update()
 {
-    update(win::getTickCount());
+    update(DrawClock::now());
 }
 
 void LightManager::update(std::uint32_t now)

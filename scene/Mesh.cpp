@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Random.h"
-#include "platform/win/Time.h"
+#include "scene/DrawClock.h"
 #include "scene/MeshBuffer.h"
 
 Mesh::Mesh() = default;
@@ -91,7 +91,7 @@ void Mesh::appendLevel(std::unique_ptr<Mesh> mesh)
 
 void Mesh::stepMaterialFrames()
 {
-    stepMaterialFrames(win::getTickCount());
+    stepMaterialFrames(DrawClock::now());
 }
 
 void Mesh::stepMaterialFrames(std::uint32_t now)
@@ -232,7 +232,7 @@ void Mesh::setMaterialFrame(int bitmapId, int frame)
             continue;
         m.frame = static_cast<std::uint8_t>(std::clamp(frame, 0, 255));
         if (m.lastFrameTick == 0) {
-            m.lastFrameTick = win::getTickCount();
+            m.lastFrameTick = DrawClock::now();
             if (m.animationMode == Material::Speech || m.animationMode == Material::Script)
                 m.animationState = 0;
         }

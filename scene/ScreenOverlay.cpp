@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/SaveStream.h"
-#include "platform/win/Time.h"
+#include "scene/DrawClock.h"
 #include "render/Rasterizer.h"
 
 namespace {
@@ -63,7 +63,7 @@ ScreenOverlay::ScreenOverlay()
 
 void ScreenOverlay::setAnimation(const Material* material)
 {
-    setAnimation(material, win::getTickCount());
+    setAnimation(material, DrawClock::now());
 }
 
 void ScreenOverlay::setAnimation(const Material* material, std::uint32_t now)
@@ -148,7 +148,7 @@ void ScreenOverlay::setCentreFraction(float fx, float fy)
 
 void ScreenOverlay::pause()
 {
-    pause(win::getTickCount());
+    pause(DrawClock::now());
 }
 
 void ScreenOverlay::pause(std::uint32_t now)
@@ -159,7 +159,7 @@ void ScreenOverlay::pause(std::uint32_t now)
 
 void ScreenOverlay::resume()
 {
-    resume(win::getTickCount());
+    resume(DrawClock::now());
 }
 
 void ScreenOverlay::resume(std::uint32_t now)
@@ -206,7 +206,7 @@ void ScreenOverlay::stepFrames(std::uint32_t now)
 
 void ScreenOverlay::draw(Rasterizer* rasterizer)
 {
-    draw(rasterizer, win::getTickCount());
+    draw(rasterizer, DrawClock::now());
 }
 
 void ScreenOverlay::draw(Rasterizer* rasterizer, std::uint32_t now)
@@ -226,7 +226,7 @@ void ScreenOverlay::draw(Rasterizer* rasterizer, std::uint32_t now)
 
 bool ScreenOverlay::save() const
 {
-    return save(win::getTickCount());
+    return save(DrawClock::now());
 }
 
 bool ScreenOverlay::save(std::uint32_t now) const
@@ -250,7 +250,7 @@ bool ScreenOverlay::save(std::uint32_t now) const
 
 bool ScreenOverlay::load()
 {
-    return load(win::getTickCount());
+    return load(DrawClock::now());
 }
 
 bool ScreenOverlay::load(std::uint32_t now)

@@ -5,19 +5,22 @@ namespace defaultedhooks {
 // A clock hook that only tests replace: unset, the reader takes the platform's tick count, which
 // is the game's clock.
 constexpr const char* TestClock = "a test's clock: unset, it reads the platform's tick count, the game's own clock";
+// A part's clock: set only in a scripted run (shell/PartClocks), to the run's paced time.
+constexpr const char* PartClock = "unset outside a scripted run, it reads the platform's tick count, the game's own "
+                                  "clock; a scripted run sets it to its paced time (shell/PartClocks)";
 
 constexpr DefaultedHook defaulted[] = {
     {"SoundSettings", "tickCount", TestClock},
-    {"beast", "tickSource", TestClock},
-    {"RoamingCombatant", "tickCount", TestClock},
-    {"GoblinCombatant", "tickCount", TestClock},
-    {"LicheCombatant", "tickCount", TestClock},
-    {"MonsterCombatant", "tickCount", TestClock},
-    {"AvatarTorch", "tickCount", TestClock},
-    {"CombatSystem", "tickCount", TestClock},
-    {"ContinuousBloodSpurt", "tickCount", TestClock},
+    {"beast", "tickSource", PartClock},
+    {"RoamingCombatant", "tickCount", PartClock},
+    {"GoblinCombatant", "tickCount", PartClock},
+    {"LicheCombatant", "tickCount", PartClock},
+    {"MonsterCombatant", "tickCount", PartClock},
+    {"AvatarTorch", "tickCount", PartClock},
+    {"CombatSystem", "tickCount", PartClock},
+    {"ContinuousBloodSpurt", "tickCount", PartClock},
     {"StrikeZoneDebug", "tickCount", TestClock},
-    {"CameraEffectHooks", "now", TestClock},
+    {"CameraEffectHooks", "now", PartClock},
     {"AvatarTorch", "bearerTravelType",
      "unset, the torch reads the travel type of the bearer's own movement controller, which is the game's answer"},
     {"BreastplateOfRegeneration", "frameMs",
@@ -28,9 +31,10 @@ constexpr DefaultedHook defaulted[] = {
      "unset, a skygate starts spell effect 40 through the effects system's own factory, the game's effect"},
     {"TriggerEffectHooks", "seatOnMount",
      "unset, trigger effect 22 seats the avatar on the mount's attachment point itself, the game's own seat"},
-    {"QOAnimCon", "tickSource", TestClock},
-    {"QOMovementCon", "tickSource", TestClock},
-    {"NewFloatingLanthorn", "tickSource", TestClock},
+    {"QOAnimCon", "tickSource", PartClock},
+    {"QOMovementCon", "tickSource", PartClock},
+    {"NewFloatingLanthorn", "tickSource", PartClock},
+    {"DrawClock", "tickSource", PartClock},
     {"GameSetup", "managerObserver", "a test's observer of the managers made and released at start-up and shut-down"},
     {"gumps", "bitmapSource", "unset, gump art comes from the current bitmap manager, the game's own source"},
     {"", "logSink",

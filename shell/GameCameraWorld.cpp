@@ -20,7 +20,6 @@
 #include "motion/supports/VehicleHooks.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
-#include "platform/win/Time.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/MousePointer.h"
@@ -33,6 +32,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/GameWater.h"
+#include "shell/PartClocks.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "world/GameMap.h"
@@ -263,7 +263,7 @@ bool GameCameraWorld::playing() const
 
 std::uint32_t GameCameraWorld::now() const
 {
-    return static_cast<std::uint32_t>(win::getTickCount());
+    return partclocks::now();
 }
 
 void installCameraEffectHooks()

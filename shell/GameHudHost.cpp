@@ -10,9 +10,9 @@
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
-#include "platform/win/Time.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
+#include "shell/PartClocks.h"
 #include "ui/BookTextPages.h"
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
@@ -36,7 +36,7 @@ GameViewWorld* world()
 
 std::uint32_t GameHudHost::now() const
 {
-    return win::getTickCount();
+    return partclocks::now();
 }
 
 HudVitals GameHudHost::vitals() const

@@ -20,8 +20,6 @@
 #include "core/window/Framework.h"
 #include "core/window/KRVApplication.h"
 #include "Gumps/Gump.h"
-#include "motion/animation/QOAnimCon.h"
-#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
@@ -44,6 +42,7 @@
 #include "shell/GameTick.h"
 #include "shell/GameTime.h"
 #include "shell/InstalledHooks.h"
+#include "shell/PartClocks.h"
 #include "shell/SaveGameManager.h"
 #include "shell/SaveRoundTrip.h"
 #include "render/DeviceListDialog.h"
@@ -371,9 +370,10 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     ScriptedInput script;
     script.loadFromEnvironment();
     script.makeCurrent();
-    // A scripted run paces the animation controllers by frames, as its own clock is paced; walks and
-    // the world's frame step follow the same time, so that on a loaded machine a body walks, and its
-    // fight counts down, no further in a frame than its clips play.
+    // A scripted run paces the animation controllers by frames, as its own clock is paced; walks,
+    // the other parts that keep time of their own and the world's frame step follow the same time,
+    // so that on a loaded machine a body walks, and its fight counts down, no further in a frame
+    // than its clips play.
     // Paced frames without a script pace the platform's tick count too, which every other clock reads.
     const bool pacedAnimation = !script.actions().empty() || pacedFrameMs != 0;
     if (pacedAnimation) {
@@ -386,8 +386,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         }
         ScriptedInput::paceFrame(win::timeGetTime());
         ClockNearWrap::startPacedTime();
-        QOAnimCon::setTickSource(ScriptedInput::pacedTime);
-        QOMovementCon::setTickSource(ScriptedInput::pacedTime);
+        partclocks::set(ScriptedInput::pacedTime);
         GameTick::setTimeSources(ScriptedInput::pacedTime, nullptr);
         SaveRoundTrip::loadFromEnvironment(ScriptedInput::pacedTime());
     }
@@ -451,8 +450,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     quitRequested = false;
     // The paced clock ends with its script: a later game in this process keeps the platform's.
     if (pacedAnimation) {
-        QOAnimCon::setTickSource(nullptr);
-        QOMovementCon::setTickSource(nullptr);
+        partclocks::set(nullptr);
         GameTick::setTimeSources(nullptr, nullptr);
         SaveRoundTrip::setInterval(0, 0);
         win::setTickSource(nullptr);

@@ -7,9 +7,9 @@
 #include "motion/collision/SweepFlags.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/MovingSupport.h"
-#include "platform/win/Time.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
+#include "shell/PartClocks.h"
 #include "shell/TypeDimensionCache.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -122,5 +122,5 @@ void GameViewWorld::modelBounds(Item* item, float& radius, Vector3& centre, Vect
 
 std::uint32_t GameViewWorld::tickCount()
 {
-    return win::getTickCount();
+    return partclocks::now();
 }

@@ -15,7 +15,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
-#include "shell/GameTick.h"
+#include "shell/PartClocks.h"
 #include "shell/GameTime.h"
 #include "shell/WorldClock.h"
 #include "usecode/TriggerEffects.h"
@@ -99,7 +99,7 @@ std::uint32_t GameWeatherWorld::frameStepMs()
 
 std::uint32_t GameWeatherWorld::tickCount()
 {
-    return GameTick::ticks();
+    return partclocks::now();
 }
 
 bool GameWeatherWorld::cinematicActive()

@@ -41,6 +41,7 @@
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/supports/MovingSupport.h"
 #include "motion/supports/NewFloatingLanthorn.h"
+#include "scene/DrawClock.h"
 #include "motion/supports/VehicleHooks.h"
 #include "motion/supports/WaypointPath.h"
 #include "npc/ActivityWorld.h"
@@ -265,6 +266,7 @@ std::span<const InstalledHook> installedHooks()
         ASKED(EnclosedSpaceSystem::typeBounds_, enclosedSpaceSystem && enclosedSpaceSystem->hasTypeBounds()),
         ASKED(MovingSupport::logHook, MovingSupport::hasLogHook()),
         ASKED(NewFloatingLanthorn::tickSource, NewFloatingLanthorn::hasTickSource()),
+        ASKED(DrawClock::tickSource, DrawClock::hasTickSource()),
         HOOK(VehicleHooks, VehicleHooks::get(), setControlledObject),
         HOOK(VehicleHooks, VehicleHooks::get(), setHudMode),
         HOOK(VehicleHooks, VehicleHooks::get(), showHudSlots),
@@ -414,6 +416,7 @@ std::span<const InstalledHook> installedHooks()
         ASKED(GameSetup::managerObserver, GameSetup::hasManagerObserver()),
         OWN_DEFAULT(GameTick::multimediaTime),
         OWN_DEFAULT(GameTick::tickCount),
+        OWN_DEFAULT(partclocks::current),
         STATIC_HOOK(pauseJournalOpener),
         ASKED(SaveBlocks::Block::save,
               installedhooks::everyBlock([](const SaveBlocks::Block& block) { return block.save != nullptr; })),

@@ -20,7 +20,10 @@ namespace cannonusecode {
 constexpr float pi = 3.14159265358979f;
 constexpr float reach = 512.0f;
 constexpr float keptDistance = 300.0f;
+// The fall's pull: the vertical speed (units a millisecond) lost in a frame of 1/30 s, and in
+// proportion in a frame of another length.
 constexpr float gravityStep = 0.00625f;
+constexpr float gravityFrameMs = 1000.0f / 30.0f;
 
 // The most balls looked at in one search.
 constexpr std::size_t maxBalls = 511;
@@ -116,7 +119,8 @@ void cannonBallStep(Process* mover, int, int)
     LinearMotion& motion = moving->motion();
     if (motion.remaining < cannonusecode::keptDistance) {
         motion.remaining = cannonusecode::keptDistance;
-        motion.velocity.z -= cannonusecode::gravityStep;
+        motion.velocity.z -= cannonusecode::gravityStep * static_cast<float>(world->frameStep()) /
+                             cannonusecode::gravityFrameMs;
     }
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 constexpr double degreesPerRadian = 57.29577791868205;
 constexpr float radiansPerDegree = 0.017453292f;
-constexpr float degreesPerMs = 0.2f;
+// The handle turns a whole degree for every 5 ms of game time.
+constexpr std::uint32_t msPerDegree = 5;
 const Vector3 handleAxis(1.0f, 0.0f, 0.0f);
 
 bool isOpen(const Item* lever)
@@ -83,7 +84,10 @@ void LeverAnimationProcess::run()
     // degree short through the float round trip.
     const double w = std::clamp(static_cast<double>(node->getOrientation().w), -1.0, 1.0);
     angle_ = static_cast<std::int32_t>(2.0 * std::acos(w) * degreesPerRadian + 1e-3);
-    const auto turn = static_cast<std::int32_t>(static_cast<float>(world->frameStep()) * degreesPerMs);
+    // Frames shorter than a degree's time add up: their time is carried until it turns the handle.
+    carriedMs_ += world->frameStep();
+    const auto turn = static_cast<std::int32_t>(std::min<std::uint32_t>(carriedMs_ / msPerDegree, openAngle));
+    carriedMs_ -= static_cast<std::uint32_t>(turn) * msPerDegree;
     if (angle_ > targetAngle_)
         angle_ = std::max(angle_ - turn, targetAngle_);
     else if (angle_ < targetAngle_)
@@ -102,8 +106,9 @@ void LeverAnimationProcess::run()
 
 int LeverAnimationProcess::save(std::FILE* file)
 {
+    // The carried time takes the first reserved word: a record from before it carries none.
     const bool written = UsecodeProcess::save(file) == 1 && writeWord(file, recordVersion) && writeInt(file, angle_)
-        && writeInt(file, targetAngle_) && writeReservedWords(file);
+        && writeInt(file, targetAngle_) && writeWord(file, carriedMs_) && savefields::writeReservedWords(file, 3);
     return written ? 1 : 0;
 }
 
@@ -112,11 +117,14 @@ int LeverAnimationProcess::load(std::FILE* file)
     std::uint32_t version = 0;
     std::int32_t angle = 0;
     std::int32_t target = 0;
+    std::uint32_t carried = 0;
     if (UsecodeProcess::load(file) != 1 || item.isNull() || !readWord(file, version) || version != recordVersion
-        || !readInt(file, angle) || !readInt(file, target) || !skipReservedWords(file))
+        || !readInt(file, angle) || !readInt(file, target) || !readWord(file, carried)
+        || !savefields::skipReservedWords(file, 3))
         return 0;
     angle_ = angle;
     targetAngle_ = target;
+    carriedMs_ = carried % msPerDegree;
     return 1;
 }
 

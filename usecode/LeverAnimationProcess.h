@@ -6,8 +6,8 @@
 // arg: bits 0-1 the request (0 open, 1 close, 2 and 3 toggle), bit 2 fire trigger 0 on reaching 60
 // and trigger 1 on reaching 0. value: the direction after setup (bit 0 closing).
 //
-// Saved layer, after the UsecodeProcess record: u32 version 1, i32 angle, i32 targetAngle,
-// 4 u32 zeros.
+// Saved layer, after the UsecodeProcess record: u32 version 1, i32 angle, i32 targetAngle, u32
+// milliseconds carried toward the next degree (0 in older records), 3 u32 zeros.
 
 #include "usecode/UsecodeProcess.h"
 
@@ -37,6 +37,7 @@ public:
 private:
     std::int32_t angle_ = 0;
     std::int32_t targetAngle_ = 0;
+    std::uint32_t carriedMs_ = 0;
 };
 
 void useLever(UsecodeArgs* args);

@@ -1,9 +1,12 @@
-// WeatherSystem: the save record. Version 4 is written; version 1 lacks lastDriftTime, versions 1
+// WeatherSystem: the save record. Version 5 is written; version 1 lacks lastDriftTime, versions 1
 // and 2 the running storm move's clock, rates and fog scale at the end, versions 1 to 3 the fog
 // zones after them. The two spare words carry stormFlags (first word: the flags with bit 31 set, so
-// that a zero still reads as "no flags saved").
+// that a zero still reads as "no flags saved"). From version 5 the three gust ticks are kept as
+// milliseconds from the moment of the save, so that they fall due as long after a load however the
+// clock of the game that loads it stands; versions 1 to 4 hold them on the saving game's clock.
 
 #include "effects/WeatherSystem.h"
+#include "effects/weather/WeatherWorld.h"
 
 #include "core/SaveFields.h"
 #include "scene/LightManager.h"
@@ -15,7 +18,9 @@
 
 namespace {
 
-constexpr std::uint32_t Version = 4;
+constexpr std::uint32_t Version = 5;
+// An older record's next gust further than this from the loading clock is on another clock.
+constexpr std::int32_t SameClockMs = 60000;
 constexpr std::uint32_t FlagsSaved = 0x80000000u;
 
 using namespace savefields;
@@ -65,8 +70,10 @@ bool WeatherSystem::save(std::FILE* file) const
     for (float v : {localStrength, stormRadius, stormIntensity})
         ok = writeFloat(file, v) && ok;
     ok = writeInt(file, windStrength) && writeFloat(file, windX) && writeFloat(file, windY) &&
-         writeFloat(file, windAngle) && writeInt(file, gustStep) && writeWord(file, nextGustTick) &&
-         writeWord(file, gustEndTick) && writeWord(file, gustSoundTick) && ok;
+         writeFloat(file, windAngle) && writeInt(file, gustStep) && ok;
+    const std::uint32_t now = WeatherWorld::get().tickCount();
+    for (std::uint32_t tick : {nextGustTick, gustEndTick, gustSoundTick})
+        ok = writeWord(file, tick - now) && ok;
     ok = writeInt(file, dropTarget) && writeFloat(file, lastDropTime) && writeFloat(file, flashRemaining) &&
          writeFloat(file, flashLastTime) && ok;
     writeLight(file, sunLight_, ok);
@@ -219,9 +226,21 @@ bool WeatherSystem::load(std::FILE* file)
     windY = wy;
     windAngle = angle;
     gustStep = step;
-    nextGustTick = ticks[0];
-    gustEndTick = ticks[1];
-    gustSoundTick = ticks[2];
+    const std::uint32_t now = WeatherWorld::get().tickCount();
+    if (version >= 5) {
+        nextGustTick = now + ticks[0];
+        gustEndTick = now + ticks[1];
+        gustSoundTick = now + ticks[2];
+    } else if (const auto ahead = static_cast<std::int32_t>(ticks[0] - now); ahead > -SameClockMs && ahead < SameClockMs) {
+        nextGustTick = ticks[0];
+        gustEndTick = ticks[1];
+        gustSoundTick = ticks[2];
+    } else {
+        // Saved on another clock (another session's): the gusts start afresh as a new weather's do.
+        nextGustTick = now + 10000;
+        gustEndTick = nextGustTick + 50;
+        gustSoundTick = nextGustTick - 500;
+    }
     dropTarget = target;
     lastDropTime = dropTime;
     flashRemaining = remaining;

@@ -137,21 +137,28 @@ void SpellDeath::drain(Item* casterItem, Item* targetItem, float t, std::uint32_
     NPCRecord* victim = spelldeath::npcRecordOf(targetItem);
     const Vector3 at = spelldeath::positionOf(targetItem);
     const int attacker = casterItem->type();
+    const float window = drainEndMs - drainStartMs;
+    // The whole points of an amount due by time at: each frame pays what came due in it, so that
+    // frames too short to be worth a point add up and the window pays the whole amount.
+    const auto dueBy = [&](float at, int amount) {
+        return static_cast<int>(static_cast<float>(amount) * std::clamp((at - drainStartMs) / window, 0.0f, 1.0f));
+    };
+    const float before = t - static_cast<float>(step);
+    // A victim that cannot survive takes the final blow at the window's end instead of its last points.
+    if (victim && !(lethal && t >= drainEndMs))
+        if (const int due = dueBy(t, drainAmount) - dueBy(before, drainAmount); due > 0)
+            victim->receiveDamage(due, at, 0, DamageBits, attacker);
+    if (NPCRecord* payer = spelldeath::npcRecordOf(casterItem))
+        if (const int due = dueBy(t, casterCost) - dueBy(before, casterCost); due > 0)
+            payer->receiveDamage(due, at, 0, DamageBits, attacker);
     if (t < drainEndMs) {
-        const float window = drainEndMs - drainStartMs;
-        const float f = (t - drainStartMs) / window;
-        const float share = static_cast<float>(step) / window;
         if (lethal) {
             if (UsecodeWorld* world = usecodeWorld()) {
-                const float s = (1.0f - f) * targetScale;
+                const float s = (1.0f - (t - drainStartMs) / window) * targetScale;
                 world->setScale(targetItem, Vector3(s, s, s), true);
             }
             ItemHandle(targetItem).syncElementAndBody();
         }
-        if (victim)
-            victim->receiveDamage(static_cast<int>(static_cast<float>(drainAmount) * share), at, 0, DamageBits, attacker);
-        if (NPCRecord* payer = spelldeath::npcRecordOf(casterItem))
-            payer->receiveDamage(static_cast<int>(static_cast<float>(casterCost) * share), at, 0, DamageBits, attacker);
         return;
     }
     if (lethal && victim)

@@ -297,6 +297,10 @@ struct SavedBody {
     std::int32_t waterLevel = 0;
     float blockedTime = 0.0f;
     float mass = 1.0f;
+    bool paced = false;
+    float carriedTime = 0.0f;
+    float slowTime = 0.0f;
+    Vector3 slowAnchor;
 };
 
 struct SavedContact {
@@ -561,6 +565,9 @@ void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
         w.i32(body->waterLevel);
         w.f32(body->blockedTime);
         w.f32(body->mass);
+        w.f32(body->carriedTime);
+        w.f32(body->slowTime);
+        w.vec(body->slowAnchor);
     }
     w.i32(0);
     if (snapshots_.empty())
@@ -596,7 +603,7 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
     Reader r(data, offset);
     std::int32_t version = 0;
     std::int32_t mapNumber = 0;
-    if (!r.i32(version) || (version != 0 && version != 1) || !r.i32(mapNumber))
+    if (!r.i32(version) || version < 0 || version > saveVersion || !r.i32(mapNumber))
         return false;
     std::vector<SavedBody> saved;
     for (;;) {
@@ -611,6 +618,11 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
             !r.vec(b.velocity) || !r.vec(b.angularMomentum) || !r.vec(b.angularVelocity) || !r.i32(b.waterLevel) ||
             !r.f32(b.blockedTime) || !r.f32(b.mass))
             return false;
+        // Version 2 adds the pace of the body's rules; older bodies start them afresh.
+        b.paced = version >= 2;
+        if (b.paced && (!r.f32(b.carriedTime) || !r.f32(b.slowTime) || !r.vec(b.slowAnchor) ||
+                        !std::isfinite(b.carriedTime) || !std::isfinite(b.slowTime) || !isFinite(b.slowAnchor)))
+            return false;
         if (!isFinite(b.centre) || !isFinite(b.velocity) || !isFinite(b.angularMomentum) ||
             !isFinite(b.angularVelocity) || !std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
             !std::isfinite(q.z) || !std::isfinite(b.blockedTime) || !std::isfinite(b.mass) || !(b.mass > 0.0f))
@@ -618,7 +630,7 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         saved.push_back(b);
     }
     std::vector<SavedGroup> groups;
-    if (version == 1) {
+    if (version >= 1) {
         for (;;) {
             std::int32_t count;
             if (!r.i32(count))
@@ -664,6 +676,11 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         body->waterLevel = b.waterLevel;
         body->blockedTime = b.blockedTime;
         body->mass = b.mass;
+        if (b.paced) {
+            body->carriedTime = b.carriedTime;
+            body->slowTime = b.slowTime;
+            body->slowAnchor = b.slowAnchor;
+        }
         body->afterLoad();
         bodies_.push_back(std::move(body));
     }

@@ -25,7 +25,8 @@ class WorldView;
 
 class GlobalPhysics {
 public:
-    static constexpr std::int32_t saveVersion = 1;
+    // 2: each body also keeps the pace of its rules (carried time, slow time and anchor).
+    static constexpr std::int32_t saveVersion = 2;
 
     // mode: 0 for the game.
     explicit GlobalPhysics(int mode);

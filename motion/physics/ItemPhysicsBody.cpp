@@ -20,6 +20,16 @@ namespace {
 
 constexpr float MaximumStep = 0.2f;
 constexpr float MinimumStep = 0.0025f;
+// The frame the body's per-frame rules are measured in: the contact and water damping take their
+// factor once per this much time, and a move that covers less than sqrt(2) units in this much time
+// counts as nearly still. A longer frame is one such frame; shorter ones add up to one.
+constexpr float RuleFrame = 1.0f / 30.0f;
+
+// A damping factor of one rule frame, for h seconds.
+float dampingFor(float factor, float h)
+{
+    return std::pow(factor, h / RuleFrame);
+}
 
 Item* moveModel(Item* item, const Vector3& modelPosition, const Quaternion& orientation);
 ItemPhysicsBody::ItemMover itemMover = moveModel;
@@ -113,6 +123,7 @@ ItemPhysicsBody::ItemPhysicsBody(Item* owner, CollisionObject* object, const Gam
         boxInverseInertia(inverseInertiaBody, model->minimum, model->maximum, mass);
         centre = centreFor(model->getPosition(), model->getOrientation());
         orientation = model->getOrientation();
+        slowAnchor = model->getPosition();
         if (!object->body)
             object->body = this;
     } else {
@@ -215,8 +226,9 @@ Vector3 ItemPhysicsBody::acceleration(float h)
         const float t = 1.0f - 0.6f * e;
         a *= t;
         a -= velocity * e;
-        velocity *= t;
-        angularMomentum *= t;
+        const float drag = dampingFor(t, h);
+        velocity *= drag;
+        angularMomentum *= drag;
     }
     return a;
 }
@@ -276,8 +288,8 @@ void ItemPhysicsBody::commit(const Vector3& newCentre, Quaternion newOrientation
 {
     newOrientation.normalize();
     const Vector3 modelPosition = modelPositionFor(newCentre, newOrientation);
-    if (object_->testPlacement(modelPosition, newOrientation, false, true)) {
-        const Vector3 before = object_->model->getPosition();
+    const bool free = object_->testPlacement(modelPosition, newOrientation, false, true);
+    if (free) {
         orientation = newOrientation;
         rebuildWorldInertia();
         centre = newCentre;
@@ -290,12 +302,26 @@ void ItemPhysicsBody::commit(const Vector3& newCentre, Quaternion newOrientation
             object_->model->previousPosition = modelPosition;
             object_->updatePosition();
         }
-        if ((object_->model->getPosition() - before).lengthSquared() >= 2.0f) {
-            blockedTime = 0.0f;
-            return;
-        }
     }
-    blockedTime += h;
+    notePace(h, free);
+}
+
+void ItemPhysicsBody::notePace(float h, bool moved)
+{
+    const Vector3 at = object_->model->getPosition();
+    if (moved && (at - slowAnchor).lengthSquared() >= 2.0f) {
+        slowAnchor = at;
+        slowTime = 0.0f;
+        blockedTime = 0.0f;
+        return;
+    }
+    slowTime += h;
+    if (slowTime < RuleFrame)
+        return;
+    // A whole rule frame, or a longer frame, without covering sqrt(2) units: nearly still.
+    blockedTime += slowTime;
+    slowTime = 0.0f;
+    slowAnchor = at;
     angularMomentum *= 0.5f;
     velocity *= 0.5f;
 }
@@ -304,6 +330,8 @@ bool ItemPhysicsBody::step(float seconds)
 {
     if (!std::isfinite(seconds) || !isFinite(velocity) || !isFinite(angularMomentum))
         return false;
+    seconds += carriedTime;
+    carriedTime = 0.0f;
     for (float remaining = seconds; remaining >= 0.0f; remaining -= MaximumStep) {
         float h = std::min(remaining, MaximumStep);
         Vector3 a = acceleration(h);
@@ -316,6 +344,11 @@ bool ItemPhysicsBody::step(float seconds)
         }
         if (!item.get() || !object_ || !object_->model)
             return false;
+        // Time too short to sweep waits for the next step instead of being lost.
+        if (h <= MinimumStep) {
+            carriedTime = h;
+            continue;
+        }
         for (int pass = 0; pass < 4 && h > MinimumStep && object_ && object_->model; ++pass) {
             findContacts();
             if (restsOnContacts())
@@ -324,8 +357,9 @@ bool ItemPhysicsBody::step(float seconds)
                 const float n = static_cast<float>(contacts_.size());
                 for (const Contact& c : contacts_)
                     applyVelocityChange(c.normal * (-(a.dot(c.normal)) * 0.6f * h / n), c.point);
-                angularMomentum *= 0.75f;
-                velocity *= 0.75f;
+                const float friction = dampingFor(0.75f, h);
+                angularMomentum *= friction;
+                velocity *= friction;
                 predict(a, h, newCentre, newOrientation);
             }
             Vector3 target = modelPositionFor(newCentre, newOrientation);

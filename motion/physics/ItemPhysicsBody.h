@@ -63,6 +63,12 @@ public:
     Vector3 angularVelocity;
     std::int32_t waterLevel = 0;
     float blockedTime = 0.0f;
+    // Seconds of a step too short to sweep, taken with the next one.
+    float carriedTime = 0.0f;
+    // Where the body was when it last covered sqrt(2) units, and the seconds since then not yet
+    // counted as nearly still (less than one rule frame).
+    Vector3 slowAnchor;
+    float slowTime = 0.0f;
     float mass = 1.0f;
     float inverseMass = 1.0f;
     Matrix34 inverseInertiaBody;
@@ -77,6 +83,9 @@ private:
     Vector3 acceleration(float h);
     void predict(const Vector3& a, float h, Vector3& newCentre, Quaternion& newOrientation) const;
     void commit(const Vector3& newCentre, Quaternion newOrientation, float h);
+    // After a commit of h seconds (moved: its pose was free): a body that has not covered sqrt(2)
+    // units in a rule frame is nearly still: blockedTime grows, momentum and velocity halve.
+    void notePace(float h, bool moved);
     // The model position that puts the centre at c with orientation q.
     Vector3 modelPositionFor(const Vector3& c, const Quaternion& q) const;
     Vector3 centreFor(const Vector3& modelPosition, const Quaternion& q) const;

@@ -45,11 +45,15 @@ void LevitationPlatform::update(float frameMilliseconds)
     if (!Item::isLive(item))
         return;
     const WorldPoint at = item->getWorldPosition();
-    const float height = static_cast<float>(at.z) + frameMilliseconds * speed * 0.064f;
+    // The rise of a short frame is less than a unit: the part the whole height cannot take is
+    // carried to the next frame, so that the lift keeps its rate however short the frames are.
+    const float height = static_cast<float>(at.z) + carried_ + frameMilliseconds * speed * 0.064f;
     if (height > target.z)
         return;
     if (!riders_.empty()) {
-        moveToForced(WorldPoint(at.x, at.y, static_cast<std::int16_t>(std::lround(height))), item->getOrientation());
+        const float whole = std::floor(height);
+        if (moveToForced(WorldPoint(at.x, at.y, static_cast<std::int16_t>(whole)), item->getOrientation()))
+            carried_ = height - whole;
         return;
     }
     ItemHandle platform = platform_;
@@ -59,12 +63,14 @@ void LevitationPlatform::update(float frameMilliseconds)
 
 bool LevitationPlatform::save(std::FILE* f)
 {
+    // The carried fraction takes the first reserved word: a record from before it reads as none.
     return MovingSupport::save(f) && savefields::writeVector(f, target) && SaveStream::writeF32(speed, f) &&
-           savefields::writeZeros(f, 4);
+           SaveStream::writeF32(carried_, f) && savefields::writeZeros(f, 3);
 }
 
 bool LevitationPlatform::load(std::FILE* f)
 {
     return MovingSupport::load(f) && savefields::readVector(f, target) && SaveStream::readF32(speed, f) &&
-           savefields::skipWords(f, 4) && std::isfinite(target.z) && std::isfinite(speed);
+           SaveStream::readF32(carried_, f) && savefields::skipWords(f, 3) && std::isfinite(target.z) &&
+           std::isfinite(speed) && carried_ >= 0.0f && carried_ < 1.0f;
 }

@@ -21,4 +21,6 @@ public:
 
 private:
     LevitationPlatform();
+
+    float carried_ = 0.0f;  // units of rise not yet taken by the whole height, 0 to 1
 };

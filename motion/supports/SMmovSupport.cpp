@@ -1,6 +1,6 @@
 #include "motion/supports/SMmovSupport.h"
 
-#include "platform/win/Time.h"
+#include "scene/DrawClock.h"
 #include "scene/ElementInstance.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ SMmovSupport::SMmovSupport(Item* moved, ElementInstance* turned, const Vector3& 
 
 void SMmovSupport::run()
 {
-    const std::uint32_t now = static_cast<std::uint32_t>(win::getTickCount());
+    const std::uint32_t now = DrawClock::now();
     const float dt = ticking_ ? std::min(200.0f, static_cast<float>(now - lastTick_)) : 0.0f;
     lastTick_ = now;
     ticking_ = true;

@@ -69,6 +69,7 @@ struct BadValue {
 // from version 4 the fog zones: their count and each one's position, colour, radius and strength).
 constexpr std::size_t TimeOfDayAt = 4;
 constexpr std::size_t RadiusAt = 4 + 40 + 24 + 4;
+constexpr std::size_t GustTicksAt = RadiusAt + 28;
 constexpr std::size_t LightsAt = RadiusAt + 8 + 32 + 16;
 constexpr std::size_t BlockerCountAt = LightsAt + 21 + 8 + 4;
 constexpr std::size_t FadeAt = BlockerCountAt + 4;
@@ -139,6 +140,40 @@ TEST_F(WeatherRecordTest, RoundTripKeepsFieldsFlagsAndFindsLightsByColour)
     EXPECT_EQ(other.spare1, 0);
 }
 
+// The gusts fall due as long after a load as they would have without it, whatever the loading
+// game's clock: the record keeps them from the moment of the save. An older record keeps its ticks
+// when they are on the loading clock, and starts the gusts afresh when they are on another.
+TEST_F(WeatherRecordTest, TheNextGustFallsDueAsSoonAfterALoadOnAnotherClock)
+{
+    world.ticks = 3'000'000'000u;
+    weather.init();
+    const std::uint32_t ahead = weather.nextGustTick - world.ticks;
+    ASSERT_GE(ahead, 5000u);
+    ASSERT_LE(ahead, 15000u);
+    const std::vector<std::uint8_t> bytes = saved(weather);
+    world.ticks = 1000;
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, bytes));
+    EXPECT_EQ(other.nextGustTick, 1000 + ahead);
+    EXPECT_EQ(other.gustEndTick, 1000 + ahead + 50);
+    EXPECT_EQ(other.gustSoundTick, 1000 + ahead - 500);
+
+    std::vector<std::uint8_t> older = bytes;
+    putWord(older, 0, 4);
+    for (const std::uint32_t savedNow : {1000u + 2000u, 3'000'000'000u}) {
+        SCOPED_TRACE(savedNow);
+        putWord(older, GustTicksAt, savedNow + ahead);
+        putWord(older, GustTicksAt + 4, savedNow + ahead + 50);
+        putWord(older, GustTicksAt + 8, savedNow + ahead - 500);
+        WeatherSystem old;
+        ASSERT_TRUE(loaded(old, older));
+        const std::uint32_t due = savedNow == 3000 ? savedNow + ahead : 1000 + 10000;
+        EXPECT_EQ(old.nextGustTick, due);
+        EXPECT_EQ(old.gustEndTick, due + 50);
+        EXPECT_EQ(old.gustSoundTick, due - 500);
+    }
+}
+
 // Version 1 has no lastDriftTime: it takes lastLightingTime.
 TEST_F(WeatherRecordTest, VersionOneReadsLastDriftTimeFromTheLightingTime)
 {
@@ -165,7 +200,7 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
     const std::vector<std::uint8_t> good = saved(weather);
     ASSERT_EQ(good.size(), RecordSize);
     const BadValue cases[] = {
-        {"version 5", 0, 5, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
+        {"version 6", 0, 6, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
         {"blockers -1", BlockerCountAt, 0xFFFFFFFF, false, 0}, {"radius 0", RadiusAt, 0, true, 0.0f},
         {"radius NaN", RadiusAt, 0, true, std::nanf("")},    {"fade interval 0", FadeAt, 1, false, 0},
         // Values past what the weather's whole-number conversions hold.

@@ -78,6 +78,9 @@ TEST_F(DeathSpellTest, OnlyWeakMortalNpcsWithACombatantCanBeTargeted)
     EXPECT_FALSE(SpellDeath::canCastOn(avatar, immune));
 }
 
+// The window pays the whole cost, and the whole drain of a victim that survives it, at any frame
+// length: frames too short to be worth a point add up. A victim that cannot survive takes the
+// final blow at the window's end instead of its last points.
 TEST_F(DeathSpellTest, TheDrainIsPaidFrameByFrameAndOnlyALethalOneShrinksAndKills)
 {
     const struct {
@@ -88,9 +91,11 @@ TEST_F(DeathSpellTest, TheDrainIsPaidFrameByFrameAndOnlyALethalOneShrinksAndKill
         int drained;
         int paid;
     } cases[] = {
-        {"lethal, 100 ms frames", 0, 100, true, 14 * 2, 14 * 4},
-        {"resisted, 100 ms frames", 2, 100, false, 14 * 2, 14 * 4},
-        {"frames too short to take a point", 0, 30, true, 0, 50 * 1},
+        {"lethal, 100 ms frames", 0, 100, true, 37, 60},
+        {"resisted, 100 ms frames", 2, 100, false, 40, 60},
+        {"resisted, 250 ms frames", 2, 250, false, 40, 60},
+        {"lethal, frames too short to take a point each", 0, 10, true, 39, 60},
+        {"resisted, frames too short to take a point each", 2, 30, false, 40, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

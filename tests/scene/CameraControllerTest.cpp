@@ -257,6 +257,23 @@ TEST(CameraControllerTest, OrbitShortensAtOnceAndGrowsBackSlowly)
     EXPECT_EQ(rig.view.getCameraDistance(), 1625);
 }
 
+// A squeezed orbit grows back to its free distance within two seconds whatever the frame length:
+// frames so short that each grows it by less than a unit still add up.
+TEST(CameraControllerTest, OrbitGrowsBackAtAnyFrameLength)
+{
+    for (const float frame : {1.0f, 2.0f, 5.0f, 10.0f, 16.0f, 100.0f, 250.0f}) {
+        Rig rig;
+        rig.world.real = rig.world.game = frame;
+        rig.world.wall = 200.0f;
+        rig.camera.update();
+        ASSERT_EQ(rig.view.getCameraDistance(), 180) << frame;
+        rig.world.wall = 0.0f;
+        for (float t = 0.0f; t < 2000.0f; t += frame)
+            rig.camera.update();
+        EXPECT_EQ(rig.view.getCameraDistance(), 360) << frame << " ms frames";
+    }
+}
+
 // A spell that moves the avatar asks for smoothing: the target glides toward the avatar at 200 units
 // a second and the request clears once it arrives; without one the target jumps there.
 TEST(CameraControllerTest, SmoothingGlidesTheTargetAndClearsOnArrival)

@@ -27,6 +27,7 @@
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
+#include "shell/PartClocks.h"
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
@@ -109,40 +110,17 @@ public:
 class ClockSources {
 public:
     ClockSources(std::uint32_t (*source)(), bool tickCountToo)
-        : cameraEffects_(std::exchange(CameraEffectHooks::get().now, source))
     {
-        QOAnimCon::setTickSource(source);
-        QOMovementCon::setTickSource(source);
-        NewFloatingLanthorn::setTickSource(source);
-        Torch::setClock(source);
-        for (Hook* hook : combatClocks())
-            *hook = source;
+        partclocks::set(source);
         GameTick::setTimeSources(source, tickCountToo ? source : nullptr);
     }
     ~ClockSources()
     {
-        CameraEffectHooks::get().now = cameraEffects_;
-        QOAnimCon::setTickSource(nullptr);
-        QOMovementCon::setTickSource(nullptr);
-        NewFloatingLanthorn::setTickSource(nullptr);
-        Torch::setClock(nullptr);
-        for (Hook* hook : combatClocks())
-            *hook = nullptr;
+        partclocks::set(nullptr);
         GameTick::setTimeSources(nullptr, nullptr);
     }
     ClockSources(const ClockSources&) = delete;
     ClockSources& operator=(const ClockSources&) = delete;
-
-private:
-    using Hook = std::uint32_t (*)();
-    static std::array<Hook*, 8> combatClocks()
-    {
-        return {&beast::tickSource,           &RoamingCombatant::tickCount, &GoblinCombatant::tickCount,
-                &LicheCombatant::tickCount,   &MonsterCombatant::tickCount, &CombatSystem::tickCount,
-                &ContinuousBloodSpurt::tickCount, &AvatarTorch::tickCount};
-    }
-
-    decltype(CameraEffectHooks::get().now) cameraEffects_;
 };
 
 // What a save and a load must keep: every process with its record, the clock and the item store

@@ -1,7 +1,7 @@
 // Levitate in q7 on the sample world's map 14: the player character casts it where it stands, the
 // disc made under its feet carries it up, and by the spell's end the camera that follows it looks
-// from well above where it looked before, straight over the same spot. With frames of a quarter of
-// a second the lift goes up just the same.
+// from well above where it looked before, straight over the same spot. With frames of 10 ms, 16 ms
+// and a quarter of a second the lift goes up just the same.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -15,7 +15,8 @@
 
 namespace {
 
-// Frame lengths the lift must hold under: the machine's own, and a quarter of a second.
+// Frame lengths the lift must hold under: the machine's own, short ones whose rise is less than a
+// unit a frame, and a quarter of a second.
 class LevitateGame : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevitateGame, TheCasterRisesOnTheDiscUnderItsFeet)
@@ -43,9 +44,9 @@ TEST_P(LevitateGame, TheCasterRisesOnTheDiscUnderItsFeet)
     EXPECT_LT(std::hypot(after[0] - before[0], after[1] - before[1]), 5.0f) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, LevitateGame, ::testing::Values(nullptr, "250"),
+INSTANTIATE_TEST_SUITE_P(Frames, LevitateGame, ::testing::Values(nullptr, "10", "16", "250"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param ? "FramesOf250ms" : "OwnFrames");
+                             return info.param ? "FramesOf" + std::string(info.param) + "ms" : std::string("OwnFrames");
                          });
 
 } // namespace

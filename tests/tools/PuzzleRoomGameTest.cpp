@@ -14,10 +14,15 @@ constexpr int startMarker = 4600;
 
 } // namespace
 
+// Frame lengths the lever must swing under: the machine's own, and frames of 4 ms, shorter than
+// the 5 ms in which its handle turns a degree.
+class PuzzleRoomLever : public ::testing::TestWithParam<const char*> {};
+
 // The view faces the portcullis from the south; two shots of it closed, then the lever is used and,
 // once the room's timer reports six seconds later (story flag 504), a shot of it raised.
-TEST(PuzzleRoomGame, UsingTheLeverRaisesThePortcullisInView)
+TEST_P(PuzzleRoomLever, UsingTheLeverRaisesThePortcullisInView)
 {
+    testsupport::LongFrames frames(GetParam());
     testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
@@ -46,6 +51,11 @@ TEST(PuzzleRoomGame, UsingTheLeverRaisesThePortcullisInView)
     EXPECT_GT(opened, 0.01);
     EXPECT_GT(opened, 5.0 * unchanged + 0.005) << "the portcullis did not rise in view";
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, PuzzleRoomLever, ::testing::Values(nullptr, "4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.param ? "FramesOf" + std::string(info.param) + "ms" : std::string("OwnFrames");
+                         });
 
 // From the marker south of the plate, "w" walks the player character onto it: the plate's contact
 // fires its trigger, which opens the sliding portcullis of its tag and sets story flag 505.

@@ -396,7 +396,9 @@ TEST(SpellGame, ARingOfFireInTheClearingShowsAndBurnsTheBurnables)
     EXPECT_GT(warmPixels(after), warmPixels(before) + 200) << "no ring in sight";
 }
 
-// At midnight the conjured sun's arrival brightens the character in the view.
+// At midnight the conjured sun's arrival brightens the character in the view. The sun comes out of
+// the cast's effect at the effect's first tick: the shot is taken a second of game time on, however
+// short the frames.
 TEST(SpellGame, ADayCastAtNightBrightensTheView)
 {
     testsupport::TempDir game;
@@ -406,11 +408,11 @@ TEST(SpellGame, ADayCastAtNightBrightensTheView)
                                "0 wait Screenshot q7-0\n"
                                "0 cast 19 0\n"
                                "0 wait spell effect 19 variant 3:\n"
-                               "0 screenshot\n"
-                               "0 wait Screenshot q7-1\n"
-                               "4000 screenshot\n"
-                               "4000 wait Screenshot q7-2\n"
-                               "4000 quit\n",
+                               "1000 screenshot\n"
+                               "1000 wait Screenshot q7-1\n"
+                               "5000 screenshot\n"
+                               "5000 wait Screenshot q7-2\n"
+                               "5000 quit\n",
                                log),
               0)
         << log;

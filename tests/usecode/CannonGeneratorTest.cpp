@@ -79,6 +79,28 @@ TEST_F(CannonGeneratorTest, AFlightDropsUnderGravityAndComesBackFromASave)
     EXPECT_EQ(world.state(shot).linear, Vector3());
 }
 
+// The ball's drop is a pull over time, not a step a frame: six seconds after the shot it has
+// fallen as far whatever the frame length.
+TEST_F(CannonGeneratorTest, AFlightDropsAsFarAtAnyFrameLength)
+{
+    const std::uint32_t steps[] = {10, 33, 100};
+    std::vector<int> drops;
+    for (const std::uint32_t step : steps) {
+        world.step = step;
+        Item* gun = world.add(cannon::cannonType, {0, 0, 500});
+        Item* shot = ball({100, 0, 500});
+        send(gun, usecodeEvent::Use, nullptr, 0, 0);
+        ASSERT_NE(flight(shot), nullptr) << step;
+        frames(static_cast<int>(6000 / step));
+        ASSERT_NE(flight(shot), nullptr) << step;
+        drops.push_back(500 - world.position(shot).z);
+        killAllProcesses();
+    }
+    EXPECT_GT(drops[0], 100) << "it bends downwards";
+    for (std::size_t i = 1; i < drops.size(); ++i)
+        EXPECT_NEAR(drops[i], drops[0], drops[0] / 10) << "frames of " << steps[i] << " ms against 10 ms";
+}
+
 // The landing sets off an explosion of strength 50 (reach 200, blast 150) where the ball stops: a
 // movable item beside it is thrown away from it, one beyond the reach is left alone.
 TEST_F(CannonGeneratorTest, TheLandingExplodesWhereTheBallStops)

@@ -17,6 +17,7 @@
 #include "world/ItemProcessLookup.h"
 #include "world/WorldSoundSink.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -231,7 +232,7 @@ protected:
 
 } // namespace
 
-TEST_F(LeverTest, UsingALeverSwingsThreeDegreesAFrameAndFiresAtTheEnd)
+TEST_F(LeverTest, UsingALeverSwingsItOpenAndFiresAtTheEnd)
 {
     Item* pull = lever();
     send(pull, usecodeEvent::Use, avatar(), 0, 0);
@@ -241,7 +242,7 @@ TEST_F(LeverTest, UsingALeverSwingsThreeDegreesAFrameAndFiresAtTheEnd)
         runProcesses();
         ++n;
     }
-    EXPECT_EQ(n, 20);
+    EXPECT_EQ(n, 19) << "60 degrees at 0.2 a millisecond: 300 ms, in frames of 16 ms";
     EXPECT_EQ(handleAngle(), 60);
     EXPECT_EQ(firedOn(pull), (std::vector<int>{0}));
 
@@ -253,12 +254,36 @@ TEST_F(LeverTest, UsingALeverSwingsThreeDegreesAFrameAndFiresAtTheEnd)
     EXPECT_EQ(handleAngle(), 0);
     EXPECT_FALSE(pull->flags() & open);
     EXPECT_EQ(firedOn(pull).size(), 1u);
+}
 
-    // A frame step below 5 ms does not move it.
-    world.step = 4;
-    send(pull, usecodeEvent::Trigger, nullptr, 2, 0);
-    frames(3);
-    EXPECT_EQ(handleAngle(), 0);
+// The swing takes 300 ms of game time however the frames divide it: frames shorter than a degree's
+// 5 ms add up, and a save between them keeps what they added.
+TEST_F(LeverTest, ASwingTakesItsTimeAtAnyFrameLengthAndAcrossASave)
+{
+    for (const std::uint32_t step : {1u, 2u, 4u, 7u, 10u, 16u, 50u, 250u}) {
+        for (const bool saving : {false, true}) {
+            handle->setOrientation(Quaternion::identity);
+            Item* pull = lever();
+            const ItemHandle keep(pull);
+            world.step = step;
+            send(pull, usecodeEvent::Use, nullptr, 0, 0);
+            std::uint32_t ms = step;
+            while (!(pull->flags() & open) && ms < 1000) {
+                if (auto* swing = dynamic_cast<LeverAnimationProcess*>(findItemProcess(pull, LeverAnimationProcess::type));
+                    swing && saving) {
+                    const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*swing);
+                    killAllProcesses();
+                    ASSERT_NE(restored<LeverAnimationProcess>(bytes), nullptr) << step;
+                }
+                runProcesses();
+                ms += step;
+            }
+            EXPECT_GE(ms, 300u) << step << (saving ? " saved every frame" : "");
+            EXPECT_LT(ms, 300u + std::max(step, 5u)) << step << (saving ? " saved every frame" : "");
+            EXPECT_EQ(handleAngle(), 60) << step;
+            killAllProcesses();
+        }
+    }
 }
 
 TEST_F(LeverTest, AnOpenLeverShowsItsHandleOnEnteringAndAMissingNodeEndsTheSwing)

@@ -42,6 +42,24 @@ TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
     EXPECT_NEAR(handle.get()->z(), 1600, 2);
 }
 
+// A box dropped 200 units lands and rests within four seconds whatever the frame length: short
+// frames, each moving it less than a unit or two, are not taken for a body that is stuck, and
+// frames too short to sweep add up.
+TEST_F(PhysicsWorldTest, ADroppedBoxLandsAtAnyFrameLength)
+{
+    for (const int frame : {1, 2, 4, 10, 16, 33, 66, 250}) {
+        ItemHandle handle(box(Heavy, 500, 500, 1800));
+        ASSERT_NE(handle.get(), nullptr) << frame;
+        ASSERT_TRUE(physics->launch(handle.get(), Vector3(), Vector3())) << frame;
+        for (int t = 0; t < 4000 && physics->bodyCount(); t += frame)
+            physics->step(static_cast<float>(frame) / 1000.0f);
+        EXPECT_EQ(physics->bodyCount(), 0u) << frame << " ms frames";
+        ASSERT_NE(handle.get(), nullptr) << frame;
+        EXPECT_NEAR(handle.get()->z(), 1600, 2) << frame << " ms frames";
+        handle.destroy();
+    }
+}
+
 // The start map of the sample world, its terrain as the world builder writes it.
 class SampleTerrainPhysicsTest : public PhysicsWorldTest {
 protected:
@@ -121,23 +139,25 @@ TEST_F(PhysicsWorldTest, DebugActionsPushAlongTheViewAndScatterOnlyNearbyItems)
     }
 }
 
+// At any frame length: the water's drag is taken by time, not once a frame.
 TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
 {
-    ItemHandle crate(box(Crate, 1500, 1000, 900));
-    ASSERT_NE(crate.get(), nullptr);
-    ASSERT_TRUE(physics->launch(crate.get(), Vector3(60, 0, 200), Vector3()));
-    int frames = 0;
-    float highest = 0.0f;
-    while (physics->bodyCount() && frames < 900) {
-        physics->step(1.0f / 30.0f);
-        highest = std::max(highest, static_cast<float>(crate.get()->z()));
-        ++frames;
+    for (const int frame : {2, 10, 16, 33, 50, 66}) {
+        ItemHandle crate(box(Crate, 1500, 1000, 900));
+        ASSERT_NE(crate.get(), nullptr) << frame;
+        ASSERT_TRUE(physics->launch(crate.get(), Vector3(60, 0, 200), Vector3())) << frame;
+        float highest = 0.0f;
+        for (int t = 0; physics->bodyCount() && t < 30000; t += frame) {
+            physics->step(static_cast<float>(frame) / 1000.0f);
+            highest = std::max(highest, static_cast<float>(crate.get()->z()));
+        }
+        EXPECT_EQ(physics->bodyCount(), 0u) << frame << " ms frames";
+        // It rose to the surface and settles there, held up by the water.
+        EXPECT_GT(highest, 1100.0f) << frame << " ms frames";
+        EXPECT_GT(crate.get()->z(), 1100) << frame << " ms frames";
+        EXPECT_LT(crate.get()->z(), 1250) << frame << " ms frames";
+        crate.destroy();
     }
-    EXPECT_EQ(physics->bodyCount(), 0u);
-    // It rose to the surface and settles there, held up by the water.
-    EXPECT_GT(highest, 1100.0f);
-    EXPECT_GT(crate.get()->z(), 1100);
-    EXPECT_LT(crate.get()->z(), 1250);
 }
 
 TEST_F(PhysicsWorldTest, AnItemFloatsAtTheTopOfAWaterBodysBounds)
@@ -357,7 +377,7 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
         EXPECT_EQ(at, 0u);
     }
     std::vector<std::uint8_t> future = saved;
-    future[0] = 2;
+    future[0] = GlobalPhysics::saveVersion + 1;
     std::size_t at = 0;
     EXPECT_FALSE(physics->load(future, at, nullptr));
     // A body whose orientation (after version, map, marker, row and centre) is not a number.
@@ -366,6 +386,45 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
     std::copy(nan, nan + 4, turned.begin() + 28);
     EXPECT_FALSE(physics->load(turned, at, nullptr));
     EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+// A fall saved and loaded after every frame goes through the air as one never saved: the time
+// carried over from a frame too short to sweep and the pace of the nearly-still rule are in the
+// record.
+TEST_F(PhysicsWorldTest, AFallSavedEveryFrameGoesAsAFallNeverSaved)
+{
+    static GameMap* map = nullptr;
+    map = maps[FirstMap].get();
+    for (const int frame : {1, 4, 10, 33}) {
+        std::vector<int> heights[2];
+        for (const bool saving : {false, true}) {
+            Item* dropped = box(Heavy, 500, 500, 1800);
+            ASSERT_NE(dropped, nullptr);
+            const ItemHandle keep(dropped);
+            ASSERT_TRUE(physics->launch(dropped, Vector3(), Vector3()));
+            for (int t = 0; t < 4000 && physics->bodyCount(); t += frame) {
+                if (saving) {
+                    std::vector<std::uint8_t> saved;
+                    physics->prepareSave();
+                    physics->save(saved);
+                    physics->clear();
+                    FastAreaEntry* entry = store().getFastAreaEntry(dropped);
+                    PhysicsBodySink::attachItemBody(dropped, entry->element);
+                    entry->body = entry->element->collisionBody;
+                    std::size_t offset = 0;
+                    ASSERT_TRUE(physics->load(saved, offset, [](int) { return map; })) << frame;
+                }
+                physics->step(static_cast<float>(frame) / 1000.0f);
+                // Until it meets the ground, 1600.
+                if (dropped->z() > 1605)
+                    heights[saving ? 1 : 0].push_back(dropped->z());
+            }
+            EXPECT_EQ(physics->bodyCount(), 0u) << frame << (saving ? " ms frames, saved" : " ms frames");
+            ItemHandle(dropped).destroy();
+        }
+        EXPECT_EQ(heights[1], heights[0]) << frame << " ms frames";
+        EXPECT_GT(heights[0].size(), 300u / static_cast<std::size_t>(frame)) << frame << " ms frames";
+    }
 }
 
 // Contact events sent to usecode: (first, second, kind).

@@ -83,6 +83,18 @@ protected:
     }
 
     static WorldPoint at(const ItemHandle& item) { return item.get()->getWorldPosition(); }
+
+    // Saves every support and loads them back, as a save and load of the game does.
+    static void saveAndLoadAll()
+    {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(MovingSupport::saveAll());
+        std::rewind(file);
+        ASSERT_TRUE(MovingSupport::loadAll());
+        std::fclose(file);
+    }
 };
 
 TEST_F(PlatformTypesTest, APathPlatformCarriesItsRiderAlongThePath)
@@ -149,13 +161,8 @@ TEST_F(PlatformTypesTest, APlatformLoadedWhileOffItsPathStillReturnsToThePath)
     run(25);
     ASSERT_EQ(support->offPath, 1);
 
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    SaveStreamScope scope(file);
-    ASSERT_TRUE(MovingSupport::saveAll());
-    std::rewind(file);
-    ASSERT_TRUE(MovingSupport::loadAll());
-    std::fclose(file);
+    saveAndLoadAll();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(MovingSupport::all().size(), 1u);
     auto* loaded = dynamic_cast<PathPlatform*>(MovingSupport::all().front());
     ASSERT_TRUE(loaded);
@@ -332,6 +339,32 @@ TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoe
     run(25);
     EXPECT_EQ(MovingSupport::findBySupport(platform.get()), nullptr);
     EXPECT_FALSE(Item::isLive(platform.get()));
+}
+
+// The lift rises 0.032 units a millisecond whatever the frame length: a short frame's rise of less
+// than a unit is carried to the next, also across a save and load between frames.
+TEST_F(PlatformTypesTest, ALevitationPlatformRisesAtItsRateAtAnyFrameLength)
+{
+    for (const float frame : {1.0f, 10.0f, 16.0f, 25.0f, 50.0f, 250.0f}) {
+        for (const bool saving : {false, true}) {
+            ItemHandle platform = platformAt(1000, 1000, 0, 0, 0);
+            ItemHandle caster(box(40, 1000, 1000, 11, Vector3(-10, -10, 0), Vector3(10, 10, 50)));
+            new LevitationPlatform(platform.get(), caster.get());
+            for (float t = 0.0f; t < 5000.0f; t += frame) {
+                if (saving) {
+                    saveAndLoadAll();
+                    ASSERT_FALSE(HasFatalFailure()) << frame;
+                }
+                MovingSupport::updateAll(frame);
+            }
+            const std::string label = std::to_string(static_cast<int>(frame)) + (saving ? " ms, saved every frame" : " ms");
+            EXPECT_NEAR(at(platform).z, 160, 1) << label;
+            EXPECT_EQ(at(caster).z - at(platform).z, 11) << label;
+            MovingSupport::destroyAll();
+            platform.destroy();
+            caster.destroy();
+        }
+    }
 }
 
 TEST_F(PlatformTypesTest, ASpinnerTurnsItsNodeOnceItHasLeftItsRestOrientation)
