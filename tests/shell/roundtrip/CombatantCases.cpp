@@ -93,7 +93,7 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(4, 25),
       metCombatant(5, 31),
       metCombatant(6, 27, {}, {orbBroken()}),
-      metCombatant(7, 10, {}, {dragonLandingOnItsPerch()}),
+      metCombatant(7, 10, {}, {dragonLandingOnItsPerch(), dragonRoaring()}),
       metCombatant(8, 15),
       metCombatant(9, 0),
       metCombatant(10, 29),
