@@ -97,7 +97,7 @@ std::vector<ClassCases> combatantCases() {
       metCombatant(8, 15),
       metCombatant(9, 0),
       metCombatant(10, 29),
-      metCombatant(11, 22),
+      metCombatant(11, 22, {}, {queenMidThrow()}),
       metCombatant(12, 30),
       metCombatant(13, 0),
       metCombatant(14, 3),
