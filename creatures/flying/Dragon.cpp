@@ -8,11 +8,15 @@
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "motion/animation/AnimationAttributes.h"
+#include "motion/animation/QOAnimCon.h"
+#include "core/SaveStream.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -356,6 +360,51 @@ void DragonCombatant::onAnimEnd(int animation)
 bool DragonCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int /*followIdle*/)
 {
     return playClip(animation, blendMs, startFrame, speed, specialClipLocks());
+}
+
+bool DragonCombatant::save(std::FILE* stream) const
+{
+    const DragonMovementController* d = dragonController();
+    Item* body = bodyItem();
+    const QOAnimCon* anim = body ? body->getAnimController() : nullptr;
+    const std::int32_t clip = (flightFlags & SpecialAnimation) && anim ? anim->getCurrentAnimation() : -1;
+    const Vector3 look = d ? d->lookPoint : Vector3();
+    return SaveStream::writeI32(recordTag, stream) && SaveStream::writeI32(recordVersion, stream) &&
+           SaveStream::writeI32(clip, stream) && SaveStream::writeI32(d ? d->hover : 0, stream) &&
+           SaveStream::writeF32(look.x, stream) && SaveStream::writeF32(look.y, stream) &&
+           SaveStream::writeF32(look.z, stream) && StrafingFlyer::save(stream);
+}
+
+bool DragonCombatant::load(std::FILE* stream)
+{
+    std::FILE* file = stream ? stream : SaveStream::current;
+    std::int32_t tag = 0;
+    if (!file || !SaveStream::readI32(tag, stream))
+        return false;
+    std::int32_t version = 0, clip = -1, hovering = 0;
+    Vector3 look;
+    if (tag == recordTag) {
+        if (!SaveStream::readI32(version, stream) || version < 1 || version > recordVersion ||
+            !SaveStream::readI32(clip, stream) || !SaveStream::readI32(hovering, stream) ||
+            !SaveStream::readF32(look.x, stream) || !SaveStream::readF32(look.y, stream) ||
+            !SaveStream::readF32(look.z, stream))
+            return false;
+    } else if (std::fseek(file, -static_cast<long>(sizeof tag), SEEK_CUR) != 0) {
+        return false;
+    }
+    if (!StrafingFlyer::load(stream))
+        return false;
+    if (tag != recordTag)
+        return true;
+    if (DragonMovementController* d = dragonController()) {
+        d->setHover(hovering);
+        d->lookAt(std::isfinite(look.x + look.y + look.z) ? look : Vector3());
+    }
+    // The clip read back with the body's animation controller is locked again, and the dragon
+    // waits for its end as it did.
+    if (clip != -1 && !(flightFlags & (Landing | Landed)) && resumesLoadedClip(clip))
+        flightFlags |= SpecialAnimation;
+    return true;
 }
 
 std::uint32_t DragonCombatant::specialClipLocks() const

@@ -24,6 +24,9 @@ public:
     static constexpr std::uint32_t BreathCooldownMs = 6000;
     // Item flags of the dragon's own item.
     static constexpr std::uint32_t RestlessFlag = 0x8000;
+    // Leads a record with the dragon's own fields; no version of the plain record is negative.
+    static constexpr std::int32_t recordTag = -0x445247;
+    static constexpr std::int32_t recordVersion = 1;
 
     explicit DragonCombatant(int npc);
     ~DragonCombatant() override;
@@ -40,6 +43,11 @@ public:
     int chooseNextState() override;
     // Locks both body channels; no follow idle, nothing remembered.
     bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle) override;
+    // The dragon's own fields lead its record: i32 recordTag, i32 version, i32 the special clip in
+    // play (-1 none), i32 hover, f32 x3 look point; then the flyer's record. A record that starts
+    // with the flyer's (an older save) loads without them.
+    bool save(std::FILE* stream = nullptr) const override;
+    bool load(std::FILE* stream = nullptr) override;
 
     virtual void takeOff();
     // Hovering while it circles.

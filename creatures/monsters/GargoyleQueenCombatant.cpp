@@ -3,6 +3,8 @@
 #include "core/Random.h"
 #include "creatures/RoamingCombatant.h"
 #include "effects/WorldEffects.h"
+#include "motion/animation/AnimationAttributes.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
@@ -285,7 +287,18 @@ bool GargoyleQueenCombatant::save(std::FILE* stream) const
            put(stream, flying ? stone.save() : std::uint32_t{0}) &&
            put(stream, aimed ? throwTarget.save() : std::uint32_t{0}) && point(releasePoint) &&
            point(flightDirection) && point(stoneLastPoint) && point(aimPoint) && put(stream, flightLength) &&
-           put(stream, flying ? std::uint32_t(now() - releaseTime) : std::uint32_t{0}) && Combatant::save(stream);
+           put(stream, flying ? std::uint32_t(now() - releaseTime) : std::uint32_t{0}) && put(stream, animDone) &&
+           put(stream, waitDone) && put(stream, waitLength) && put(stream, remainingOf(waitStart, waitLength)) &&
+           put(stream, nextAction) && put(stream, previousAction) &&
+           put(stream, std::uint8_t{handStoneInstance != 0}) && Combatant::save(stream);
+}
+
+bool GargoyleQueenCombatant::relocksLoadedClip()
+{
+    Item* body = bodyItem();
+    QOAnimCon* anim = currentAnimation != -1 && body && (body->flags() & Item::flagShown) ? body->getAnimController()
+                                                                                           : nullptr;
+    return anim && anim->relockClip(currentAnimation, lockUpperBody | lockLowerBody);
 }
 
 bool GargoyleQueenCombatant::load(std::FILE* stream)
@@ -302,9 +315,28 @@ bool GargoyleQueenCombatant::load(std::FILE* stream)
         (!get(stream, flying) || !get(stream, stoneRow) || !get(stream, targetRow) || !point(from) ||
          !point(direction) || !point(last) || !point(aim) || !get(stream, length) || !get(stream, flown)))
         return false;
+    std::uint8_t clipDone = 1, waited = 1, holding = 0;
+    std::uint32_t waitFor = 0, waitLeft = 0;
+    std::int32_t next = None, previous = None;
+    if (version >= firstVersionWithActionUnderWay &&
+        (!get(stream, clipDone) || !get(stream, waited) || !get(stream, waitFor) || !get(stream, waitLeft) ||
+         !get(stream, next) || !get(stream, previous) || !get(stream, holding)))
+        return false;
     if (!Combatant::load(stream))
         return false;
     action = loaded;
+    nextAction = next;
+    previousAction = previous;
+    // The action goes on where the save left it: its clip (read back with the body's animation
+    // controller, unlocked) is locked again, and without that clip no end would ever come for it.
+    animDone = clipDone || !relocksLoadedClip() ? 1 : 0;
+    waitDone = waited ? 1 : 0;
+    waitLength = waited ? 0 : waitFor;
+    waitStart = waited ? 0 : startFromRemaining(waitLeft, waitFor);
+    handStoneInstance = 0;
+    // The stone in the hand is a look on the body's model, which the save does not hold.
+    if (holding && !animDone)
+        takeStone();
     stoneInFlight = 0;
     stone = ItemHandle();
     throwTarget = ItemHandle();

@@ -5,7 +5,9 @@
 //
 // Saved own fields (before the base record): i32 version, i32 action; from version 2 the stone in
 // flight: u8 in flight, u32 stone handle row, u32 target handle row, f32 x3 release point, f32 x3
-// direction, f32 x3 last point, f32 x3 aim point, f32 throw length, u32 ms since the release.
+// direction, f32 x3 last point, f32 x3 aim point, f32 throw length, u32 ms since the release; from
+// version 3 the action under way: u8 clip done, u8 wait done, u32 wait length, u32 wait left,
+// i32 next action, i32 previous action, u8 stone in the hand.
 
 #include "creatures/monsters/MonsterCombatant.h"
 #include "world/ItemHandle.h"
@@ -15,9 +17,11 @@
 class GargoyleQueenCombatant : public MonsterCombatant {
 public:
     enum Action : std::int32_t { None = 0, Roar = 1, Throw = 2, Boulder = 3, Slam = 4, Dead = 6 };
-    static constexpr std::int32_t recordVersion = 2;
+    static constexpr std::int32_t recordVersion = 3;
     // Records from this version on keep the stone in flight.
     static constexpr std::int32_t firstVersionWithStone = 2;
+    // Records from this version on keep the clip and wait under way and the stone in the hand.
+    static constexpr std::int32_t firstVersionWithActionUnderWay = 3;
     static constexpr int RoarAnimation = 895;
     static constexpr int ThrowAnimation = 896;
     static constexpr int SlamAnimation = 868;
@@ -75,6 +79,9 @@ public:
 
 private:
     void impact(bool targetBlocked);
+    // After a load: the clip of the loaded action locked again on the body's animation controller
+    // as play locks it; false when the controller did not bring it back.
+    bool relocksLoadedClip();
     // How far a stone may fly before it is taken away: the sight range, at least the throw's length.
     float flightLimit() const;
 };

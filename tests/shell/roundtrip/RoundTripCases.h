@@ -107,6 +107,9 @@ std::vector<ClassCases> activityCases();
 std::vector<ClassCases> uncoveredCases();
 // The dragon met over its perch, landing on it (a state of its controller and of its combatant).
 StateCase dragonLandingOnItsPerch();
+// Creatures saved in the middle of a clip they wait for.
+StateCase queenMidThrow();
+StateCase dragonRoaring();
 // The combatant classes, by creature type.
 std::vector<ClassCases> combatantCases();
 
