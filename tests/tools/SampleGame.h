@@ -107,17 +107,17 @@ inline std::string missingServiceLines(const std::string& log)
     return linesMatching(log, missing);
 }
 
-// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed.
+// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed or found a difference.
 inline std::string failedRoundTripLines(const std::string& log)
 {
-    static const std::regex failed(R"(save: round trip \d+ at \d+ ms failed)");
+    static const std::regex failed(R"(save: round trip \d+ (at \d+ ms failed|differs: ))");
     return linesMatching(log, failed);
 }
 
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
 // the log. A log where the game asked for a service it lacks, or where a round trip of the
-// save-and-load seam failed, fails the test. program is the file
+// save-and-load seam failed or differed, fails the test. program is the file
 // in game that is started: q7, or a launcher the test placed there that runs ./q7.
 inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log,
                        const std::string& program = "q7")
@@ -142,7 +142,7 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     if (const std::string lines = missingServiceLines(log); !lines.empty())
         ADD_FAILURE() << "the game asked for services it lacks:\n" << lines;
     if (const std::string lines = failedRoundTripLines(log); !lines.empty())
-        ADD_FAILURE() << "a save and load of the running game failed:\n" << lines;
+        ADD_FAILURE() << "a save and load of the running game failed or changed the game:\n" << lines;
     return exitCode;
 }
 
