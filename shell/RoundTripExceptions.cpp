@@ -39,8 +39,8 @@ RoundTripExceptions::Comparison RoundTripExceptions::comparisonOf(const std::str
         return Comparison::ItemsOfPool;
     // The handle table's rows hold their records by place in the pool (above), and the rows of
     // items whose holders are not saved (the fast area's, the bodies') are handed out again at a
-    // load in the order the holders ask: its live rows are compared by their count, map and the
-    // item each holds, whichever row it is.
+    // load in the order the holders ask: the items its live rows hold are compared, with their
+    // counts, whichever rows hold them.
     if (region == HandleTable)
         return Comparison::RowsByItem;
     return Comparison::Bytes;

@@ -13,7 +13,7 @@ public:
     enum class Comparison {
         Bytes,          // byte for byte, but the changingBytes
         ItemsOfPool,    // a pool file: item by item (ItemPoolListing), wherever its records lie
-        RowsByItem,     // the item handle table: row by row, each row's record by the item it holds
+        RowsByItem,     // the item handle table: by the items its rows hold, whichever rows they are
     };
     static Comparison comparisonOf(const std::string& region);
 

@@ -76,6 +76,10 @@ std::string firstDifference(std::string_view a, std::string_view b)
     return text;
 }
 
+// The item handle table's record: a header of 12 bytes, then rows of count, map and position.
+constexpr std::size_t HandleHeader = 12;
+constexpr std::size_t HandleRow = 12;
+
 std::span<const std::uint8_t> bytesOf(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -110,12 +114,18 @@ struct PoolListing {
 // The listings of a save's pools by map number, each made once when first asked for.
 class PoolItems {
 public:
+    // The pools of the regions, and the records the handle table holds in each.
     explicit PoolItems(const std::vector<Region>& regions)
     {
         const std::string prefix = "the item pool of map ";
-        for (const Region& region : regions)
+        for (const Region& region : regions) {
             if (region.name.starts_with(prefix))
                 files_[std::stoi(region.name.substr(prefix.size()))] = region.bytes;
+            if (RoundTripExceptions::comparisonOf(region.name) == RoundTripExceptions::Comparison::RowsByItem)
+                for (std::size_t at = HandleHeader; at + HandleRow <= region.bytes.size(); at += HandleRow)
+                    if (const auto position = static_cast<std::int32_t>(u32At(region.bytes, at + 8)); position > 0)
+                        held_[static_cast<std::int32_t>(u32At(region.bytes, at + 4))].push_back(std::uint32_t(position));
+        }
     }
     const PoolListing* of(int map)
     {
@@ -124,13 +134,14 @@ public:
             return nullptr;
         auto [listing, made] = listings_.try_emplace(map);
         if (made)
-            listing->second.read =
-                ItemPoolListing::list(bytesOf(file->second), listing->second.lines, listing->second.why, &listing->second.byOffset);
+            listing->second.read = ItemPoolListing::list(bytesOf(file->second), listing->second.lines,
+                                                         listing->second.why, &listing->second.byOffset, held_[map]);
         return &listing->second;
     }
 
 private:
     std::map<int, std::string_view> files_;
+    std::map<int, std::vector<std::uint32_t>> held_;
     std::map<int, PoolListing> listings_;
 };
 
@@ -167,30 +178,49 @@ std::string rowItem(PoolItems& pools, std::int32_t map, std::int32_t position)
     return item == pool->byOffset.end() ? "no item at " + std::to_string(position) : item->second;
 }
 
-// The handle tables' live rows, each as its count, map and the item it holds, whichever row it is.
+// The handle tables' live rows, matched by the item each holds whichever row it is: the items whose
+// rows hold other counts, and the rows only one table has.
 void compareHandleRows(const std::string& name, std::string_view a, std::string_view b, PoolItems& firstPools,
                        PoolItems& secondPools, std::vector<std::string>& lines)
 {
+    using Counts = std::map<std::string, std::vector<std::int32_t>>;
     auto rows = [](std::string_view table, PoolItems& pools) {
-        constexpr std::size_t Header = 12;
-        constexpr std::size_t Row = 12;
-        std::vector<std::string> live;
-        for (std::size_t at = Header; at + Row <= table.size(); at += Row) {
+        Counts counts;
+        for (std::size_t at = HandleHeader; at + HandleRow <= table.size(); at += HandleRow) {
             const auto map = static_cast<std::int32_t>(u32At(table, at + 4));
             if (map != -1)
-                live.push_back("count " + std::to_string(std::int32_t(u32At(table, at))) + " map " +
-                               std::to_string(map) + " " +
-                               rowItem(pools, map, static_cast<std::int32_t>(u32At(table, at + 8))));
+                counts["map " + std::to_string(map) + " " + rowItem(pools, map, static_cast<std::int32_t>(u32At(table, at + 8)))]
+                    .push_back(static_cast<std::int32_t>(u32At(table, at)));
         }
-        std::sort(live.begin(), live.end());
-        return live;
+        for (auto& [item, list] : counts)
+            std::sort(list.begin(), list.end());
+        return counts;
     };
-    const std::vector<std::string> first = rows(a, firstPools), second = rows(b, secondPools);
-    std::vector<std::string> gone, added;
-    std::set_difference(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(gone));
-    std::set_difference(second.begin(), second.end(), first.begin(), first.end(), std::back_inserter(added));
-    appendSome(lines, name + ": gone ", gone);
-    appendSome(lines, name + ": new ", added);
+    auto text = [](const std::vector<std::int32_t>& counts) {
+        std::string words;
+        for (const std::int32_t count : counts)
+            words += (words.empty() ? "" : ",") + std::to_string(count);
+        return words;
+    };
+    const Counts first = rows(a, firstPools), second = rows(b, secondPools);
+    std::vector<std::string> recounted, gone, added;
+    for (const auto& [item, counts] : first) {
+        const auto other = second.find(item);
+        if (other == second.end())
+            gone.push_back("count " + text(counts) + " " + item);
+        else if (other->second != counts)
+            recounted.push_back("count " + text(counts) + " then " + text(other->second) + " " + item);
+    }
+    for (const auto& [item, counts] : second)
+        if (!first.count(item))
+            added.push_back("count " + text(counts) + " " + item);
+    auto summary = [&](const std::vector<std::string>& items, const char* what) {
+        if (!items.empty())
+            lines.push_back(name + ": " + std::to_string(items.size()) + " " + what + " (the first: " + items.front() + ")");
+    };
+    summary(recounted, "items held by other counts");
+    summary(gone, "items no longer held");
+    summary(added, "items newly held");
 }
 
 // The region's bytes with the stretches that change by design cleared.

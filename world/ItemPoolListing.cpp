@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "world/Item.h"
 #include "world/ItemPagePool.h"
@@ -32,6 +33,7 @@ public:
                       item->flags() & ~Item::entrySlotMask, item->appearance(), item->tag());
         std::string line = where + ": " + text + properties(*item);
         lines_.push_back(line);
+        listed_.insert(offset);
         if (byOffset_)
             (*byOffset_)[offset] = line;
         std::uint32_t steps = pool_.walkLimit();
@@ -67,6 +69,13 @@ public:
                     offset = item->next();
                 }
             }
+    }
+
+    // A record held by a handle and on none of the lists walked.
+    void addHeld(std::uint32_t offset)
+    {
+        if (!listed_.count(offset))
+            add(offset, "held", 0);
     }
 
     // The records of the unplaced list that lie in this pool (positive links).
@@ -130,12 +139,13 @@ private:
     const ItemPagePool& pool_;
     std::vector<std::string>& lines_;
     std::map<std::uint32_t, std::string>* byOffset_;
+    std::set<std::uint32_t> listed_;
 };
 
 } // namespace
 
 bool ItemPoolListing::list(std::span<const std::uint8_t> file, std::vector<std::string>& lines, std::string& why,
-                           std::map<std::uint32_t, std::string>* byOffset)
+                           std::map<std::uint32_t, std::string>* byOffset, const std::vector<std::uint32_t>& held)
 {
     lines.clear();
     if (byOffset)
@@ -149,6 +159,8 @@ bool ItemPoolListing::list(std::span<const std::uint8_t> file, std::vector<std::
     Lister lister(pool, lines, byOffset);
     lister.addPlaced();
     lister.addUnplaced(static_cast<std::int32_t>(ItemPagePool::loadU32(file.data())));
+    for (const std::uint32_t offset : held)
+        lister.addHeld(offset);
     std::sort(lines.begin(), lines.end());
     return true;
 }

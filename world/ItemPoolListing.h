@@ -14,7 +14,10 @@
 class ItemPoolListing {
 public:
     // The lines of the file's items, sorted, and when asked each item's line by its record's offset
-    // in the pool; false with why when the file does not read as a pool file.
+    // in the pool; false with why when the file does not read as a pool file. The items are those of
+    // the map's lists and their contents, and the records at held (offsets the handle table holds,
+    // which may lie on no list).
     static bool list(std::span<const std::uint8_t> file, std::vector<std::string>& lines, std::string& why,
-                     std::map<std::uint32_t, std::string>* byOffset = nullptr);
+                     std::map<std::uint32_t, std::string>* byOffset = nullptr,
+                     const std::vector<std::uint32_t>& held = {});
 };
