@@ -20,6 +20,7 @@
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RoundTripDifferences.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/StartSlotCache.h"
@@ -107,10 +108,19 @@ inline std::string missingServiceLines(const std::string& log)
     return linesMatching(log, missing);
 }
 
-// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed or found a difference.
+// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed or found a difference; with
+// Q7_SAVE_DIFFERS=log the differences are shown on the test's output instead and only the
+// failures answered.
 inline std::string failedRoundTripLines(const std::string& log)
 {
-    static const std::regex failed(R"(save: round trip \d+ (at \d+ ms failed|differs: ))");
+    static const std::regex either(R"(save: round trip \d+ (at \d+ ms failed|differs: ))");
+    static const std::regex failed(R"(save: round trip \d+ at \d+ ms failed)");
+    static const std::regex differs(R"(save: round trip \d+ differs: )");
+    if (roundTripDifferencesFail())
+        return linesMatching(log, either);
+    std::istringstream lines(linesMatching(log, differs));
+    for (std::string line; std::getline(lines, line);)
+        showRoundTripDifference(line);
     return linesMatching(log, failed);
 }
 
