@@ -371,7 +371,7 @@ bool SaveGameManager::writeProcesses(const char* path)
         {&blocks.highways, "the highway block"},          {&blocks.hints, "the hint block"},
         {&blocks.combat, "the combat block"},             {&blocks.journalNotes, "the journal notes block"},
         {&blocks.sound, "the sound block"},               {&blocks.avatarUse, "the avatar use block"},
-        {&blocks.waves, "the wave block"}};
+        {&blocks.waves, "the wave block"},                {&blocks.windows, "the open windows block"}};
     for (const auto& [block, name] : after) {
         ProcessesLayout::note(name);
         block->save();
@@ -493,7 +493,8 @@ bool SaveGameManager::readProcesses(const char* path)
                 clearGestureCallbacks(npc);
     }
     ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
-         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block");
+         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block") &&
+         blockRead(blocks.windows.load(), "window block");
     // The right button still down moves on too; asked after the avatar's use block, since a seat or
     // bed loaded with it takes the press instead.
     if (ok && avatarControl)
