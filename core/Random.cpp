@@ -26,6 +26,11 @@ void seedRandom(std::uint32_t seed)
     randomState = seed | 1u;
 }
 
+std::uint32_t currentRandomState()
+{
+    return randomState;
+}
+
 std::uint32_t nextRandom()
 {
     randomState *= 65539u;
@@ -48,6 +53,11 @@ int randomBetween(int a, int b)
 void seedRandom15(std::uint32_t state)
 {
     random15State = state;
+}
+
+std::uint32_t currentRandom15State()
+{
+    return random15State;
 }
 
 int random15()

@@ -6,6 +6,8 @@ class Vector3;
 
 // The game's 16-bit generator: one global state, 0x0BAD0BAD until seeded.
 void seedRandom(std::uint32_t seed);
+// The state, which seedRandom puts back.
+std::uint32_t currentRandomState();
 // Advances the state and answers its upper 16 bits, 0 to 65,535.
 std::uint32_t nextRandom();
 // 0 to n - 1; 0 for n below 1. Always draws one number. Uniform only for n up to 65,535.
@@ -17,6 +19,7 @@ int randomBetween(int a, int b);
 int random15();
 // Sets the second generator's state (tests replay its draws).
 void seedRandom15(std::uint32_t state);
+std::uint32_t currentRandom15State();
 // a to b inclusive, for a <= b.
 int randomInRange(int a, int b);
 // a to b.

@@ -31,6 +31,9 @@ enum WeatherState : std::int32_t { Clear = 0, Overcast = 1, Misty = 2, Raining =
 
 class WeatherSystem {
 public:
+    // The generator as it stands, and putting it back: for a caller that replays its draws.
+    std::mt19937 generatorState() const { return generator_; }
+    void setGeneratorState(const std::mt19937& state) { generator_ = state; }
     static constexpr float WorldSize = 131072.0f;
     static constexpr std::int32_t ClockUnitsPerDay = 12960000;
     static constexpr int MaxDrops = 256;

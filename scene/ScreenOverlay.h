@@ -3,6 +3,7 @@
 // drawn (tints, flashes, fades), drawn as two triangles or as a fan around a centre point. Times
 // are tick counts in milliseconds; each call that needs the time has a form taking it.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/Material.h"
@@ -14,6 +15,10 @@ class ScreenOverlay {
 public:
     static constexpr std::uint32_t BlendedFlag = 0x400;
     static constexpr std::uint32_t OptionFlag = 0x800;
+    // The saved record: its bytes, and where in it the time to the next frame lies (milliseconds
+    // of the tick count from the moment of saving).
+    static constexpr std::size_t SavedSize = 4 + Material::StoredSize + 5 * 13 * 4 + 2 + 3 * 4 + 4 + 4;
+    static constexpr std::size_t SavedNextFrameAt = SavedSize - 8;
 
     ScreenOverlay();
 

@@ -16,6 +16,7 @@
 #include "scene/ViewGround.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <list>
@@ -123,6 +124,8 @@ public:
     // The screen overlays drawn over the world in index order, each the size of the screen;
     // overlay i lies at depth 5 - i / 8.
     static constexpr int OverlayCount = 8;
+    // Where the overlays' records begin in the view's saved record.
+    static constexpr std::size_t SavedOverlaysAt = 57;
     ScreenOverlay& overlay(int index) { return overlays_[std::size_t(index)]; }
 
     // View effects, newest first; removing does not delete.
@@ -263,6 +266,9 @@ public:
     // Grabs the shown picture as 16-bit 5-6-5 pixels into the grabbed frame; false (the last grab
     // kept) without a rasterizer or when the picture cannot be read.
     bool grabFrame();
+    // The picture on the screen (or in the back buffer, drawn and not yet shown) as 16-bit pixels;
+    // none without a rasterizer that can be read.
+    std::optional<GrabbedFrame> captureFrame(bool backBuffer) const;
 
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }

@@ -120,16 +120,16 @@ bool WorldView::load(std::FILE* file)
     return true;
 }
 
-bool WorldView::grabFrame()
+std::optional<GrabbedFrame> WorldView::captureFrame(bool backBuffer) const
 {
     if (!rasterizer_)
-        return false;
-    const std::vector<std::uint8_t> bitmap = rasterizer_->captureScreen(false);
+        return std::nullopt;
+    const std::vector<std::uint8_t> bitmap = rasterizer_->captureScreen(backBuffer);
     const std::span<const std::uint8_t> frame = StoredBitmap::frame(bitmap, 0);
     BitmapFrameHeader header;
     if (frame.empty() || !header.read(frame) || !(header.flags & BitmapFrameHeader::Pixels16) || header.width <= 0 ||
         header.height <= 0 || !StoredBitmap::rowsInside(frame))
-        return false;
+        return std::nullopt;
     GrabbedFrame grabbed;
     grabbed.flags = GrabbedFrame::Flag16Bit;
     grabbed.width = header.width;
@@ -139,10 +139,18 @@ bool WorldView::grabFrame()
     for (int y = 0; y < header.height; ++y) {
         const std::size_t row = detail::loadU32(frame, BitmapFrameHeader::Size + 4u * static_cast<std::size_t>(y));
         if (row + 2 * width > frame.size())
-            return false;
+            return std::nullopt;
         for (std::size_t x = 0; x < width; ++x)
             grabbed.pixels16[static_cast<std::size_t>(y) * width + x] = detail::loadU16(frame, row + 2 * x);
     }
+    return grabbed;
+}
+
+bool WorldView::grabFrame()
+{
+    std::optional<GrabbedFrame> grabbed = captureFrame(false);
+    if (!grabbed)
+        return false;
     grabbedFrame_ = std::move(grabbed);
     return true;
 }

@@ -88,6 +88,7 @@
 #include "core/SaveStream.h"
 #include "core/WorldPoint.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SaveRoundTrip.h"
 #include "shell/SettingLimits.h"
 #include "shell/StartupReport.h"
 #include "shell/TypeDimensionCache.h"
@@ -657,13 +658,19 @@ void GameApp::tick(std::uint32_t elapsed)
     }
 }
 
-void GameApp::render()
+void GameApp::drawFrame()
 {
     worldView->clearScreen();
     // The camera stands where it will be drawn from: the spaces it sees are worked out first.
     if (enclosedSpaceSystem)
         enclosedSpaceSystem->updateForViewer(*worldView);
     worldView->renderFrame();
+}
+
+void GameApp::render()
+{
+    drawFrame();
+    SaveRoundTrip::frameDrawn();
     worldView->presentFrame();
     GamePoofWorld::instance().takeRequestedScreenshot();
     worldView->checkLostDevice();

@@ -35,8 +35,11 @@ public:
     void startWorld();
     // The per-tick work; elapsed is in real milliseconds (0 while the world is frozen).
     void tick(std::uint32_t elapsed);
-    // Draws one frame: the world view's three frame steps.
+    // Draws one frame (drawFrame) and shows it.
     void render();
+    // Draws the world into the back buffer as it stands, over the screen cleared, without showing
+    // it; the interface comes with the world's surfaces.
+    void drawFrame();
     // Moves the game to the target map: to the position given, else to the destination item (an
     // item of the target map), which is triggered on arrival. With useLink the avatar keeps its
     // yaw and its offset from the old map's marker whose tag is one less than the destination's.

@@ -33,6 +33,7 @@
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SaveMoment.h"
 #include "shell/WorldClock.h"
 #include "ui/ElementBookModel.h"
 #include "ui/HudHost.h"
@@ -435,7 +436,7 @@ void GameBookHost::completeSale(const std::vector<int>& types, std::int64_t valu
 
 bool GameBookHost::canSave() const
 {
-    return SaveGameManager::savingAllowed();
+    return SaveMoment::playerMaySave();
 }
 
 std::string GameBookHost::saveFolder() const
@@ -482,8 +483,13 @@ void GameBookHost::requestLoad(int slot)
 
 void GameBookHost::save(int slot, const char* label)
 {
-    SaveGameManager::save(slot, nullptr, label);
+    SaveGameManager::requestSave(slot, label ? label : "");
     releaseSaveThumbnail();
+}
+
+std::string GameBookHost::saveRefusal() const
+{
+    return SaveMoment::refusal();
 }
 
 void GameBookHost::readySpell(int spell)

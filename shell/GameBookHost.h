@@ -42,6 +42,7 @@ public:
     void completePurchase(const std::vector<int>& types, std::int64_t price) override;
     void completeSale(const std::vector<int>& types, std::int64_t value) override;
     bool canSave() const override;
+    std::string saveRefusal() const override;
     std::string saveFolder() const override;
     bool readSaveLabel(int slot, std::string& label) override;
     std::vector<std::uint8_t> saveThumbnail(int slot) override;

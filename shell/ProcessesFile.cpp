@@ -7,6 +7,7 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/MotionSoundEffectManager.h"
@@ -38,6 +39,7 @@
 #include "shell/GameTick.h"
 #include "shell/GameViewGump.h"
 #include "shell/ProcessFactory.h"
+#include "shell/ProcessesLayout.h"
 #include "shell/SaveBlocks.h"
 #include "shell/WorldClock.h"
 #include "talk/LineTranslation.h"
@@ -123,11 +125,14 @@ void writeProcessList()
             reportUnsaved("%s has invalid procType\n", *process);
             continue;
         }
+        ProcessesLayout::note(std::string("the process ") + process->getName() + " (pid " +
+                              std::to_string(process->getPid()) + ")");
         SaveStream::writeU32(static_cast<std::uint32_t>(type));
         if (type != ProcessFactory::NothingType)
             process->save(nullptr);
         runSoundUpdate();
     }
+    ProcessesLayout::note("the end of the process list");
     SaveStream::writeI32(SaveGameManager::EndMark);
 }
 
@@ -428,16 +433,23 @@ bool SaveGameManager::writeProcesses(const char* path)
         streamError = true;
     const SaveBlocks& blocks = saveBlocks();
 
+    ProcessesLayout::begin();
     SaveStream::writeU32(ProcessesVersion);
     SaveStream::writeU32(ProcessesSecondVersion);
+    ProcessesLayout::note("the story flags");
     blocks.storyFlags.save();
+    ProcessesLayout::note("the NPC table");
     blocks.npcTable.save();
+    ProcessesLayout::note("the avatar's position");
     writeAvatarPosition();
+    ProcessesLayout::note("the armour block");
     blocks.armour.save();
+    ProcessesLayout::note("the game tick");
     if (gameTick)
         gameTick->save(nullptr);
     else
         streamError = true;
+    ProcessesLayout::note("the world clock");
     if (worldClock)
         worldClock->save(nullptr);
     else
@@ -456,26 +468,28 @@ bool SaveGameManager::writeProcesses(const char* path)
     // The bodies' items get their handles before the handle table is written.
     if (globalPhysics)
         globalPhysics->prepareSave();
+    ProcessesLayout::note("the item handle table");
     ItemHandleTable::save(static_cast<std::FILE*>(nullptr));
-    blocks.worldView.save();
-    blocks.camera.save();
+    const std::pair<const SaveBlocks::Block*, const char*> before[] = {{&blocks.worldView, "the world view block"},
+                                                                       {&blocks.camera, "the camera block"}};
+    for (const auto& [block, name] : before) {
+        ProcessesLayout::note(name);
+        block->save();
+    }
     writeProcessList();
-    blocks.fastArea.save();
-    blocks.npcData.save();
-    blocks.interfaceBar.save();
-    blocks.lights.save();
-    blocks.weather.save();
-    blocks.magic.save();
-    blocks.physics.save();
-    blocks.movingSupports.save();
-    blocks.highways.save();
-    blocks.hints.save();
-    blocks.combat.save();
-    blocks.journalNotes.save();
-    blocks.sound.save();
-    blocks.avatarUse.save();
-    blocks.waves.save();
-    blocks.windows.save();
+    const std::pair<const SaveBlocks::Block*, const char*> after[] = {
+        {&blocks.fastArea, "the fast-area block"},        {&blocks.npcData, "the NPC data block"},
+        {&blocks.interfaceBar, "the interface bar block"}, {&blocks.lights, "the light block"},
+        {&blocks.weather, "the weather block"},           {&blocks.magic, "the magic block"},
+        {&blocks.physics, "the physics block"},           {&blocks.movingSupports, "the moving-support block"},
+        {&blocks.highways, "the highway block"},          {&blocks.hints, "the hint block"},
+        {&blocks.combat, "the combat block"},             {&blocks.journalNotes, "the journal notes block"},
+        {&blocks.sound, "the sound block"},               {&blocks.avatarUse, "the avatar use block"},
+        {&blocks.waves, "the wave block"},                {&blocks.windows, "the open windows block"}};
+    for (const auto& [block, name] : after) {
+        ProcessesLayout::note(name);
+        block->save();
+    }
 
     if (stream && std::fclose(stream) != 0)
         streamError = true;

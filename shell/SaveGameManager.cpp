@@ -1,11 +1,16 @@
 #include "shell/SaveGameManager.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/CrashBox.h"
 #include "npc/NPCRecord.h"
+#include "scene/GrabbedFrame.h"
+#include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/SaveMoment.h"
+#include "ui/JournalBook.h"
 #include "ui/MessageGump.h"
 
 std::FILE*& SaveGameManager::stream = SaveStream::current;
@@ -13,6 +18,7 @@ bool& SaveGameManager::streamError = SaveStream::error;
 bool SaveGameManager::loading = false;
 bool SaveGameManager::quickSavePending = false;
 bool SaveGameManager::loadPending = false;
+bool SaveGameManager::savePending = false;
 int SaveGameManager::requestedSlot = -1;
 std::string SaveGameManager::currentFile;
 std::string SaveGameManager::failedBlock;
@@ -40,6 +46,37 @@ void defaultFatalHandler(const char* text)
 }
 
 SaveGameManager::MessageSink messageSink = defaultMessageSink;
+
+// The player's save waiting for the frame's save step.
+struct PendingSave {
+    int slot = 0;
+    std::string label;
+    std::optional<GrabbedFrame> thumbnail;
+};
+PendingSave pendingSave;
+
+WorldView* gameWorldView()
+{
+    return gameApp ? gameApp->worldView : nullptr;
+}
+
+void servePendingSave()
+{
+    SaveGameManager::savePending = false;
+    PendingSave request = std::exchange(pendingSave, PendingSave{});
+    if (const std::string why = SaveMoment::refusal(); !why.empty()) {
+        SaveGameManager::showMessage(why.c_str());
+        return;
+    }
+    // The picture held when the save was asked for is the thumbnail, and is let go after.
+    WorldView* view = gameWorldView();
+    const bool held = view && request.thumbnail;
+    if (held)
+        view->setGrabbedFrame(std::move(request.thumbnail));
+    SaveGameManager::save(request.slot, nullptr, request.label.c_str());
+    if (held)
+        view->setGrabbedFrame(std::nullopt);
+}
 SaveGameManager::FatalHandler fatalHandler = defaultFatalHandler;
 
 bool freshPress(std::uint32_t flags)
@@ -60,6 +97,16 @@ void SaveGameManager::requestLoad(int slot)
 {
     loadPending = true;
     requestedSlot = slot;
+}
+
+void SaveGameManager::requestSave(int slot, const std::string& label)
+{
+    savePending = true;
+    pendingSave.slot = slot;
+    pendingSave.label = label;
+    const WorldView* view = gameWorldView();
+    const GrabbedFrame* held = view ? view->grabbedFrame() : nullptr;
+    pendingSave.thumbnail = held ? std::optional<GrabbedFrame>(*held) : std::nullopt;
 }
 
 void SaveGameManager::requestQuickSave(int /*key*/, std::uint32_t flags)
@@ -86,7 +133,11 @@ bool SaveGameManager::savingAllowed()
 
 bool SaveGameManager::serveRequests()
 {
-    if (quickSavePending) {
+    // A player's save waits while a book is open (one opened right after the asking book closed):
+    // it is made at a moment with none, as the test seam's are.
+    if (savePending && !currentBook) {
+        servePendingSave();
+    } else if (quickSavePending) {
         writeProcesses(QuickSaveFile);
     } else if (loadPending) {
         if (requestedSlot >= 0)

@@ -70,13 +70,19 @@ public:
             unlockSaving();
     }
     static void requestLoad(int slot);
+    // A player's save into the slot under the label, made by serveRequests at the frame's save step,
+    // after the book that asked for it has closed (so at a moment SaveMoment allows, as the test
+    // seam's saves are), with the picture the world view holds now as its thumbnail.
+    static void requestSave(int slot, const std::string& label);
+    static bool savePending;
     // What the player may do now: save (the avatar lives and nothing locks saving).
     static bool savingAllowed();
     // Key-command handlers: act on a fresh press only (flag 0x20 set, 0x10000 clear).
     static void requestQuickSave(int key, std::uint32_t flags);
     static void requestQuickLoad(int key, std::uint32_t flags);
-    // Serves one pending request; run once per frame by the frame update. Answers whether one was
-    // pending.
+    // Serves one pending request (a player's save first, once no book is open); run once per frame
+    // by the frame update. A player's save that finds a conversation running is refused with
+    // SaveMoment's message. Answers whether one was served.
     static bool serveRequests();
 
     // The processes file. writeProcesses writes nothing while saving is locked; otherwise it writes

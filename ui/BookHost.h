@@ -75,9 +75,11 @@ public:
     // The sound manager's per-frame update, when sound runs and no movie holds it paused.
     virtual void updateSound() = 0;
 
-    // Saving: whether the game can be saved now (the avatar lives and saving is not locked), the
-    // folder of the saved games, and the label of a slot whose header reads.
+    // Saving: whether the game can be saved now (the avatar lives, saving is not locked and no
+    // conversation runs), why not as the player is told (empty: nothing to tell), the folder of the
+    // saved games, and the label of a slot whose header reads.
     virtual bool canSave() const = 0;
+    virtual std::string saveRefusal() const { return {}; }
     virtual std::string saveFolder() const = 0;
     virtual bool readSaveLabel(int slot, std::string& label) = 0;
     // Holds the picture of the frozen world for the next save's thumbnail, until the book closes.
@@ -98,7 +100,7 @@ public:
     virtual void completePurchase(const std::vector<int>& types, std::int64_t price) = 0;
     virtual void completeSale(const std::vector<int>& types, std::int64_t value) = 0;
 
-    // Asked when the book has closed: the main loop loads the slot, or the game is saved at once.
+    // Asked when the book has closed: the main loop loads the slot, or saves the game.
     virtual void requestLoad(int slot) = 0;
     virtual void save(int slot, const char* label) = 0;
     // Readies the spell for the avatar (ending the camera's controlled mode first).

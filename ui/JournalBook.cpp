@@ -290,8 +290,10 @@ void JournalBook::showMessage(const char* text)
     if (messageBox)
         return;
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : parent;
-    if (top)
+    if (top) {
         messageBox = new MessageGump(top, text, 0, false, true);
+        logMessage("book: notice %s\n", text);
+    }
 }
 
 void JournalBook::askQuestion(const char* text, int callbackIndex)

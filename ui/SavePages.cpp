@@ -176,6 +176,8 @@ void SavePages::build(JournalBook& book)
     const int canSave = host.canSave() ? 1 : 0;
     if (canSave)
         host.holdSaveThumbnail();
+    else if (const std::string why = host.saveRefusal(); !why.empty())
+        book.showMessage(why.c_str());
     int nextSlot = 1;
     const std::vector<SavedGame> saves =
         SaveSlotList::list(host.saveFolder(), [&host](int slot, std::string& label) { return host.readSaveLabel(slot, label); },

@@ -82,9 +82,12 @@ const Promise<BookHost> promises[] = {
          SaveGameManager::unlockSaving();
          EXPECT_TRUE(host.canSave());
      }},
-    {"ASaveIsFoundInTheSaveFolderUnderItsLabel", "it keeps no saves",
+    {"ASaveIsFoundInTheSaveFolderUnderItsLabelAfterTheFramesSaveStep", "it keeps no saves",
      [](BookHost& host) {
          host.save(4, "by the hollow");
+         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(host.saveFolder()) / "q7game4.sav"))
+             << "saved before the frame's save step";
+         SaveGameManager::serveRequests();
          EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(host.saveFolder()) / "q7game4.sav"))
              << host.saveFolder();
          std::string label;

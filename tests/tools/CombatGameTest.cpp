@@ -96,6 +96,7 @@ TEST(CombatGame, TheCreatureTargetsTheAvatarAndTheLockKeyMarksIt)
     unsetenv("Q7_LOG");
     const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
     ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(testsupport::failedRoundTripLines(log), "");
 
     std::smatch match;
     ASSERT_TRUE(std::regex_search(log, match, std::regex("combat: NPC (\\d+) targets NPC 0\\n"))) << log;

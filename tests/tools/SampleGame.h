@@ -20,6 +20,7 @@
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RoundTripDifferences.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/StartSlotCache.h"
@@ -107,17 +108,26 @@ inline std::string missingServiceLines(const std::string& log)
     return linesMatching(log, missing);
 }
 
-// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed.
+// The save-and-load seam's (Q7_SAVE_EVERY) round trips that failed or found a difference; with
+// Q7_SAVE_DIFFERS=log the differences are shown on the test's output instead and only the
+// failures answered.
 inline std::string failedRoundTripLines(const std::string& log)
 {
+    static const std::regex either(R"(save: round trip \d+ (at \d+ ms failed|differs: ))");
     static const std::regex failed(R"(save: round trip \d+ at \d+ ms failed)");
+    static const std::regex differs(R"(save: round trip \d+ differs: )");
+    if (roundTripDifferencesFail())
+        return linesMatching(log, either);
+    std::istringstream lines(linesMatching(log, differs));
+    for (std::string line; std::getline(lines, line);)
+        showRoundTripDifference(line);
     return linesMatching(log, failed);
 }
 
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
 // the log. A log where the game asked for a service it lacks, or where a round trip of the
-// save-and-load seam failed, fails the test. program is the file
+// save-and-load seam failed or differed, fails the test. program is the file
 // in game that is started: q7, or a launcher the test placed there that runs ./q7.
 inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log,
                        const std::string& program = "q7")
@@ -142,7 +152,7 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     if (const std::string lines = missingServiceLines(log); !lines.empty())
         ADD_FAILURE() << "the game asked for services it lacks:\n" << lines;
     if (const std::string lines = failedRoundTripLines(log); !lines.empty())
-        ADD_FAILURE() << "a save and load of the running game failed:\n" << lines;
+        ADD_FAILURE() << "a save and load of the running game failed or changed the game:\n" << lines;
     return exitCode;
 }
 
