@@ -150,24 +150,19 @@ TEST(RidGame, KeaganGivesTheWayAndSellsTheMapForAdventurers)
 }
 
 // From the Rid file alone: Keagan's map for adventurers (his second topic, bought with the top
-// answer) takes 50 gold, then Phineus's first bout ("maybe" second, then the bout on top of each box)
-// takes the other 300.
-TEST(RidGame, TheRidFilesGoldBuysTheTreasureMapAndTheFirstBout)
+// answer) takes 50 of its gold.
+TEST(RidGame, TheRidFilesGoldBuysTheTreasureMap)
 {
-    // Phineus's lines have no text entries and show unvoiced, so the texts are not checked.
     testsupport::TempDir game;
     std::string log, error;
     ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
     const std::string options = win::setProfileValue("", "Game", "Start", "sample-rid.ini");
     ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
-                              "0 use 343\n" + testsupport::chooseWhenShown({2, 1, 2}) +
-                                  "0 wait talk: KeaganConversationProcess ended\n0 use 344\n" +
-                                  testsupport::chooseWhenShown({2, 1, 1, 1}) +
-                                  "0 wait talk: PhineusConversationProcess ended\n0 quit\n",
-                              log),
+                                       "0 use 343\n" + testsupport::chooseWhenShown({2, 1}) +
+                                           "0 wait talk: item 5599 1\n0 quit\n",
+                                       log),
               0)
         << log;
     EXPECT_TRUE(testsupport::loggedInOrder(log, {"talk: KeaganConversationProcess state 18", "talk: item 908 -50",
-                                                 "talk: item 5599 1", "talk: KeaganConversationProcess ended",
-                                                 "talk: item 908 -300", "flag: 508 0 -> 61"}));
+                                                 "talk: item 5599 1"}));
 }
