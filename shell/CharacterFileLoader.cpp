@@ -131,6 +131,13 @@ void setInterface(const CharacterFile& file)
         return;
     for (int n = 0; n < CharacterFile::InterfaceElements; ++n)
         bar->setAvailable(CharacterFile::interfaceElement[n], file.interface[static_cast<std::size_t>(n)]);
+    // The armour and weapons the file gives bring their slots as taking them does; the Interface
+    // keys name no slot.
+    if (Item* body = getNpcItem(0); Item::isLive(body))
+        for (Item* item = body->getFirstContent(); item; item = item->getNextSibling())
+            if (const int element = InterfaceBar::elementForItem(item);
+                element == InterfaceBar::Armour || element == InterfaceBar::Weapon)
+                bar->setAvailable(element, true);
     bar->setMode(file.hudMode);
     view->refreshContainerGumps();
 }

@@ -45,6 +45,7 @@
 #include "talk/LineTranslation.h"
 #include "ui/JournalBook.h"
 #include "usecode/HintManager.h"
+#include "usecode/TriggerSystem.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
@@ -273,6 +274,8 @@ void tearDownGame()
         lightManager->removeAll();
     if (gameApp)
         gameApp->currentMap = nullptr;
+    if (triggerSystem)
+        triggerSystem->releaseItems();
     ItemHandleTable::destroy();
     if (gameMapTable)
         gameMapTable->destroyAll();

@@ -26,12 +26,12 @@ bool equalNoCase(const std::string& a, const char* b)
 void buildSkygateDestinations(SkygateDestinations& table)
 {
     table = {{
-        {2, 1, "ek", 9, Vector3(75088.0f, 59047.0f, 2495.0f)},
-        {49, 3, "tov", 9, Vector3(96887.0f, 50987.0f, 2589.0f)},
+        {2, 1, "ia", 9, Vector3(75088.0f, 59047.0f, 2495.0f)},
+        {49, 3, "ren", 9, Vector3(96887.0f, 50987.0f, 2589.0f)},
         {117, 6, "vosk", 9, Vector3(48397.0f, 38248.0f, 2318.0f)},
         {164, 2, "tor", 9, Vector3(83020.0f, 35053.0f, 2154.0f)},
         {249, 1, "sil", 9, Vector3(48470.0f, 82285.0f, 2315.0f)},
-        {236, 4, "pem", 9, Vector3(86600.0f, 73563.0f, 2276.0f)},
+        {236, 4, "dov", 9, Vector3(86600.0f, 73563.0f, 2276.0f)},
         {222, 1, "ae", 22, Vector3(5665.0f, 4420.0f, 2430.0f)},
         {123, 5, "ka", 9, Vector3(32648.0f, 21512.0f, 2299.0f)},
     }};

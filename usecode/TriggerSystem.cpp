@@ -136,6 +136,19 @@ void TriggerSystem::popContext()
     pool_.push_back(std::move(context));
 }
 
+void TriggerSystem::releaseItems()
+{
+    const auto release = [](Registers& r) {
+        r.triggerItem.release();
+        r.nearest.release();
+        r.freeList();
+    };
+    release(registers_);
+    for (const std::unique_ptr<Context>& context : pushed_)
+        release(context->registers);
+    movieItem.release();
+}
+
 void TriggerSystem::startMovie(int number, const ItemHandle& item)
 {
     // While the player is asked, one answer may come: the displaced script movie's (the new one

@@ -83,6 +83,11 @@ public:
     // The movie player's callback for a movie a script started.
     static void movieFinished(int played);
 
+    // Lets go of the items the registers and the movie bookkeeping name, before the item handle
+    // table they were taken from goes (a load or the end of the game): kept, their rows would be
+    // released later in the table made after it, under whoever holds those rows then.
+    void releaseItems();
+
     Registers& registers() { return registers_; }
     TriggerScript& script() { return script_; }
     FlexFile* archive() const { return archive_.get(); }

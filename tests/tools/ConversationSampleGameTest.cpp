@@ -129,6 +129,34 @@ TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
     }
 }
 
+// The post before the circle stones asks them for a mantra. With each shrine cleansed in turn, its
+// own mantra, the one the shrine asks for, typed at the stones opens the path to it.
+TEST(ConversationSampleGame, TheStonesOpenThePathToEachCleansedShrineByItsMantra)
+{
+    const struct {
+        int cleansed;
+        const char* mantra;
+    } shrines[] = {{2, "ia"},    {49, "ren"},  {117, "vosk"}, {164, "tor"},
+                   {249, "sil"}, {236, "dov"}, {222, "ae"},   {123, "ka"}};
+    std::string script;
+    std::vector<std::string> expected;
+    for (const auto& shrine : shrines) {
+        script += "0 flag " + std::to_string(shrine.cleansed) + " 1\n0 use 6492\n"
+                  "0 wait text entry: Speak the mantra of the shrine\n" +
+                  testsupport::typedLine(shrine.mantra) +
+                  "0 wait speech: That path | speech: We do not understand\n"
+                  "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n"
+                  "0 wait talk: CircleStonesConversationProcess ended\n";
+        expected.push_back("flag: " + std::to_string(shrine.cleansed) + " 0 -> 1");
+        expected.push_back("speech: That path is clear.");
+    }
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runTalkScriptAt(game, 5450, 12400, 1000, script + "0 quit\n", log));
+    EXPECT_TRUE(testsupport::loggedInOrder(log, expected));
+    EXPECT_EQ(log.find("speech: We do not understand"), std::string::npos) << log;
+}
+
 // The shrine is a talking object: its voiced call for aid plays as the talking objects' record, and
 // the shrine keeps its own type for the lines after it.
 TEST(ConversationSampleGame, TheShrinesVoicedLineSpeaksAsATalkingObject)

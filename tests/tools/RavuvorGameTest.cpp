@@ -1,5 +1,5 @@
 // Ravuvor in the game: the Ravuvor character file starts the avatar a few steps from Synnovea the
-// innkeeper with no gold. With the shrine of honor restored she rents a room for 150 gold and hands
+// innkeeper, the shrine of honor restored, with 150 gold: she rents a room for the 150 gold and hands
 // over its key (type 5598, tag 253), which unlocks the room's door (a locked oak door of tag 253 by
 // the inn); the game saved through the save pages and loaded again keeps the key and no gold.
 
@@ -33,11 +33,10 @@ std::string skipLine(const std::string& start)
     return testsupport::runBookGameFrom(game, "sample-ravuvor.ini", script, log);
 }
 
-// The room bought in her talk: key 2 a room (her choices come last-added first: a drink, a room,
-// the tavern, goodbye), key 1 agreed, key 3 goodbye.
-const std::string rentTheRoom = "0 flag 117 1\n"
-                                "0 give 908 150\n"
-                                "0 use 309\n" +
+// The room bought in her talk with the file's gold (the shrine of honor cleansed, flag 117): key 2 a
+// room (her choices come last-added first: a drink, a room, the tavern, goodbye), key 1 agreed, key 3
+// goodbye.
+const std::string rentTheRoom = "0 use 309\n" +
                                 skipLine("Forgive my rudeness") + skipLine("I gave back the gold") +
                                 "0 choose 2\n" + skipLine("A bed upstairs") + "0 choose 1\n" +
                                 skipLine("Take this key") + skipLine("Is there aught else") + "0 choose 3\n" +
@@ -97,7 +96,7 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
                                  "0 wait talk: SynnoveaConversationProcess state 15\n"
                                  "0 quit\n",
                              log));
-    expectInOrder(log, {"speech: The door is locked.", "flag: 117 0 -> 1", "talk: SynnoveaConversationProcess state 7",
+    expectInOrder(log, {"speech: The door is locked.", "talk: SynnoveaConversationProcess state 7",
                         "talk: SynnoveaConversationProcess state 14", "talk: SynnoveaConversationProcess state 16",
                         "talk: item 908 -150", "talk: item 5598 1 tag 253 NPC 0",
                         "talk: SynnoveaConversationProcess state 11", "book: closed", "Map 14 loaded",

@@ -148,3 +148,21 @@ TEST(RidGame, KeaganGivesTheWayAndSellsTheMapForAdventurers)
     ASSERT_TRUE(shot.read(game.file("q7-0.tga"))) << log;
     EXPECT_GT(shot.width, 0);
 }
+
+// From the Rid file alone: Keagan's map for adventurers (his second topic, bought with the top
+// answer) takes 50 of its gold.
+TEST(RidGame, TheRidFilesGoldBuysTheTreasureMap)
+{
+    testsupport::TempDir game;
+    std::string log, error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-rid.ini");
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
+                                       "0 use 343\n" + testsupport::chooseWhenShown({2, 1}) +
+                                           "0 wait talk: item 5599 1\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_TRUE(testsupport::loggedInOrder(log, {"talk: KeaganConversationProcess state 18", "talk: item 908 -50",
+                                                 "talk: item 5599 1"}));
+}

@@ -104,7 +104,7 @@ TEST_F(SkygateInputTest, AWordInAnyCaseArmsTheNearestGateWithItsNumber)
     // The first entry arms with 1; the earlier opening effect is stopped.
     const int first = nextEffectId;
     GlobalFlags::set(2, 1);
-    typedWord = "ek";
+    typedWord = "ia";
     runToEnd();
     EXPECT_EQ(world.getProperty(gate, skygate::armedProperty), 1);
     EXPECT_EQ(stopped, (std::vector<int>{first}));
