@@ -18,6 +18,8 @@ namespace cameracontroller {
 
 constexpr float Pi = 3.14159265f;
 constexpr float HalfPi = 1.5707964f;
+// The view looks this much (radians) lower than the controller's pitch.
+constexpr float ViewPitchStep = 0.0785398f;
 constexpr float PhaseCap = 15.0f;
 constexpr float SettleMs = 4000.0f;
 
@@ -77,6 +79,13 @@ ScriptedCameraBase* CameraController::setScriptedCamera(ScriptedCameraBase* came
         logMessage("camera: view saved at yaw %.3f pitch %.3f", savedView_.yaw, savedView_.pitch);
     }
     return previous;
+}
+
+float CameraController::pitchShowing(float viewPitch) const
+{
+    if (viewState_ && viewState_->getMode() == 1)
+        return viewPitch;
+    return std::fmin(viewPitch + cameracontroller::ViewPitchStep, cameracontroller::HalfPi);
 }
 
 void CameraController::releaseSavedView()
@@ -339,7 +348,7 @@ void CameraController::follow(float dt)
         yaw = normalizeAngle(yaw);
         view_->setYaw(yaw);
         pitch = cameracontroller::clampAbs(pitch, cameracontroller::HalfPi);
-        view_->setPitch(std::fmax(pitch - 0.0785398f, -cameracontroller::HalfPi));
+        view_->setPitch(std::fmax(pitch - cameracontroller::ViewPitchStep, -cameracontroller::HalfPi));
     }
 
     if (cursor) {

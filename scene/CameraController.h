@@ -91,6 +91,9 @@ public:
         float pitch = 0.0f;
     };
     const SavedView* savedView() const { return hasSavedView_ ? &savedView_ : nullptr; }
+    // The controller's pitch that shows the view's pitch: outside cursor mode the view looks
+    // lower than the controller by a fixed step.
+    float pitchShowing(float viewPitch) const;
     // The chain gives the view back: the saved view is dropped.
     void releaseSavedView();
     // Clears and deletes the camera in the slot; with restore it first gives back what it took.

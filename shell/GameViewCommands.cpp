@@ -12,6 +12,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
+#include "shell/KeymapCommandTable.h"
 #include "shell/KeymapManager.h"
 #include "shell/LightingCommands.h"
 #include "shell/PointerState.h"
@@ -400,6 +401,7 @@ void registerGameViewCommands(KeymapManager* keymap)
         {"toggle_equipmentUI", onFreshPress<toggleEquipment>, 1},
         {"examine", examineCommand, 1},
         {"open_world_map", openWorldMap, 1},
+        {"open_key_definitions", openKeyDefinitions, 1},
         {"invert_mouse", onFreshPress<invertMouse>, 4},
         {"exit_to_new_camera", exitToNewCamera, 4},
         {"exit_to_old_camera", exitToOldCamera, 4},

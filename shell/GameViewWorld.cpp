@@ -206,12 +206,14 @@ void GameViewWorld::restoreSavedView()
     const CameraController::SavedView* saved = held ? held->savedView() : nullptr;
     if (!saved)
         return;
+    // The saved angles are the view's; the controller's pitch is the one that shows it.
+    const float pitch = held->pitchShowing(saved->pitch);
     if (avatarControl) {
         avatarControl->setYaw(saved->yaw, true);
-        avatarControl->setPitch(saved->pitch);
+        avatarControl->setPitch(pitch);
     } else {
         held->yaw = saved->yaw;
-        held->pitch = saved->pitch;
+        held->pitch = pitch;
     }
     logMessage("camera: avatar control takes the saved view, yaw %.3f pitch %.3f", saved->yaw, saved->pitch);
 }

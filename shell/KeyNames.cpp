@@ -87,9 +87,11 @@ std::uint16_t parseKeyCombination(std::string& text)
         code |= modifier.bit;
         text.erase(at, std::char_traits<char>::length(modifier.word));
     }
+    const ShiftedSymbol* symbol = nullptr;
     if (text.size() == 1) {
         for (const ShiftedSymbol& shifted : shiftedSymbols) {
             if (text[0] == shifted.symbol) {
+                symbol = &shifted;
                 text = shifted.key;
                 code |= keycode::Shift;
                 break;
@@ -100,6 +102,9 @@ std::uint16_t parseKeyCombination(std::string& text)
         if (strcasecmp(key.name, text.c_str()) == 0)
             return static_cast<std::uint16_t>(code | key.vk | (key.extended ? keycode::Extended : 0));
     }
+    // "[" and "]" are named LeftBracket and RightBracket: a shifted symbol is known by its key's code.
+    if (symbol)
+        return static_cast<std::uint16_t>(code | symbol->vk);
     const std::string message = "There is an error in your keymap file.  " + text + " is not a recognized key.";
     win::messageBox(nullptr, message.c_str(), nullptr, win::MB_OK);
     return 0;

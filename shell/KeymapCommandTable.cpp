@@ -4,6 +4,7 @@
 
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpEvent.h"
+#include "core/CrashBox.h"
 #include "shell/KeymapManager.h"
 #include "ui/KeyDefinitionGump.h"
 
@@ -70,5 +71,6 @@ int openKeyDefinitions(const void* event)
             return 0;
     table = std::make_unique<KeymapCommandTable>(*keymapManager);
     new KeyDefinitionGump(top, *table);
+    logMessage("keys: definition window open\n");
     return 0;
 }

@@ -540,6 +540,8 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
         entry->body = saved.body;
         entry->element = saved.element;
         entry->controller = saved.controller;
+        // A relocated record keeps the body it had: the body names the record it now has.
+        PhysicsBodySink::rebindItem(entry->body, record);
         positionElement(record, *entry);
     }
     if (cellFlags & FastAreaCell::flagLoaded) {

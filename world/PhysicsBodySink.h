@@ -46,6 +46,9 @@ public:
         void* (*createBoxBody)(Item* item, const Vector3& corner1, const Vector3& corner2) = nullptr;
         // Pair discovery of the broadphase on or off (on from start-up).
         void (*setPairDiscovery)(bool on) = nullptr;
+        // The body's item moved to another record (a cell change relocated it): the body names
+        // the new record.
+        void (*rebindItem)(void* body, Item* item) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -109,6 +112,11 @@ public:
     {
         forgetPlaced();
         return hooks_.createBoxBody ? hooks_.createBoxBody(item, corner1, corner2) : nullptr;
+    }
+    static void rebindItem(void* body, Item* item)
+    {
+        if (body && item && hooks_.rebindItem)
+            hooks_.rebindItem(body, item);
     }
     // Removes a body that no Element carries, without contact events.
     static void removeLooseBody(void* body)

@@ -84,6 +84,12 @@ void bodyMoved(void* body)
     static_cast<CollisionObject*>(body)->updatePosition();
 }
 
+void rebindItem(void* body, Item* item)
+{
+    for (CollisionObject* o = static_cast<CollisionObject*>(body); o; o = o->nextPart)
+        o->item = item;
+}
+
 void removeBody(void* body, bool notify)
 {
     if (!globalPhysics)
@@ -335,6 +341,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.refreshShape = refreshShapeHook;
     hooks.setPairDiscovery = [](bool on) { CollisionWorld::pairDiscovery = on; };
     hooks.createBoxBody = createBoxBody;
+    hooks.rebindItem = rebindItem;
     PhysicsBodySink::install(hooks);
     ItemBodyOps& ops = ItemBodyOps::get();
     ops.sweep = sweepBodyHook;

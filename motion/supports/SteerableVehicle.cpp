@@ -477,10 +477,14 @@ void SteerableVehicle::linkToVehicle(CollisionObject* rider) const
 
 void SteerableVehicle::applyBoardedView(WorldView& view) const
 {
-    const float middle = savedView.middleClip * 1.5f;
     view.setFarClipDistance(savedView.farClip * 1.5f);
-    view.setMiddleClipDistance(middle);
-    view.setCameraDistance(std::max(1000, static_cast<int>(middle * 1.5f - 2000.0f)));
+    view.setMiddleClipDistance(savedView.middleClip * 1.5f);
+    view.setCameraDistance(static_cast<int>(boardedCameraDistance()));
+}
+
+float SteerableVehicle::boardedCameraDistance() const
+{
+    return std::max(1000.0f, savedView.middleClip * 1.5f - 2000.0f);
 }
 
 void SteerableVehicle::restoreView() const
@@ -674,8 +678,7 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
         }
         if (steerablevehicle::hooks().cameraLimits)
             steerablevehicle::hooks().cameraLimits(savedView.limits[0], savedView.limits[1]);
-        const float middle = savedView.middleClip * 1.5f;
-        const float distance = std::max(1000.0f, middle * 1.5f - 2000.0f);
+        const float distance = boardedCameraDistance();
         const bool lowView = steerablevehicle::hooks().viewMode && steerablevehicle::hooks().viewMode() == 1;
         const Vector3 aim =
             position + steerablevehicle::turnZ(lowView ? Vector3(0, -1000, 500) : Vector3(0, -500, 900), heading);

@@ -49,6 +49,9 @@ public:
     // The boarded clipping and camera distances (from 1.5 times the saved ones) on the view; the
     // camera controller applies them each frame while the avatar drives.
     void applyBoardedView(WorldView& view) const;
+    // The camera distance while boarded: 1.5 times the saved middle clipping distance less 2000,
+    // at least 1000.
+    float boardedCameraDistance() const;
     // The saved distances back on the game's view.
     void restoreView() const;
     // While the vehicle places itself (its contact-end events then leave its riders alone).

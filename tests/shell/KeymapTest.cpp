@@ -23,6 +23,7 @@ TEST(KeyNames, TextsAndCodes)
         {"KeyPadPageUp", 0x21}, {"PageUp", 0x821}, {"undefined", 0},        {"UNDEFINED", 0},
         {"F5", 0x74},        {"a", 0x41},         {"Ctrl+A", 0x441},        {";", 0xBA},
         {"=", 0xBB},         {"+", 0x1BB},        {"KeypadEnter", 0x80D},   {"NoSuchKey", 0},
+        {"{", 0x1DB},        {"}", 0x1DD},        {"ctrl+{", 0x5DB},        {"|", 0x1DC},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(c.text), c.code) << c.text;
@@ -34,6 +35,7 @@ TEST(KeyNames, TextsAndCodes)
     EXPECT_EQ(keyNameFromCode(0x21), "PageUp");
     EXPECT_EQ(keyNameFromCode(0x821), "PageUp");
     EXPECT_EQ(keyNameFromCode(0x131), "!");
+    EXPECT_EQ(keyNameFromCode(0x1DB), "{");
     EXPECT_EQ(keyNameFromCode(0x141), "SHIFT+a");
     EXPECT_EQ(keyNameFromCode(0xE2E), "CTRL+ALT+Delete");
     EXPECT_EQ(keyNameFromCode(0x2E), "Delete");

@@ -247,3 +247,31 @@ TEST(ConversationSampleGame, PegLegJoeTellsWhereTheMayorsDaughterIsHeld)
 }
 
 } // namespace
+
+namespace {
+
+// Talks in a row leave the camera's pitch where it was: each talk's camera saves the view at the
+// same pitch and gives it back to the player's control.
+TEST(ConversationSampleGame, TalksInARowLeaveTheCameraPitchAsItWas)
+{
+    testsupport::TempDir game;
+    std::string script;
+    for (int talk = 0; talk < 10; ++talk)
+        script += "0 use 303\n0 wait camera: saved view released\n";
+    std::string error, log;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script + "0 quit\n", log), 0) << log;
+    std::vector<std::string> saved;
+    std::string all;
+    for (std::size_t at = log.find("camera: view saved at "); at != std::string::npos;
+         at = log.find("camera: view saved at ", at + 1)) {
+        saved.push_back(log.substr(at + 22, log.find('\n', at) - at - 22));
+        all += saved.back() + "\n";
+    }
+    // A round trip may save the view once more; every talk saves it.
+    ASSERT_GE(saved.size(), 10u) << log;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), saved.front()), static_cast<std::ptrdiff_t>(saved.size()))
+        << "the saved views drift:\n" << all;
+}
+
+} // namespace

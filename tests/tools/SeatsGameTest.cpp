@@ -106,6 +106,41 @@ TEST(SeatsGame, ASaveWhileSittingOrLyingLoadsWithTheCharacterStillThere)
     }
 }
 
+// The camera over the island bed stays where it was across a save and load made while the
+// character lies there: the walk to the bed takes the character's record into another cell of the
+// map, and its body must still be the character's, which the camera looks past.
+TEST(SeatsGame, TheCameraOverTheBedIsTheSameAfterASaveAndLoadWhileLying)
+{
+    // The one round trip comes seconds after the character has lain down and settled in the bed,
+    // which the first picture shows.
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", "12000");
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFrom({9, 4096, 3900, 2600, ""},
+                      "0 use 546\n"
+                      "0 wait avatar: lies on 546\n"
+                      "2000 screenshot\n"
+                      "2000 wait Screenshot q7-0\n"
+                      "2000 seen save: round trip 1 at\n"
+                      "2000 screenshot\n"
+                      "2000 wait Screenshot q7-1\n"
+                      "2000 quit\n",
+                      game, log),
+              0)
+        << log;
+    const std::size_t lying = log.find("avatar: lies on 546"), before = log.find("Screenshot q7-0"),
+                      trip = log.find("save: round trip 1 at"), after = log.find("Screenshot q7-1");
+    ASSERT_LT(lying, before) << log;
+    ASSERT_LT(before, trip) << "the round trip came before the first picture\n" << log;
+    ASSERT_LT(trip, after) << log;
+    ASSERT_EQ(log.find("avatar: up from 546"), std::string::npos) << log;
+    const auto camera = [&](std::size_t at) {
+        const std::size_t from = log.find(" eye ", at), to = log.find(" field of view", at);
+        return log.substr(from, to - from);
+    };
+    EXPECT_EQ(camera(after), camera(before)) << log;
+}
+
 TEST(SeatsGame, TheGateStonesLeadToTheIslandAndBack)
 {
     testsupport::TempDir game;

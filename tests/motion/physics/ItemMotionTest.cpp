@@ -1,5 +1,8 @@
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 
+#include "motion/collision/SweepFlags.h"
+#include "motion/collision/TraceMovement.h"
+
 namespace collisiontest {
 namespace {
 
@@ -360,6 +363,48 @@ TEST_F(ItemMotionTest, MotionRecordsAreSharedAndBodiesRebuilt)
     EXPECT_EQ(store().getFastAreaEntry(a.get())->body, rebuilt);
     EXPECT_EQ(rebuilt->contacts, nullptr);
     EXPECT_EQ(contactLog.size(), 2u);
+}
+
+// A map of two store cells along x, the fast area over their border: an item moved across it gets
+// a record in the other cell and keeps its body, which then answers for the new record. A sweep that
+// skips characters passes through a character's body that way too.
+class CellChangeTest : public ItemMotionTest {
+protected:
+    void SetUp() override
+    {
+        TerrainDataWriter terrain = testsupport::TerrainWriter::fromHeights(64, 64, [](int, int) { return 1600; });
+        setUpWorld(terrain, 4096.0f, 1024.0f);
+        contactEvents.clear();
+        UsecodeEventSink::setContactHandler(logContactEvent);
+    }
+};
+
+TEST_F(CellChangeTest, ABodyMovedIntoAnotherCellAnswersForItsNewRecord)
+{
+    struct Case {
+        std::uint16_t type;
+        const char* what;
+    };
+    for (const Case& c : {Case{Heavy, "an item"}, Case{40, "a character"}}) {
+        SCOPED_TRACE(c.what);
+        ItemHandle moved(box(c.type, 4000, 1024, 1600, true, 100.0f));
+        ASSERT_NE(moved.get(), nullptr);
+        CollisionObject* body = objectOf(moved.get());
+        Item* before = moved.get();
+        ASSERT_NE(store().moveItem(before, WorldPoint(4200, 1024, 1600), nullptr), nullptr);
+        Item* after = moved.get();
+        ASSERT_NE(after, before) << "the move kept the record: no cell change";
+        ASSERT_EQ(objectOf(after), body);
+        EXPECT_EQ(body->item, after);
+        const Vector3 from(4150, 1024, 1650);
+        const Vector3 to(4250, 1024, 1650);
+        const Vector3 stop = traceMovement(physics->collisionWorld(), from, to, 8.0f, SweepFlags::SkipCreatures);
+        if (c.type < Type::npcTypeCount)
+            EXPECT_EQ(stop, to) << "the character's body stopped a sweep that skips characters";
+        else
+            EXPECT_NE(stop, to) << "the item's body let the sweep through";
+        moved.destroy();
+    }
 }
 
 } // namespace

@@ -280,6 +280,11 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
     own.setFarClipDistance(5000.0f);
     own.setMiddleClipDistance(3500.0f);
     own.setCameraDistance(2000);
+    // The boarding camera glides to the boarded distance: 3500 x 1.5 - 2000.
+    static float glideDistance = 0.0f;
+    vehicleHooks.startScriptedCamera = [](std::int32_t, const Vector3&, float, float, float distance) {
+        glideDistance = distance;
+    };
     craft.get()->setFlags(craft.get()->flags() | SteerableVehicle::flagAvatarMayBoard);
     driver = ItemHandle(box(0, 1460, 1460, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
     ASSERT_TRUE(driver.get());
@@ -293,6 +298,7 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
         ASSERT_EQ(SteerableVehicle::boardedByAvatar(), boarded);
         ASSERT_EQ(own.farClip(), 7500.0f);
         ASSERT_EQ(own.middleClip(), 5250.0f);
+        EXPECT_EQ(glideDistance, 3250.0f);
 
         std::FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
@@ -322,13 +328,14 @@ TEST_F(SteerableVehicleTest, TheViewTakenAtBoardingComesBackWithTheRecord)
         loaded->applyBoardedView(own);
         EXPECT_EQ(own.farClip(), 7500.0f);
         EXPECT_EQ(own.middleClip(), 5250.0f);
+        EXPECT_EQ(own.getCameraDistance(), 3250);
         loaded->boardOrLeave(driver.get(), true);
         EXPECT_EQ(SteerableVehicle::boardedByAvatar(), nullptr);
         EXPECT_EQ(own.farClip(), 5000.0f);
         EXPECT_EQ(own.middleClip(), 3500.0f);
         // An older record cannot give back the camera distance from before boarding: the boarded
         // one stands in (the controller's orbit takes over after the leaving glide).
-        EXPECT_EQ(own.getCameraDistance(), older ? 5875 : 2000);
+        EXPECT_EQ(own.getCameraDistance(), older ? 3250 : 2000);
     }
     hooks = savedHooks;
     vehicleHooks = savedVehicleHooks;
