@@ -1,5 +1,6 @@
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include "core/Process.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
