@@ -11,6 +11,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
+#include "creatures/GiantSpiderCombatant.h"
 #include "creatures/flying/Slasher.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/swimming/Fish.h"
@@ -65,8 +66,9 @@ protected:
         std::fwrite(head, sizeof head, 1, file.get());
         const long base = std::ftell(file.get());
         EXPECT_TRUE(creature->Combatant::save(file.get()));
-        // Those versions ended with the fixed part: the lists that follow it now are left out.
-        std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
+        // Versions before 8 ended with the fixed part: the lists that follow it now are left out.
+        if (baseVersion < 8)
+            std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
         EXPECT_TRUE(next->save(file.get()));
         const std::int32_t music[] = {2, 7, 0};
         std::fwrite(music, sizeof music, 1, file.get());
@@ -137,6 +139,12 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
         {"fish school", 51, 5,
          [](Combatant& loaded) {
              EXPECT_EQ(dynamic_cast<FishSchoolCombatant&>(loaded).swimState, SwimmingCombatant::Swim);
+         }},
+        {"giant spider", 23, 8,
+         [](Combatant& loaded) {
+             auto& spider = dynamic_cast<GiantSpiderCombatant&>(loaded);
+             EXPECT_FALSE(spider.has(GiantSpiderCombatant::EnemyIsFrozen)) << "it holds nobody";
+             EXPECT_EQ(spider.webPrey, -1);
          }},
     };
     for (const Case& c : cases) {
