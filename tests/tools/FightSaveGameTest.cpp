@@ -1,6 +1,6 @@
-// The fight's character file across saves and loads of the game (Q7_SAVE_EVERY): the drawn weapon
-// keeps its stance on the body, and the target lock stays on the prowler with its marker, the next
-// "t" releasing it as before the save.
+// The fight's character file across saves and loads of the game (Q7_SAVE_EVERY): the target lock
+// stays on the prowler with its marker, the next "t" releasing it as before the save, and an
+// invulnerability potion's five seconds run out across the loads.
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +58,24 @@ TEST(FightSaveGame, TheTargetLockAndItsMarkerStayOnTheProwlerAcrossALoadAndTheNe
     ASSERT_LT(reloaded, trip) << log;
     EXPECT_LT(log.find("combat: marker over NPC " + prowler + "\n", reloaded), trip) << log;
     EXPECT_EQ(log.find("combat: lock released\n"), released) << "released before the key\n" << log;
+}
+
+// The potion (type 837) given, dropped beside the player character and drunk: the loads that fall
+// within its five seconds of game time leave it running, and it ends.
+TEST(FightSaveGame, AnInvulnerabilityPotionsTimeRunsOutAcrossLoads)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFightGame(game,
+                           "0 give 837\n0 drop 837 6360 9715\n0 use 837\n0 wait potion: NPC 0 invulnerable\n"
+                           "0 wait save: round trip\n0 wait potion: NPC 0 no longer invulnerable\n0 quit\n",
+                           log),
+              0)
+        << log;
+    ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
+    const std::size_t drunk = log.find("potion: NPC 0 invulnerable\n");
+    const std::size_t trip = log.find("save: round trip", drunk);
+    EXPECT_LT(trip, log.find("potion: NPC 0 no longer invulnerable\n", drunk)) << log;
 }
 
 } // namespace fightsavegame
