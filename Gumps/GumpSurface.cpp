@@ -85,3 +85,11 @@ void GumpSurface::bringToFront()
     if (built && canvas_ && polyListManager)
         polyListManager->bringToFront(canvas_.get());
 }
+
+int GumpSurface::stackPosition() const
+{
+    int layer = 0;
+    const PolyListManager::CanvasList* list =
+        built && canvas_ && polyListManager ? polyListManager->findPolyList(canvas_.get(), &layer) : nullptr;
+    return list ? static_cast<int>(list - polyListManager->polyLists(layer).data()) : -1;
+}

@@ -26,6 +26,9 @@ public:
     // Moves the poly list, when built.
     void moveTo(int x, int y);
     void bringToFront();
+    // The place of the poly list among its layer's lists, drawn in that order (0 first); -1 when
+    // none is built.
+    int stackPosition() const;
 
     Canvas* canvas() const { return canvas_.get(); }
 

@@ -410,15 +410,63 @@ void TextLayout::gotoPage(int n)
     }
 }
 
+bool TextLayout::nextIsLineMove() const
+{
+    if (eventIndex >= codeEnd_)
+        return false;
+    const std::uint8_t next = code_[static_cast<std::size_t>(eventIndex) + 1];
+    return next == LineStart || next == NoBoxLeft || next == NextBoxNoFit;
+}
+
+bool TextLayout::lineHoldsWord() const
+{
+    int index = eventIndex;
+    int at = dataOffset;
+    int source = offset;
+    while (index < codeEnd_) {
+        at += sizesOf(code_[static_cast<std::size_t>(index)]).data;
+        const std::uint8_t event = code_[static_cast<std::size_t>(++index)];
+        if (event != TextRun && event != FontChange && event != Attribute && event != Refit)
+            return false;
+        if (event != TextRun) {
+            source += sizesOf(event).advance;
+            continue;
+        }
+        const int n = data_[static_cast<std::size_t>(at)];
+        for (int i = 0; i < n; ++i) {
+            const int b = static_cast<unsigned char>(strings[stringIndex][source + i]);
+            if (b > 32 || b == 1)
+                return true;
+        }
+        source += n;
+    }
+    return false;
+}
+
 bool TextLayout::locateChar(int count, int& outPage, int& x, int& y)
 {
     rewind();
     int passed = 0;
+    std::uint8_t last = LineStart;
     while (passed < count) {
         int consumed = 0;
         if (!replay(false, &consumed, count - passed))
             return false;
         passed += consumed;
+        last = code_[static_cast<std::size_t>(eventIndex)];
+    }
+    // At the text's first place, or just after a line feed, page or box break, the next character
+    // goes at the start of the next line: the pen moves there, onto the baseline a character would
+    // take (a line without a word keeps its top as its start).
+    if (last == LineStart || last == Newline || last == PageBreak || last == NextBox) {
+        bool moved = false;
+        while (nextIsLineMove()) {
+            moved = code_[static_cast<std::size_t>(eventIndex) + 1] == LineStart;
+            if (!replay(false, nullptr, INT_MAX))
+                return false;
+        }
+        if (moved && !lineHoldsWord())
+            pen.y += FontTable::font(pen.font).ascent();
     }
     outPage = page;
     x = pen.x;

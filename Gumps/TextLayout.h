@@ -43,7 +43,9 @@ public:
     bool stepEvent(bool draw);
     // Draws page n (replaying the pages before it without drawing).
     void gotoPage(int n);
-    // The page and pen position after count source bytes; false when the text ends first.
+    // The page and pen position after count source bytes; false when the text ends first. At the
+    // first place and after a line feed, page or box break, the place where the next character of
+    // the next line goes (its baseline, also on a line that holds no word yet).
     bool locateChar(int count, int& outPage, int& x, int& y);
     // The number of source bytes before the character of the page under (x, y), plus one in its
     // right half; false when none is there.
@@ -75,6 +77,10 @@ private:
     int byteAt(int at) const;
     void putI32(int at, std::int32_t value);
     std::int32_t getI32(int at) const;
+    // The next event starts a line or moves to another box or page.
+    bool nextIsLineMove() const;
+    // The current line, from the current event on, holds a word (not only spaces or codes).
+    bool lineHoldsWord() const;
     // Replays one event; consumed gets the source bytes it passed; runLimit cuts text runs.
     bool replay(bool draw, int* consumed, int runLimit);
 

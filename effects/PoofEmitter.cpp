@@ -50,6 +50,25 @@ Vector3 perAxis(const Vector3& a, const Vector3& b)
 {
     return Vector3(a.x * b.x, a.y * b.y, a.z * b.z);
 }
+
+// Where a ramp that a force of the node's tick group reads was last read at the particle's age: past
+// its last key (keys at times) the last key, as the ramp left the model. False when no tick force of
+// the kind reads it, it has no keys, or the age lies before its first key (the start value stands).
+template <typename T>
+bool rampReadAt(const PoofEmitterDesc& node, PoofForceKind kind, const PoofCurve<T>& curve, std::int32_t age,
+                std::int32_t lifetime, PoofCurveSegment& out)
+{
+    const bool read = std::any_of(node.tickForces.begin(), node.tickForces.end(), [&](const PoofForceRef* ref) {
+        return ref && ref->force && ref->force->kind == kind;
+    });
+    if (!read || curve.count == 0)
+        return false;
+    const bool even = node.particle->curvesOverLifetime != 0;
+    const int last = std::min<int>(curve.count, PoofCurve<T>::MaxKeys) - 1;
+    if (!even)
+        age = std::min(age, curve.times[static_cast<std::size_t>(last)]);
+    return findCurveSegment(curve.count, curve.times.data(), even, age, lifetime, out);
+}
 } // namespace
 
 PoofParticleDesc* PoofEmitter::particle() const
@@ -126,20 +145,30 @@ void PoofEmitter::applyGroup(std::array<PoofForceRef*, 4>& group, PoofEmitter* g
     }
 }
 
-bool PoofEmitter::hangModel(bool createMarker)
+bool PoofEmitter::hangModel(bool again)
 {
     PoofParticleDesc& s = *particle();
     PoofWorld& world = PoofWorld::get();
     Item* host = s.attachItem.get();
-    const int alpha = s.transparency != 0 ? 255 - std::clamp(s.transparency, 0, 255) : -1;
-    attachNode = world.hangModel(host, s.attachMesh, s.attachBone, s.attachInstance, s.scale, alpha);
+    int alpha = s.transparency != 0 ? 255 - std::clamp(s.transparency, 0, 255) : -1;
+    Vector3 modelScale = s.scale;
+    PoofCurveSegment seg;
+    if (again && rampReadAt(*spec, ItemTranslucencyRamp, s.itemTranslucencyRamp, age, lifetime, seg))
+        alpha = 255 - std::clamp(static_cast<int>(curveValue(s.itemTranslucencyRamp, seg)), 0, 255);
+    if (again && rampReadAt(*spec, ItemScaleRamp, s.itemScaleRamp, age, lifetime, seg)) {
+        modelScale = curveValue(s.itemScaleRamp, seg);
+        for (float* c : {&modelScale.x, &modelScale.y, &modelScale.z})
+            if (*c == 0.0f)
+                *c = 0.01f;
+    }
+    attachNode = world.hangModel(host, s.attachMesh, s.attachBone, s.attachInstance, modelScale, alpha);
     if (attachNode < 0) {
         attachNode = -1;
         return false;
     }
     if (auto at = world.hungNodePosition(host, attachNode))
         position = *at;
-    if (createMarker)
+    if (!again)
         item = world.createItem(PoofParticleDesc::CarrierType, WorldPoint(position), Quaternion(), 0);
     return true;
 }
@@ -267,7 +296,7 @@ void PoofEmitter::start(PoofEmitterDesc* node, PoofEmitter* given, bool isAttach
     std::uint32_t createFlags = s.transparency != 0 || s.itemTranslucencyRamp.count ? 0x1400u : 0x400u;
 
     if (live(s.attachItem)) {
-        if (!shown(s.attachItem) || !hangModel(true)) {
+        if (!shown(s.attachItem) || !hangModel(false)) {
             age = lifetime;
             return;
         }
@@ -593,8 +622,11 @@ void PoofEmitter::reattach()
     PoofWorld& world = PoofWorld::get();
     light = loadedHasLight && live(item) ? world.findItemLight(item.get()) : nullptr;
     if (hangsOnBone()) {
-        if (!shown(s->attachItem) || !hangModel(false))
+        if (!shown(s->attachItem) || !hangModel(true))
             age = lifetime;
+    } else if (live(item)) {
+        // The drawn scale is not kept with the item: its model comes back at its type's size.
+        world.setScale(item.get(), scale);
     }
     // The request is not saved: it is made again as at the start.
     if (s->animCount)
@@ -616,7 +648,7 @@ void PoofEmitter::reattachToBone()
     // Only a node that survived the change is hung again; one the change took ends the particle.
     if (shown(s->attachItem) && world.hungNodeExists(s->attachItem.get(), attachNode)) {
         world.unhangModel(s->attachItem.get(), attachNode);
-        if (hangModel(false))
+        if (hangModel(true))
             return;
     }
     attachNode = -1;

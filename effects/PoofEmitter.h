@@ -75,7 +75,10 @@ public:
 
 private:
     void setActive(bool on);
-    bool hangModel(bool createMarker);
+    // Hangs the description's model on its item's bone: at the start with the description's
+    // translucency and scale, and a marker item made at the node; again (after a load or a change of
+    // the item's model) with the translucency and scale its ramps had given it by its age.
+    bool hangModel(bool again);
     void applyGroup(std::array<PoofForceRef*, 4>& group, PoofEmitter* parentEmitter);
     // The animation request from the description (one picked at random, or the first) started on
     // a shown item.

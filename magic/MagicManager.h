@@ -104,7 +104,7 @@ public:
 
     // Map change: before the old map is left, the avatar's lasting spells become snapshots and
     // end; afterwards restoreCarriedSpells(true) starts a WaitProcess that rebuilds them two
-    // frames later with restoreCarriedSpells(false).
+    // frames later with restoreCarriedSpells(false), on the avatar's item on the new map.
     void snapshotLastingSpells();
     void restoreCarriedSpells(bool deferred);
     // A blank spell of a class that survives a map change, or null.

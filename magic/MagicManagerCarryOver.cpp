@@ -48,11 +48,18 @@ void MagicManager::restoreCarriedSpells(bool deferred)
         new WaitProcess(1);
         return;
     }
+    UsecodeWorld* world = usecodeWorld();
+    Item* avatar = world ? world->avatar() : nullptr;
     while (!carried_.empty()) {
         SpellSnapshotNode& node = carried_.front();
-        if (node.snapshot)
+        if (node.snapshot) {
+            // Only the avatar's spells are carried, and the map change gave the avatar a new item:
+            // the spell goes on with that one.
+            if (!Item::isLive(node.snapshot->caster.get()) && Item::isLive(avatar))
+                node.snapshot->caster = avatar;
             if (Spell* spell = createBlankSpell(node.snapshot->spellId))
                 spell->restoreState(node);
+        }
         carried_.pop_front();
     }
 }

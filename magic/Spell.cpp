@@ -103,8 +103,11 @@ void Spell::callEndCallback(int first)
 {
     if (!endCallbackSet)
         return;
+    // Index 0 from here on: a save or a carry-over taken later must not arm the callback again.
+    const std::int32_t index = endCallbackIndex;
     endCallbackSet = false;
-    if (FrameCallback callback = FrameCallbackTable::animation(endCallbackIndex))
+    endCallbackIndex = 0;
+    if (FrameCallback callback = FrameCallbackTable::animation(index))
         callback(first, result, caster, 0, 0);
 }
 

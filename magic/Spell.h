@@ -7,7 +7,8 @@
 //
 // Saved layer, after the ItemProcess record, little-endian 32-bit: version 4, caster row,
 // castFlags, created item row, castAnimation, stage, spellId, result, upkeepMs, target row,
-// endCallbackIndex, 4 reserved words. spellParam and the camera are not saved.
+// endCallbackIndex (0 once the callback has run), 4 reserved words. spellParam and the camera are
+// not saved.
 
 #include "world/ItemProcess.h"
 
@@ -76,7 +77,8 @@ public:
 
     // Shared operations of the spell classes.
     int rollDamage() const;
-    // Runs the end callback now with (spellId, result, caster); afterwards there is none.
+    // Runs the end callback now with (spellId, result, caster); afterwards there is none, and the
+    // index (saved and carried over) is 0.
     void fireEndCallback();
     // Charges upkeepMs of lasting-spell time in mana; false when the caster is gone or its mana is
     // spent. Never ends the spell itself.

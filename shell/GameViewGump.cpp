@@ -86,6 +86,8 @@ GameViewGump* gameViewGump()
 void GameViewGump::draw(const Rect* clip, int x, int y)
 {
     drawChildren(clip, x, y);
+    if (interfaceBar)
+        interfaceBar->keepStacking();
 }
 
 void GameViewGump::deleteInterfaceBar()

@@ -118,12 +118,12 @@ const WorldView* view()
 template <class Test>
 bool everyBlock(Test test)
 {
-    static_assert(sizeof(SaveBlocks) == 20 * sizeof(SaveBlocks::Block), "a new block joins the list below");
+    static_assert(sizeof(SaveBlocks) == 21 * sizeof(SaveBlocks::Block), "a new block joins the list below");
     const SaveBlocks& b = saveBlocks();
     for (const SaveBlocks::Block* block :
          {&b.storyFlags, &b.npcTable, &b.armour, &b.worldView, &b.camera, &b.fastArea, &b.npcData, &b.interfaceBar,
           &b.lights, &b.weather, &b.magic, &b.physics, &b.movingSupports, &b.highways, &b.hints, &b.combat,
-          &b.journalNotes, &b.sound, &b.avatarUse, &b.waves})
+          &b.journalNotes, &b.sound, &b.avatarUse, &b.waves, &b.windows})
         if (!test(*block))
             return false;
     return true;

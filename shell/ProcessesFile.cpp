@@ -364,6 +364,7 @@ bool SaveGameManager::writeProcesses(const char* path)
     blocks.sound.save();
     blocks.avatarUse.save();
     blocks.waves.save();
+    blocks.windows.save();
 
     if (stream && std::fclose(stream) != 0)
         streamError = true;
@@ -481,7 +482,8 @@ bool SaveGameManager::readProcesses(const char* path)
                 clearGestureCallbacks(npc);
     }
     ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block") &&
-         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block");
+         blockRead(blocks.avatarUse.load(), "avatar use block") && blockRead(blocks.waves.load(), "wave block") &&
+         blockRead(blocks.windows.load(), "window block");
     // The right button still down moves on too; asked after the avatar's use block, since a seat or
     // bed loaded with it takes the press instead.
     if (ok && avatarControl)

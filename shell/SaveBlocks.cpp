@@ -26,6 +26,7 @@
 #include "Gumps/GumpDispatcher.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "shell/OpenWindowsRecord.h"
 #include "talk/GlobalFlags.h"
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
@@ -334,6 +335,26 @@ bool loadWaves()
     return true;
 }
 
+void saveWindows()
+{
+    OpenWindowsRecord::capture().write();
+}
+
+// Saves from before the open windows had a record end before it.
+bool loadWindows()
+{
+    bool ends = false;
+    if (!endsHere(ends))
+        return false;
+    if (ends)
+        return true;
+    OpenWindowsRecord record;
+    if (!record.read())
+        return false;
+    record.reopen();
+    return true;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -518,6 +539,7 @@ SaveBlocks SaveBlocks::game()
     };
     game.avatarUse = {saveAvatarUse, loadAvatarUse};
     game.waves = {saveWaves, loadWaves};
+    game.windows = {saveWindows, loadWindows};
     return game;
 }
 

@@ -35,6 +35,9 @@ struct SaveBlocks {
     // The wave phases of the current map; saves from before it end with the avatar's use, and
     // their waves start at rest.
     Block waves;
+    // The windows open over the world; saves from before it end with the waves, and their loads
+    // open none.
+    Block windows;
 
     // The blocks of the game's own managers.
     static SaveBlocks game();

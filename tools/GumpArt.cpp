@@ -50,8 +50,12 @@ std::vector<GumpFontSpec> GumpArt::fontSpecs()
         {611, "DejaVuSans.ttf", 12, 6, textColour},
         {544, "DejaVuSans-Bold.ttf", 12, 6, highlightColour},
         {604, "DejaVuSerif.ttf", 14, 1, textColour},
-        {605, "DejaVuSerif.ttf", 16, 1, textColour},
-        {606, "DejaVuSerif.ttf", 20, 1, textColour},
+        // The books' running text: its ascent stays within the 13 pixels the delete button's
+        // label is given above its baseline.
+        {605, "DejaVuSerif.ttf", 14, 1, textColour},
+        // The page labels, the merchant rows and the message box: 14 pixels a line, narrow enough
+        // that a question of the box takes two lines of its 128 pixels.
+        {606, "DejaVuSerif.ttf", 11, 1, textColour},
         {514, "DejaVuSans.ttf", 10, 0, textColour},
         {515, "DejaVuSans-Bold.ttf", 10, 0, textColour},
         {609, "DejaVuSerif-Bold.ttf", 14, 1, textColour},

@@ -1,6 +1,7 @@
 #include "tools/HudArt.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tools/BitmapWriter.h"
 #include "tools/RawFrameDrawing.h"
@@ -50,6 +51,15 @@ RawFrame strip(int width, int height, std::uint8_t colour)
     for (int x = 0; x < width; ++x)
         put(frame, x, 0, white);
     return frame;
+}
+
+// A flash of another picture of an element (an alternate animation): its frames, then the
+// element's resting picture, on which the element stays when the flash ends.
+std::vector<RawFrame> flashingBack(const RawFrame& shown, const RawFrame& resting, std::uint8_t edge)
+{
+    std::vector<RawFrame> frames = flashing(shown, edge);
+    frames.back() = resting;
+    return frames;
 }
 
 // The bar's icon bitmap: its flash, ending on the resting frame.
@@ -121,12 +131,13 @@ RawFrame warning(std::uint8_t colour)
     return frame;
 }
 
-// A window picture: a brown plate with a dark well per cell (cell left and top of each).
-RawFrame window(int width, int height, const std::vector<std::pair<int, int>>& cells)
+// A window picture: a brown plate from column left on with a dark well per cell (cell left and top
+// of each); the columns left of it are transparent.
+RawFrame window(int width, int height, const std::vector<std::pair<int, int>>& cells, int left = 0)
 {
     RawFrame frame = blank(width, height);
-    box(frame, 0, 0, width, height, brown, black);
-    box(frame, 4, 4, width - 4, height - 4, lightBrown, darkBrown);
+    box(frame, left, 0, width, height, brown, black);
+    box(frame, left + 4, 4, width - 4, height - 4, lightBrown, darkBrown);
     for (const auto& [x, y] : cells)
         box(frame, x - 1, y - 1, x + 33, y + 33, darkBrown, black);
     return frame;
@@ -166,8 +177,9 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
 {
     // The backpack window (4 x 5 cells from (110, 124)) with the arrow count, the map, journal and
     // spellbook places and the mask of those three.
-    const int packWidth = 340, packHeight = 270;
-    RawFrame pack = window(packWidth, packHeight, grid(4, 5, 1, 110, 124, 0, 0));
+    // Its default place is 25 pixels left of the screen: the plate begins right of that.
+    const int packWidth = 340, packHeight = 270, packLeft = 28;
+    RawFrame pack = window(packWidth, packHeight, grid(4, 5, 1, 110, 124, 0, 0), packLeft);
     box(pack, 180, 52, 220, 70, darkBrown, black);
     out[557] = single(pack);
     std::vector<RawFrame> digits;
@@ -186,10 +198,19 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
     out[565] = BitmapWriter::write(flashing(window(484, 84, grid(1, 12, 1, 37, 44, 4, 6)), black));
     // The bag window: 3 x 3 cells from (78, 86).
     out[513] = single(window(220, 200, grid(3, 3, 2, 78, 86, 0, 0)));
-    // Item pictures: the default one, the short sword's and the folded note's.
-    out[7041] = single(itemPicture(lightBrown, darkBrown));
-    out[7117] = single(itemPicture(darkBrown, white));
-    out[7118] = single(itemPicture(white, lightBrown));
+    // Item pictures, the gump shapes the sample world's types name: the default one, the chests',
+    // the bags', the bottles', the lights', the keys', the loaves', the net's, the coins', the
+    // reagents', the short sword's and the folded note's.
+    const std::pair<int, RawFrame> pictures[] = {
+        {7041, itemPicture(lightBrown, darkBrown)},     {7100, itemPicture(brown, gold)},
+        {7101, itemPicture(lightBrown, brown)},         {7110, itemPicture(HudArt::Sky, white)},
+        {7111, itemPicture(HudArt::Orange, darkBrown)}, {7112, itemPicture(HudArt::Steel, gold)},
+        {7113, itemPicture(gold, brown)},               {7114, itemPicture(HudArt::Green, lightBrown)},
+        {7115, itemPicture(gold, darkBrown)},           {7116, itemPicture(HudArt::Violet, HudArt::Green)},
+        {7117, itemPicture(darkBrown, white)},          {7118, itemPicture(white, lightBrown)},
+    };
+    for (const auto& [number, picture] : pictures)
+        out[number] = single(picture);
 }
 
 // The spell and ritual pictures the spellbook and the belt show for spell shortcuts: a disc on a
@@ -251,17 +272,19 @@ std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
     // Backpack (6): its own flash, the item and gold animations and the digits.
     const RawFrame pack = icon(brown, lightBrown);
     out[524] = BitmapWriter::write(flashing(pack, black));
-    out[612] = BitmapWriter::write(flashing(icon(brown, white), black));
-    out[613] = BitmapWriter::write(flashing(icon(brown, gold), black));
+    out[612] = BitmapWriter::write(flashingBack(icon(brown, white), pack, black));
+    out[613] = BitmapWriter::write(flashingBack(icon(brown, gold), pack, black));
     std::vector<RawFrame> digits;
     for (int d = 0; d < 10; ++d)
         digits.push_back(digit(d));
     out[614] = BitmapWriter::write(digits);
     // Spellbook (7) and journal (8), each with its alternate animation.
-    out[525] = BitmapWriter::write(flashing(icon(Violet, gold), black));
-    out[533] = BitmapWriter::write(flashing(icon(Violet, white), black));
-    out[526] = BitmapWriter::write(flashing(icon(darkBrown, white), black));
-    out[696] = BitmapWriter::write(flashing(icon(darkBrown, gold), black));
+    const RawFrame spellbook = icon(Violet, gold);
+    const RawFrame journal = icon(darkBrown, white);
+    out[525] = BitmapWriter::write(flashing(spellbook, black));
+    out[533] = BitmapWriter::write(flashingBack(icon(Violet, white), spellbook, black));
+    out[526] = BitmapWriter::write(flashing(journal, black));
+    out[696] = BitmapWriter::write(flashingBack(icon(darkBrown, gold), journal, black));
     // The speed warnings: polygons, mesh count, mesh memory.
     out[573] = single(warning(gold));
     out[560] = single(warning(Orange));

@@ -2,8 +2,10 @@
 // The pictures of the sample world's heads-up display: the bars with their fills, the compass and
 // its rose, the backpack, spellbook and journal icons with their animations, the gold digits, the
 // weapon property icons, the three speed-warning icons, the backpack, toolbelt and bag windows
-// with their cells, the default and short sword item pictures and the spell and ritual pictures.
-// A flashing bitmap's frames brighten and end on the resting frame.
+// with their cells, the 32 x 32 pictures of the items the sample world's types name and the spell
+// and ritual pictures.
+// A flashing bitmap's frames brighten and end on the element's resting frame, an alternate
+// animation's too.
 
 #include <cstdint>
 #include <map>

@@ -63,6 +63,8 @@ public:
     int containerKind() const { return key_; }
     // The container item, or null when it is gone.
     virtual Item* container() const;
+    // The handle the window holds on its container.
+    const ItemHandle& containerHandle() const { return container_; }
     const ContainerLayout& layout() const { return layout_; }
     const std::vector<ContainerCell>& cells() const { return cells_; }
 

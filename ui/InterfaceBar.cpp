@@ -1,5 +1,6 @@
 #include "ui/InterfaceBar.h"
 
+#include <iterator>
 #include <memory>
 
 #include "core/SaveStream.h"
@@ -37,6 +38,12 @@ struct Place {
 constexpr Place Places[InterfaceBar::ElementCount - 1] = {
     {303, 433}, {-2, 431}, {130, -16}, {-8, -1}, {307, -1}, {-30, 376}, {27, 376}, {556, 376}, {504, 376}, {78, 379},
 };
+
+// The elements from the bottom of the stack to its top.
+constexpr int StackOrder[] = {InterfaceBar::Toolbelt, InterfaceBar::Compass, InterfaceBar::Backpack,
+                              InterfaceBar::Spellbook, InterfaceBar::Journal, InterfaceBar::Armour,
+                              InterfaceBar::Weapon, InterfaceBar::Breath, InterfaceBar::Health,
+                              InterfaceBar::Mana};
 
 constexpr int FlashRate = 15;
 constexpr int NewPartFlashRate = 30;
@@ -185,9 +192,31 @@ bool InterfaceBar::modeShows(int n, int mode)
     return valid(n) && mode >= 0 && mode < 3 && ModeTable[mode][n];
 }
 
+Gump* InterfaceBar::gumpOf(int n) const
+{
+    return n == Toolbelt ? static_cast<Gump*>(toolbelt_) : valid(n) ? elements_[n] : nullptr;
+}
+
+void InterfaceBar::keepStacking()
+{
+    for (std::size_t i = 1; i < std::size(StackOrder); ++i) {
+        Gump* upper = gumpOf(StackOrder[i]);
+        const int at = upper ? upper->surface.stackPosition() : -1;
+        if (at < 0)
+            continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Gump* lower = gumpOf(StackOrder[j]);
+            if (lower && lower->surface.stackPosition() > at && lower->rect.overlaps(upper->rect)) {
+                upper->surface.bringToFront();
+                break;
+            }
+        }
+    }
+}
+
 void InterfaceBar::applyShown(int n)
 {
-    Gump* element = n == Toolbelt ? static_cast<Gump*>(toolbelt_) : elements_[n];
+    Gump* element = gumpOf(n);
     if (element) {
         if (shown_[n])
             element->show();

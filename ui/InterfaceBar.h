@@ -104,6 +104,12 @@ public:
     void playPickupSound(Item* item, bool flashIt, bool sound);
     bool isNoted(int type) const { return type >= 0 && type < NotedTypes && noted_[type]; }
 
+    // Overlapping elements are stacked in a fixed order (from the bottom: toolbelt, compass,
+    // backpack, spellbook, journal, armour, weapon, breath, health, mana) however they came to be
+    // drawn: each element that an element below it, overlapping it, was drawn over since is brought
+    // to the front again. Called after the elements are drawn.
+    void keepStacking();
+
     // The bar's block of the processes file, through the save stream (version 3): available and
     // shown (11 bytes each), the mode (i32), the slot switch (a byte) and the noted types (8192
     // bytes). The load also takes version 2, which has no slot switch; another version is refused
@@ -114,6 +120,7 @@ public:
     bool load();
 
 private:
+    Gump* gumpOf(int n) const;
     void applyShown(int n);
     void giveNote(int text);
 

@@ -38,6 +38,9 @@ MessageGump::MessageGump(Gump* parentGump, const char* text, int callbackIndex, 
       hasCancel_(hasCancel), hasConfirm_(hasConfirm), background_(messagegump::frameOf(Background))
 {
     dirty = 1;
+    // The upper layer: drawn over the other gumps and, while a book is open, over its pages, which
+    // cover the lower layer's still picture of the world.
+    layer = 1;
     BitmapFrameHeader header;
     int w = 0, h = 0;
     if (header.read(background_)) {

@@ -2,7 +2,8 @@
 // The game's message box: a movable picture (bitmap 516) with a short text and up to two buttons,
 // confirm (OK or yes) and cancel (no). Enter confirms and Esc cancels where the button exists; a
 // click on a transparent point of the picture falls through. When the box goes, the answer (1 for
-// confirm, else 0) is passed to its frame callback entry, when it has one.
+// confirm, else 0) is passed to its frame callback entry, when it has one. It is drawn in the upper
+// layer of gumps, so that it shows over an open book.
 
 #include <cstdint>
 #include <string>

@@ -59,6 +59,7 @@ void settleAfterMapChange();
 // Bit 14 of the avatar movement controller's state word; false without a controller.
 bool avatarBreathesFreely();
 
-// Set by effect 21 (read by the weather system); its reader clears it. Effect 23's map-change latch
-// is kept with the NPC data manager, which reads it when it binds bodies.
+// Set by effect 21 and read by the rain, which then neither fetches the avatar's body nor sweeps it;
+// nothing clears it and it is not saved. Effect 23's map-change latch is kept with the NPC data
+// manager, which reads it when it binds bodies.
 extern bool weatherLatch;

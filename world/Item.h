@@ -252,7 +252,8 @@ public:
     void setAppearanceInMap(std::uint16_t appearance, int map);
     // The movement controller kept in the item's fast-area entry, null without an entry.
     void* getFastAreaExtra();
-    // The element's animation controller, box centre and position; null / zero when not shown.
+    // The element's animation controller, bounds centre (its world position raised by half its
+    // model height) and position; null / zero when not shown.
     QOAnimCon* getAnimController();
     Vector3 getBoundsCentre();
     Vector3 getElementPosition();

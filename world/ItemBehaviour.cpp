@@ -195,7 +195,7 @@ QOAnimCon* Item::getAnimController()
 Vector3 Item::getBoundsCentre()
 {
     Element* element = shownElement(this);
-    return element ? element->getBoxCentre() : Vector3();
+    return element ? element->getPosition() + Vector3(0.0f, 0.0f, element->cylinderHeight * 0.5f) : Vector3();
 }
 
 Vector3 Item::getElementPosition()

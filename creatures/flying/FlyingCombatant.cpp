@@ -236,13 +236,15 @@ bool FlyingCombatant::load(std::FILE* stream)
     // block. A flyer saved while landing waits for its landing clip's end again, as it did: started
     // over, a landing longer than the time between two saves never ended. Without that clip it has
     // come down. A landed or perched flyer plays its perched clip again; the end of any other clip
-    // reaches a flyer that no longer waits for it. The home is taken again.
+    // reaches a flyer that no longer waits for it. The home is taken again from the character's
+    // record, loaded before the combat block.
     std::uint32_t kept = flags & ~(SpecialAnimation | Landing | Landed | Perched);
     if (flags & (Landed | Perched))
         kept |= Landed;
     else if (flags & Landing)
         kept |= resumesLoadedClip(landingAnimation) ? Landing | SpecialAnimation : Landing | Landed;
-    flightFlags = kept | HomePending;
+    flightFlags = kept;
+    initHome();
     // The perch it held, in whatever state: a dragon watching from its perch keeps it.
     releasePerch();
     ItemHandle held;

@@ -376,8 +376,10 @@ bool SlasherCombatant::load(std::FILE* stream)
     orbRespawnTime = respawn;
     orbRespawnDay = respawnDay;
     flightState = state;
-    // The home is not in the record: it is taken again from the character's.
-    flightFlags = flags | HomePending;
+    // The home is not in the record: it is taken again from the character's, loaded before the
+    // combat block, and the flags stay as saved.
+    flightFlags = flags;
+    initHome();
     lastHitPoints = lastSeen;
     decided = decidedByte;
     forceDecision = force;

@@ -53,8 +53,9 @@ bool SwimmingCombatant::load(std::FILE* stream)
         return false;
     swimState = state;
     // The clip of the moment is not in the record, so nothing waits for its end; the home is
-    // taken again.
-    swimFlags = (flags & ~SpecialAnimation) | HomePending;
+    // taken again from the character's record, loaded before the combat block.
+    swimFlags = flags & ~SpecialAnimation;
+    initHome();
     return true;
 }
 

@@ -43,6 +43,19 @@ PoofParticleDesc* trailParticle(PoofEmitter* e)
     return e && e->spec && e->spec->trailChild ? e->spec->trailChild->particle : nullptr;
 }
 
+// Six ticks on, a flame of the fire has risen; the ticks after them, the fire and its flames are gone.
+void expectFlamesRiseAndBurnOut(PoofTestWorld& world, const PoofEmitter* fire, int ticks)
+{
+    world.tick(6);
+    float highest = 0;
+    for (PoofEmitter* e : PoofTestWorld::activeEmitters())
+        if (e != fire)
+            highest = std::max(highest, e->position.z);
+    EXPECT_GT(highest, 0.0f) << "the pull draws the flames up";
+    world.tick(ticks);
+    EXPECT_EQ(Poof::activeCount(), 0) << "the fire burnt out and its last flames are gone";
+}
+
 TEST(WorldEffectStyle, KindsColoursAndTints)
 {
     PoofTestWorld world;
@@ -159,14 +172,7 @@ TEST(WorldEffectFactory, FlamesRiseAndTheFireBurnsOut)
     PoofEmitter* fire = atPoint(6, {{2, 40}, {6, 12}, {7, 1}});
     ASSERT_NE(fire, nullptr);
     ASSERT_NE(fire->light, nullptr);
-    world.tick(6);
-    float highest = 0;
-    for (int i = 0; i < Poof::TableSize; ++i)
-        if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e != fire)
-            highest = std::max(highest, e->position.z);
-    EXPECT_GT(highest, 0.0f) << "the low pull draws the flames up";
-    world.tick(80);
-    EXPECT_EQ(Poof::activeCount(), 0) << "the fire burnt out and its last flames are gone";
+    expectFlamesRiseAndBurnOut(world, fire, 80);
 }
 
 TEST(WorldEffectFactory, MissilesFlyForTheirDistanceOrNotAtAll)
@@ -332,6 +338,157 @@ TEST(WorldEffectFactory, CreatureGlowPeaksHalfWay)
     EXPECT_EQ(glow->particle()->attachBone, 31);
     EXPECT_TRUE(glow->hangsOnBone());
     EXPECT_EQ(glow->position, Vector3(1, 2, 3));
+}
+
+// Effect 7 spreads flames over its box from a fire that burns for its time (or for ever), lit only
+// with the light switch on, no source type (p4) and no flame type (p7) given.
+TEST(WorldEffectFactory, SpreadFlamesTakeTheirTypeAndLightFromTheirWords)
+{
+    PoofTestWorld world;
+    Item* brazier = world.makeItem(4321, Vector3(100, 200, 0));
+    world.scales[brazier] = Vector3(2, 2, 2);
+    const PoofRgb orange{241, 166, 27};
+    struct Case {
+        Words w;
+        bool fromSource;
+        std::uint16_t flameType;
+        float flameScale;
+        int fireLifetime;
+        bool lit;
+    };
+    const Case cases[] = {
+        {{{2, 40}, {3, 30}}, false, 4493, 1.0f, PoofParticleDesc::Forever, true},
+        {{{2, 40}, {3, 30}, {5, 12}, {6, 0}}, false, 4493, 1.0f, 12, false},
+        {{{2, 40}, {3, 30}, {6, 1}, {7, 4493}}, false, 4493, 1.0f, PoofParticleDesc::Forever, false},
+        {{{2, 40}, {3, 30}, {4, 1}, {6, 1}}, true, 4321, 2.0f, PoofParticleDesc::Forever, false},
+        {{{2, 40}, {3, 30}, {4, 1}, {7, 5000}}, true, 5000, 1.0f, PoofParticleDesc::Forever, false},
+    };
+    for (const Case& c : cases) {
+        Poof::freeAll();
+        Poof::initStatics();
+        SCOPED_TRACE(testing::Message() << "p4 " << c.w.p[3] << " p5 " << c.w.p[4] << " p6 " << c.w.p[5] << " p7 "
+                                        << c.w.p[6]);
+        PoofEmitter* fire = c.fromSource ? createWorldEffectAtItem(7, 0, brazier, c.w.p) : atPoint(7, c.w);
+        ASSERT_NE(fire, nullptr);
+        const PoofParticleDesc& f = *fire->particle();
+        ASSERT_NE(trailParticle(fire), nullptr);
+        const PoofParticleDesc& flame = *trailParticle(fire);
+        EXPECT_EQ(f.lifetime, c.fireLifetime);
+        EXPECT_EQ(f.trailBurst, 5);
+        EXPECT_EQ(f.hasLight != 0, c.lit);
+        if (c.lit) {
+            EXPECT_EQ(f.lightColour, orange);
+            EXPECT_EQ(f.lightRadius, 800);
+        }
+        EXPECT_EQ(flame.frameTypes[0], c.flameType);
+        EXPECT_FLOAT_EQ(flame.scale.x, c.flameScale);
+        EXPECT_EQ(flame.boxExtent, Vector3(40, 30, 0));
+        EXPECT_EQ(flame.lifetime, 20);
+        EXPECT_EQ(flame.itemTranslucencyRamp.count, 7);
+        const PoofEmitterDesc& flames = *fire->spec->trailChild;
+        EXPECT_EQ(flames.birthForces[0] != nullptr, c.fireLifetime == 12) << "burn-down only with a burning time";
+        ASSERT_NE(flames.tickForces[0], nullptr);
+        EXPECT_EQ(flames.tickForces[0]->force->kind, Gravity);
+        EXPECT_FLOAT_EQ(flames.tickForces[0]->force->strength, -0.8f);
+    }
+    // Burning for 10 ticks: the flames rise, and a while after the fire they are gone too.
+    Poof::freeAll();
+    Poof::initStatics();
+    PoofEmitter* fire = atPoint(7, {{2, 40}, {3, 30}, {5, 10}});
+    ASSERT_NE(fire, nullptr);
+    expectFlamesRiseAndBurnOut(world, fire, 60);
+}
+
+// Effect 8's smoke takes the first tier whose bound its size reaches; below 8 it puffs within a
+// radius of 3. The smoke is drawn to a point above the source by its tier's pull height.
+TEST(WorldEffectFactory, SmokeColumnTiers)
+{
+    PoofTestWorld world;
+    struct Case {
+        float size;
+        float scale, scaleJitter;
+        int pullHeight, lifetime, lifetimeJitter;
+        float radius;
+    };
+    const Case cases[] = {
+        {500, 4.0f, 1.8f, 800, 100, 16, 500},    {499.9f, 3.0f, 1.2f, 800, 100, 16, 499.9f},
+        {300, 3.0f, 1.2f, 800, 100, 16, 300},    {170, 2.5f, 0.8f, 500, 100, 16, 170},
+        {90, 2.0f, 0.8f, 220, 80, 16, 90},       {40, 1.0f, 0.4f, 150, 60, 6, 40},
+        {20, 0.5f, 0.2f, 140, 50, 6, 20},        {19.9f, 0.2f, 0.05f, 70, 40, 6, 19.9f},
+        {8, 0.2f, 0.05f, 70, 40, 6, 8},          {7.9f, 0.15f, 0.03f, 50, 30, 6, 3},
+        {5, 0.15f, 0.03f, 50, 30, 6, 3},         {-1, 0.15f, 0.03f, 50, 30, 6, 3},
+    };
+    for (const Case& c : cases) {
+        Poof::freeAll();
+        Poof::initStatics();
+        SCOPED_TRACE(testing::Message() << "p2 " << c.size);
+        PoofEmitter* carrier = atPoint(8, {{2, c.size}});
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_EQ(carrier->lifetime, PoofParticleDesc::Forever);
+        EXPECT_EQ(carrier->particle()->trailOnTicks, 1);
+        EXPECT_EQ(carrier->particle()->trailOffTicks, 3);
+        ASSERT_NE(trailParticle(carrier), nullptr);
+        const PoofParticleDesc& smoke = *trailParticle(carrier);
+        EXPECT_EQ(smoke.frameTypes[0], 4494);
+        EXPECT_FLOAT_EQ(smoke.scale.x, c.scale);
+        EXPECT_FLOAT_EQ(smoke.scaleJitter, c.scaleJitter);
+        EXPECT_EQ(smoke.lifetime, c.lifetime);
+        EXPECT_EQ(smoke.lifetimeJitter, c.lifetimeJitter);
+        EXPECT_FLOAT_EQ(smoke.radiusMax, c.radius);
+        const PoofEmitterDesc& puffs = *carrier->spec->trailChild;
+        EXPECT_EQ(puffs.birthForces[0], nullptr) << "no burn-down without a duration";
+        ASSERT_NE(puffs.tickForces[0], nullptr);
+        const PoofForce& pull = *puffs.tickForces[0]->force;
+        EXPECT_EQ(pull.kind, Attract);
+        EXPECT_EQ(pull.position, Vector3(100, 200, static_cast<float>(c.pullHeight)));
+        EXPECT_EQ(pull.radius, static_cast<int>(static_cast<float>(c.pullHeight) * 1.1f));
+        EXPECT_FLOAT_EQ(pull.strength, 1.0f);
+        EXPECT_EQ(pull.maxSpeed, 7);
+    }
+    Poof::freeAll();
+    Poof::initStatics();
+    PoofEmitter* timed = atPoint(8, {{2, 20}, {5, 30}});
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(timed->lifetime, 30);
+    ASSERT_NE(timed->spec->trailChild->birthForces[0], nullptr);
+    EXPECT_EQ(timed->spec->trailChild->birthForces[0]->force->kind, LifespanRamp);
+}
+
+// Effect 10's burst: its radius cut to 170 (1 reads as 3), its length from the code in p3, lit
+// orange and heard as the fireball.
+TEST(WorldEffectFactory, FireBurstRadiusAndLengthCodes)
+{
+    PoofTestWorld world;
+    world.templates["Spell 3F Fireball"] = 61;
+    world.categories["Spell Strike 1"] = 3;
+    struct Case {
+        float radius, code;
+        float burstRadius;
+        int ticks;
+    };
+    const Case cases[] = {
+        {400, 8, 170, 8},  {170.5f, 20, 170, 12}, {170, 40, 170, 16}, {1, 90, 3, 20},   {50, 170, 50, 24},
+        {50, 300, 50, 28}, {50, 500, 50, 32},     {50, 21, 50, 4},    {50, -1, 50, 4},  {2, 8.5f, 2, 4},
+    };
+    for (const Case& c : cases) {
+        Poof::freeAll();
+        Poof::initStatics();
+        SCOPED_TRACE(testing::Message() << "p2 " << c.radius << " p3 " << c.code);
+        PoofEmitter* carrier = atPoint(10, {{2, c.radius}, {3, c.code}});
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_EQ(carrier->lifetime, c.ticks);
+        ASSERT_NE(trailParticle(carrier), nullptr);
+        const PoofParticleDesc& burst = *trailParticle(carrier);
+        EXPECT_FLOAT_EQ(burst.radiusMax, c.burstRadius);
+        EXPECT_EQ(burst.frameTypes[0], 4253);
+        EXPECT_EQ(burst.lifetime, 15);
+        EXPECT_EQ(burst.birthCount, 20);
+        EXPECT_EQ(burst.hasLight, 1);
+        EXPECT_EQ(burst.lightColour, (PoofRgb{241, 166, 27}));
+        EXPECT_EQ(burst.lightRadius, 800);
+        EXPECT_EQ(burst.sound, 61);
+        EXPECT_EQ(burst.soundCategory, 3);
+    }
 }
 
 } // namespace worldeffectfactorytest

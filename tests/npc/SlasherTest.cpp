@@ -176,7 +176,10 @@ TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
     EXPECT_EQ(creature->spellCooldown, testClock + 4000);
     EXPECT_EQ(creature->circlingDeadline, testClock + 1500);
     EXPECT_EQ(creature->orbCharge, 12);
-    EXPECT_TRUE(creature->flightFlags & FlyingCombatant::HomePending) << "the home is taken again";
+    std::int32_t home[3] = {};
+    npcTable[Creature].getHomePosition(home);
+    EXPECT_EQ(creature->home, Vector3(static_cast<float>(home[0]), static_cast<float>(home[1]), static_cast<float>(home[2])))
+        << "the home is taken again from the character's record";
     // Loading destroys the orb made with the combatant; the saved handle named that same orb here,
     // so it no longer names an item and is dropped.
     EXPECT_EQ(creature->orb.get(), nullptr);

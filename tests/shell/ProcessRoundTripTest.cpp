@@ -1,7 +1,8 @@
-// Every process class the factory makes, saved and loaded in each of the states its cases bring it
-// into: the loaded process writes the record the saved one did, and after the next frames it and
-// the items it moves stand where the process that was never saved stands after the same frames.
-// A class with an open fault is skipped with it; Q7_ROUNDTRIP_OPEN=1 shows its differences instead.
+// Every process class the factory makes and every combatant class, saved and loaded in each of the
+// states its cases bring it into: the loaded processes and combatants write the records the saved
+// ones did, and after the next frames they and the items and characters they move stand where those
+// that were never saved stand after the same frames. A class or a state with an open fault is
+// skipped with it; Q7_ROUNDTRIP_OPEN=1 shows its differences instead.
 
 #include "tests/shell/SaveGameFixture.h"
 #include "tests/shell/roundtrip/RoundTripCases.h"
@@ -23,6 +24,10 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityCoordinator.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/CombatantFactory.h"
+#include "npc/CreatureMakers.h"
 #include "platform/win/Time.h"
 #include "shell/GameTick.h"
 #include "tests/support/TestPaths.h"
@@ -50,15 +55,23 @@ void seedGenerators()
     weatherSystem.seedRandom(0x5eed);
 }
 
-std::string recordOf(Process& process)
+// The bytes the writer puts into a file.
+template <class Write>
+std::string bytesOf(Write write)
 {
     std::FILE* file = std::tmpfile();
-    if (process.save(file) == 0)
-        ADD_FAILURE() << "the record of " << process.getName() << " cannot be written";
+    if (!write(file))
+        ADD_FAILURE() << "a record cannot be written";
     std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
     std::rewind(file);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
+    return bytes;
+}
+
+std::string recordOf(Process& process)
+{
+    std::string bytes = bytesOf([&](std::FILE* file) { return process.save(file) != 0; });
     // A load keeps the name of the class, so a process named by its maker comes back with its
     // class's name: the table does not count the name in the base record as a change.
     const std::size_t name = bytes.find(process.getName());
@@ -67,23 +80,51 @@ std::string recordOf(Process& process)
     return bytes;
 }
 
-// What one case shows at a moment: the record of each of its processes still running, and where its
-// items are.
+// What one case shows at a moment: the record of each of its processes still running, the record of
+// each of its characters' combatants and the avatar's, and where its items and characters are.
 struct Sight {
-    std::map<int, std::pair<int, std::string>> records; // pid: procType, record
+    std::map<int, std::pair<int, std::string>> records;    // pid: procType, record
+    std::map<int, std::pair<int, std::string>> combatants; // NPC: creature type, record
     std::vector<std::string> items;
 };
 
 struct CaseRun {
-    int procType = 0;
-    std::string state;
+    // The class's procType, or its creature type for a combatant class.
+    int key = 0;
+    bool combatantClass = false;
+    const StateCase* state = nullptr;
     std::unique_ptr<CaseWorld> world;
+    // The frame of the case (from its start) it was saved at; 0 before the save.
+    int savedAt = 0;
     std::vector<int> pids;
+    // The processes that ran before the case started.
+    std::set<int> before;
     std::vector<std::uint32_t> itemOffsets;
     Sight saved, savedLater, loaded, loadedLater;
     // Each difference with the procType of the process it shows in (0 for an item's).
     std::vector<std::pair<int, std::string>> faults;
 };
+
+std::string placeOf(Item* item)
+{
+    std::ostringstream text;
+    if (!item || !Item::isLive(item)) {
+        text << "gone";
+    } else {
+        const WorldPoint at = item->getWorldPosition();
+        text << "type " << item->type() << " at " << at.x << "," << at.y << "," << at.z << " flags 0x" << std::hex
+             << (item->flags() & ((1u << Item::entrySlotShift) - 1));
+    }
+    return text.str();
+}
+
+// The avatar and the case's characters.
+std::vector<int> charactersOf(const CaseRun& run)
+{
+    std::vector<int> npcs{0};
+    npcs.insert(npcs.end(), run.world->npcs().begin(), run.world->npcs().end());
+    return npcs;
+}
 
 Sight look(const CaseRun& run)
 {
@@ -93,19 +134,15 @@ Sight look(const CaseRun& run)
         if (p && !p->hasFlag(Process::FlagTerminated))
             sight.records[pid] = {p->getProcType(), recordOf(*p)};
     }
+    for (int npc : charactersOf(run))
+        if (Combatant* c = combatSystem ? combatSystem->getCombatant(npc) : nullptr)
+            sight.combatants[npc] = {npcTable[npc].creatureType,
+                                     bytesOf([c](std::FILE* file) { return c->save(file); })};
     ItemPagePool& pool = gameApp->currentMap->itemStore()->full();
-    for (std::uint32_t offset : run.itemOffsets) {
-        Item* item = pool.itemAt(offset);
-        std::ostringstream text;
-        if (!item || !Item::isLive(item)) {
-            text << "gone";
-        } else {
-            const WorldPoint at = item->getWorldPosition();
-            text << "type " << item->type() << " at " << at.x << "," << at.y << "," << at.z << " flags 0x" << std::hex
-                 << (item->flags() & ((1u << Item::entrySlotShift) - 1));
-        }
-        sight.items.push_back(text.str());
-    }
+    for (std::uint32_t offset : run.itemOffsets)
+        sight.items.push_back(placeOf(pool.itemAt(offset)));
+    for (int npc : charactersOf(run))
+        sight.items.push_back("NPC " + std::to_string(npc) + " " + placeOf(npcData->liveItem(npc)));
     return sight;
 }
 
@@ -143,6 +180,19 @@ void compare(CaseRun& run, const Sight& expected, const Sight& actual, const cha
             run.faults.emplace_back(record.first, std::string(when) + ": process " + std::to_string(pid) +
                                                       " (procType " + std::to_string(record.first) +
                                                       ") runs only here");
+    for (const auto& [npc, record] : expected.combatants) {
+        const auto found = actual.combatants.find(npc);
+        const std::string name = std::string(combatantClassName(record.first)) + " of NPC " + std::to_string(npc);
+        if (found == actual.combatants.end())
+            run.faults.emplace_back(0, std::string(when) + ": the " + name + " is gone");
+        else if (found->second != record)
+            run.faults.emplace_back(0, std::string(when) + ": the record of the " + name + " differs: " +
+                                           firstDifference(record.second, found->second.second));
+    }
+    for (const auto& [npc, record] : actual.combatants)
+        if (!expected.combatants.contains(npc))
+            run.faults.emplace_back(0, std::string(when) + ": the " + combatantClassName(record.first) + " of NPC " +
+                                           std::to_string(npc) + " is there only here");
     for (std::size_t i = 0; i < expected.items.size() && i < actual.items.size(); ++i)
         if (expected.items[i] != actual.items[i])
             run.faults.emplace_back(0, std::string(when) + ": item " + std::to_string(i) + " is " + actual.items[i] +
@@ -155,17 +205,18 @@ void compare(CaseRun& run, const Sight& expected, const Sight& actual, const cha
 constexpr int StartFrame = 2;
 constexpr int CleanSlot = 2;
 constexpr int CaseSlot = 1;
-// The frames of one case, from the one that starts it.
+// The frames of one case, from the one that starts it: the save comes at SaveAt (or at the frame
+// its state came about), the load LaterFrames after it and the last look LaterFrames after that.
 constexpr int SaveAt = 3;
 constexpr int LaterFrames = 6;
-constexpr int LoadAt = SaveAt + LaterFrames;
-constexpr int EndAt = LoadAt + LaterFrames;
 // How far the platform's tick count leaps after the save in the run that is not loaded: a part that
 // reads it instead of the table's clock sees the frames after the save take that long there, as a
 // busy machine might make them, and goes on otherwise than it does after the load.
 constexpr std::uint32_t PlatformLeapMs = 20'000;
 
-class ProcessRoundTrip : public ::testing::TestWithParam<int> {
+// The cases of one kind of class: process classes by procType, combatant classes by creature type.
+template <bool Combatants>
+class RoundTripTable : public ::testing::TestWithParam<int> {
 public:
     static void SetUpTestSuite()
     {
@@ -176,11 +227,14 @@ public:
         testsupport::writeStartupData(game_->path());
         ASSERT_TRUE(writeAvatarAppearance(game_->path()));
         testsupport::writeTypesFile(game_->file("static/types.dat"), testsupport::selfBasedTypes(6000));
-        // The dragon's clips, so that a case's dragon lands, perches and takes off with them.
-        SkeletonSource dragon;
+        // The creatures' clips, so that a case's creatures play them (a dragon lands, perches and
+        // takes off with them, a spider shoots its web at its clip's marker).
+        std::vector<SkeletonSource> creatures;
         std::string error;
-        ASSERT_TRUE(dragon.parseFile(std::string(SAMPLE_CREATURES_FOLDER) + "/dragon.json", error)) << error;
-        ASSERT_TRUE(dragon.writeAnimations(game_->path(), error)) << error;
+        ASSERT_TRUE(SkeletonSource::parseSources({SAMPLE_CREATURES_FOLDER}, creatures, error)) << error;
+        SkeletonSource clips;
+        ASSERT_TRUE(SkeletonSource::joinClips(creatures, clips.clips, error)) << error;
+        ASSERT_TRUE(clips.writeAnimations(game_->path(), error)) << error;
         const std::string folder = game_->path() + "/";
         std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
         const std::filesystem::path previousFolder = std::filesystem::current_path();
@@ -198,9 +252,24 @@ public:
 
     static void TearDownTestSuite()
     {
+        runs_.clear();
         game_.reset();
         runtime_.reset();
     }
+
+    // The key the class's cases go by in this table, or -1 for a class of the other kind.
+    static int keyOf(const ClassCases& c) { return Combatants ? c.creatureType : (c.creatureType == -1 ? c.procType : -1); }
+
+    static const ClassCases* casesOf(int key)
+    {
+        static const std::vector<ClassCases> cases = allCases();
+        for (const ClassCases& c : cases)
+            if (keyOf(c) == key)
+                return &c;
+        return nullptr;
+    }
+
+    static const std::vector<CaseRun>& runs() { return runs_; }
 
 protected:
     static void runTable()
@@ -208,10 +277,9 @@ protected:
         testClock = 1'000'000;
         const ClockSources clocks(readTestClock, true);
         std::vector<std::pair<int, const StateCase*>> queue;
-        const std::vector<ClassCases> cases = selectedCases();
-        for (const ClassCases& c : cases)
-            for (const StateCase& state : c.states)
-                queue.emplace_back(c.procType, &state);
+        for (const ClassCases* c : selectedCases())
+            for (const StateCase& state : c->states)
+                queue.emplace_back(keyOf(*c), &state);
         if (queue.empty())
             return;
         std::uint32_t cleanClock = 0;
@@ -226,7 +294,7 @@ protected:
             if (frame == StartFrame && !saveCleanWorld(cleanClock))
                 return false;
             CaseRun* run = runs_.empty() ? nullptr : &runs_.back();
-            if (at == SaveAt + 1)
+            if (run && run->savedAt && at == run->savedAt + 1)
                 win::setTickOffset(PlatformLeapMs);
             if (at == 0) {
                 if (next == queue.size())
@@ -241,7 +309,20 @@ protected:
                 if (!startCase(queue[next].first, *queue[next].second))
                     return false;
                 ++next;
-            } else if (at == SaveAt) {
+            } else if (!run->savedAt) {
+                const StateCase& state = *run->state;
+                if (at < (state.early ? 1 : SaveAt) || (state.reached && !state.reached(*run->world))) {
+                    if (at < ReachFrames) {
+                        ++at;
+                        return true;
+                    }
+                    run->faults.emplace_back(0, "the state did not come about within " + std::to_string(ReachFrames) +
+                                                    " frames");
+                    run->world.reset();
+                    at = 0;
+                    return true;
+                }
+                run->savedAt = at;
                 claimLateProcesses(*run);
                 run->saved = look(*run);
                 // Only the processes the save holds: a pid freed before it may be taken again.
@@ -250,14 +331,14 @@ protected:
                 seedGenerators();
                 SaveGameManager::save(CaseSlot, nullptr, "Table");
                 seedGenerators();
-            } else if (at == LoadAt) {
+            } else if (at == run->savedAt + LaterFrames) {
                 run->savedLater = look(*run);
                 testClock = savedClock;
                 SaveGameManager::load(CaseSlot);
                 seedGenerators();
                 run->loaded = look(*run);
                 compare(*run, run->saved, run->loaded, "just loaded");
-            } else if (at == EndAt) {
+            } else if (at == run->savedAt + 2 * LaterFrames) {
                 run->loadedLater = look(*run);
                 compare(*run, run->savedLater, run->loadedLater, "frames later");
                 run->world.reset();
@@ -273,7 +354,7 @@ protected:
                 testClock += 33;
                 return goOn;
             },
-            StartFrame + static_cast<int>(queue.size()) * (EndAt + 1) + 5);
+            StartFrame + static_cast<int>(queue.size()) * (ReachFrames + 2 * LaterFrames + 2) + 5);
         win::setTickOffset(0);
     }
 
@@ -291,23 +372,23 @@ protected:
 
     // The cases of the classes whose tests run (ctest runs each in a process of its own), without
     // those skipped for an open fault unless their differences are asked for.
-    static std::vector<ClassCases> selectedCases()
+    static std::vector<const ClassCases*> selectedCases()
     {
-        std::set<int> types;
+        std::set<int> keys;
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
         for (int i = 0; suite && i < suite->total_test_count(); ++i)
             if (const ::testing::TestInfo* test = suite->GetTestInfo(i); test->should_run() && test->value_param())
-                types.insert(std::atoi(test->value_param()));
-        std::vector<ClassCases> cases;
-        for (const ClassCases& c : allCases())
-            if (types.contains(c.procType) && !c.states.empty() &&
-                (c.openFault.empty() || std::getenv("Q7_ROUNDTRIP_OPEN")))
+                keys.insert(std::atoi(test->value_param()));
+        std::vector<const ClassCases*> cases;
+        for (int key : keys)
+            if (const ClassCases* c = casesOf(key);
+                c && !c->states.empty() && (c->openFault.empty() || std::getenv("Q7_ROUNDTRIP_OPEN")))
                 cases.push_back(c);
         return cases;
     }
 
     // The case at its spot off the avatar, the same for every case, with the processes it started.
-    static bool startCase(int procType, const StateCase& state)
+    static bool startCase(int key, const StateCase& state)
     {
         MapItemStore* store = gameApp->currentMap->itemStore();
         Item* avatar = npcData->liveItem(0);
@@ -323,11 +404,14 @@ protected:
         CaseRun run;
         run.world = std::make_unique<CaseWorld>(*store, avatar, at);
         state.start(*run.world);
-        run.procType = procType;
-        run.state = state.state;
+        run.before = before;
+        run.key = key;
+        run.combatantClass = Combatants;
+        run.state = &state;
         for (Process* p = firstProcess(-1); p; p = nextProcess())
             if (!before.contains(p->getPid()) && ProcessFactory::maker(p->getProcType()))
                 run.pids.push_back(p->getPid());
+        run.pids.insert(run.pids.end(), run.world->watched().begin(), run.world->watched().end());
         for (const ItemHandle& item : run.world->items())
             if (Item* i = item.get(); i && store->full().contains(i))
                 run.itemOffsets.push_back(store->full().offsetOf(i));
@@ -335,10 +419,15 @@ protected:
         return true;
     }
 
-    // The processes the game made for a case's items and characters after its start: the
-    // characters' controllers and activities.
+    // The processes the game made after the case's start: the characters' controllers and
+    // activities, the spells cast once a frame had shown their targets, and the rest the case's
+    // steps started.
     static void claimLateProcesses(CaseRun& run)
     {
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            if (!run.before.contains(p->getPid()) && std::ranges::find(run.pids, p->getPid()) == run.pids.end() &&
+                ProcessFactory::maker(p->getProcType()) && !p->hasFlag(Process::FlagTerminated))
+                run.pids.push_back(p->getPid());
         std::vector<Item*> items;
         for (const ItemHandle& item : run.world->items())
             items.push_back(item.get());
@@ -360,46 +449,79 @@ protected:
         }
     }
 
+    // Whether the class's cases ran: a process of the class, or a combatant of the class, was
+    // saved.
+    static bool classRan(int key, const Sight& saved)
+    {
+        if (Combatants) {
+            for (const auto& [npc, record] : saved.combatants)
+                if (npc != 0 && std::string(combatantClassName(record.first)) == combatantClassName(key))
+                    return true;
+            return false;
+        }
+        for (const auto& [pid, record] : saved.records)
+            if (record.first == key)
+                return true;
+        return false;
+    }
+
+    void checkClass()
+    {
+        const int key = GetParam();
+        const ClassCases* cases = casesOf(key);
+        ASSERT_NE(cases, nullptr) << "the class has no round-trip case: give it its states or the reason it has none";
+        if (cases->states.empty())
+            GTEST_SKIP() << cases->notCovered;
+        if (!cases->openFault.empty() && !std::getenv("Q7_ROUNDTRIP_OPEN"))
+            GTEST_SKIP() << "open fault: " << cases->openFault;
+        std::vector<std::string> skipped;
+        for (const CaseRun& run : runs_) {
+            if (run.key != key)
+                continue;
+            SCOPED_TRACE(run.state->state);
+            if (run.savedAt) {
+                EXPECT_TRUE(classRan(key, run.saved)) << "no " << (Combatants ? "combatant" : "process")
+                                                      << " of the class was there when the game was saved";
+            }
+            const bool stateOpen = !run.state->openFault.empty() && !std::getenv("Q7_ROUNDTRIP_OPEN");
+            for (const auto& [procType, fault] : run.faults) {
+                // A process of another class with an open fault of its own (a character's
+                // controllers under an activity) shows it in that class's case.
+                const ClassCases* other = Combatants || procType == key ? nullptr : casesOf(procType);
+                if (other && !other->openFault.empty() && !std::getenv("Q7_ROUNDTRIP_OPEN"))
+                    continue;
+                if (stateOpen)
+                    skipped.push_back(run.state->state + ": " + fault);
+                else
+                    ADD_FAILURE() << fault;
+            }
+            if (stateOpen && !skipped.empty())
+                skipped.push_back("open fault of \"" + run.state->state + "\": " + run.state->openFault);
+        }
+        if (!skipped.empty() && !HasFailure()) {
+            std::string text;
+            for (const std::string& line : skipped)
+                text += line + "\n";
+            GTEST_SKIP() << text;
+        }
+    }
+
     static inline std::unique_ptr<testsupport::TempDir> runtime_;
     static inline std::unique_ptr<testsupport::TempDir> game_;
     static inline std::vector<CaseRun> runs_;
 };
 
-const ClassCases* casesOf(int procType)
-{
-    static const std::vector<ClassCases> cases = allCases();
-    for (const ClassCases& c : cases)
-        if (c.procType == procType)
-            return &c;
-    return nullptr;
-}
+using ProcessRoundTrip = RoundTripTable<false>;
+using CombatantRoundTrip = RoundTripTable<true>;
 
 TEST_P(ProcessRoundTrip, EachStateComesBackAsItWasSavedAndGoesOnAsItWouldHave)
 {
-    const int type = GetParam();
-    const ClassCases* cases = casesOf(type);
-    ASSERT_NE(cases, nullptr) << ProcessFactory::className(type) << " (procType " << type
-                              << ") has no round-trip case: give it its states or the reason it has none";
-    if (cases->states.empty())
-        GTEST_SKIP() << cases->notCovered;
-    if (!cases->openFault.empty() && !std::getenv("Q7_ROUNDTRIP_OPEN"))
-        GTEST_SKIP() << "open fault: " << cases->openFault;
-    for (const CaseRun& run : runs_) {
-        if (run.procType != type)
-            continue;
-        SCOPED_TRACE(run.state);
-        bool reached = false;
-        for (const auto& [pid, record] : run.saved.records)
-            reached = reached || record.first == type;
-        EXPECT_TRUE(reached) << "no process of the class ran when the game was saved";
-        for (const auto& [procType, fault] : run.faults) {
-            // A process of another class with an open fault of its own (a character's controllers
-            // under an activity) shows it in that class's case.
-            const ClassCases* other = procType != type ? casesOf(procType) : nullptr;
-            if (!other || other->openFault.empty() || std::getenv("Q7_ROUNDTRIP_OPEN"))
-                ADD_FAILURE() << fault;
-        }
-    }
+    checkClass();
+}
+
+TEST_P(CombatantRoundTrip, EachStateComesBackAsItWasSavedAndGoesOnAsItWouldHave)
+{
+    checkClass();
 }
 
 // Every type the factory has a maker for.
@@ -412,11 +534,28 @@ std::vector<int> factoryTypes()
     return types;
 }
 
+// The first creature type of each combatant class other than the avatar's (types of one class
+// share its name).
+std::vector<int> combatantTypes()
+{
+    std::vector<int> types;
+    std::set<std::string> seen{combatantClassName(0)};
+    for (int type = 1; type < creatureTypeCount; ++type)
+        if (seen.insert(combatantClassName(type)).second)
+            types.push_back(type);
+    return types;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFactoryClass, ProcessRoundTrip, ::testing::ValuesIn(factoryTypes()),
                          [](const ::testing::TestParamInfo<int>& info) {
                              std::string name = ProcessFactory::className(info.param);
                              std::erase(name, ' ');
                              return name + "_" + std::to_string(info.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(EveryCombatantClass, CombatantRoundTrip, ::testing::ValuesIn(combatantTypes()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(combatantClassName(info.param)) + "_" + std::to_string(info.param);
                          });
 
 } // namespace

@@ -390,7 +390,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         // Found damaged only while the running game is already torn down: it comes back.
         {"processes cut in the story flags", processesCut(100), "the story flag block is damaged"},
         {"processes cut halfway", processesCut(processesLength / 2), "the NPC data block is damaged"},
-        {"processes without their last byte", processesCut(processesLength - 1), "the wave block is damaged"},
+        {"processes without their last byte", processesCut(processesLength - 1), "the window block is damaged"},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
@@ -423,11 +423,14 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         EXPECT_TRUE(fatals().empty()) << c.what;
     }
 
-    // Slots saved before the waves had their record end with the avatar's use, and those saved
-    // before the avatar's use had its record end with the sound block: they load.
+    // Slots saved before the open windows had their record end with the waves, those saved before
+    // the waves with the avatar's use, and those saved before the avatar's use with the sound
+    // block: they load.
+    constexpr std::size_t windowsRecord = 9;
     constexpr std::size_t waveRecord = 12;
     constexpr std::size_t avatarUseRecord = 80;
-    for (const std::size_t cut : {waveRecord, waveRecord + avatarUseRecord}) {
+    for (const std::size_t cut :
+         {windowsRecord, windowsRecord + waveRecord, windowsRecord + waveRecord + avatarUseRecord}) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), processesCut(processesLength - cut));
         messages().clear();
         runGame([&](int frame) {

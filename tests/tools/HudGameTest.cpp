@@ -61,6 +61,7 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     std::string bagWindow = "none";
     constexpr int ShortSword = 1042;
     std::string windowPlace;
+    int offScreen = -1;
     int phaseFrame = 0;
     bool drawn = false;
     std::string missing = "no bar";
@@ -109,9 +110,14 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
         }
         case Clicked: {
             const ContainerGump* window = findBackpackGump(view);
-            if (!window)
+            if (!window || !window->surface.canvas())
                 return frame < phaseFrame + 120;
             windowPlace = std::to_string(window->rect.left) + ", " + std::to_string(window->rect.top);
+            offScreen = 0;
+            for (int y = 0; y < window->rect.bottom - window->rect.top; ++y)
+                for (int x = 0; x < window->rect.right - window->rect.left; ++x)
+                    if ((window->rect.left + x < 0 || window->rect.top + y < 0) && opaqueAt(window, x, y) == 1)
+                        ++offScreen;
             // From the window's first cell to the belt's first cell, the left button held between.
             const ContainerCell& from = window->cells().at(0);
             const ContainerCell& to = bar->toolbelt()->cells().at(0);
@@ -168,6 +174,7 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     EXPECT_TRUE(drawn) << "the backpack icon's canvas at (24, 24) and (2, 2): " << backpackPixel << " " << cornerPixel;
     EXPECT_NE(phase, Clicked) << "the click on the backpack icon opened no backpack window; avatar alive " << alive;
     EXPECT_EQ(windowPlace, "-25, 5") << "the backpack window's place";
+    EXPECT_EQ(offScreen, 0) << "pixels of the backpack window drawn off the screen";
     EXPECT_NE(phase, Dragged) << "the sword dragged onto the belt's first cell does not show there";
     EXPECT_NE(phase, Drawn) << "F1 did not draw the sword from the belt";
     EXPECT_NE(phase, BagUsed) << "using the bag opened no window on it";

@@ -1,12 +1,15 @@
 // Particles in the game on the sample world's map 14: a script starts a fire at the player
 // character, whose flames (drawn from the sample flame type) change between two screenshots half a
 // second of game time apart and whose light reaches the items around it; then a lightning bolt
-// whose flickering light shines near the character.
+// whose flickering light shines near the character. A map change made with its effects ends in
+// the arrival's glow, flash and falling motes at the character.
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "motion/movement/QOMovementCon.h"
+#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
@@ -17,8 +20,10 @@
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "usecode/MapChanger.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/ItemSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +268,84 @@ TEST_F(ParticleGame, ALightEndingAsTheJournalOpensLeavesTheWorldsLights)
     ASSERT_TRUE(shiningAtOpen && goneAtClose) << "the light did not end while the journal was open";
     EXPECT_FALSE(keptByTheWorld) << "the world's manager kept the freed light";
     EXPECT_EQ(framesDrawn, 10) << "the world was not drawn again";
+}
+
+// A map change made with its effects (a trigger's change with flag 0x100) ends in the arrival at
+// the player character: its model glows cyan, colour factors (1, 6, 6) fading to plain over 30
+// ticks, a white flash of radius 800 lights it from half its height, and motes fall around it.
+TEST_F(ParticleGame, AMapChangeWithEffectsEndsInTheArrivalsGlowFlashAndFallingMotes)
+{
+    constexpr int waystoneType = 2098;
+    constexpr int moteType = 4383;
+    constexpr std::uint8_t white[3] = {255, 255, 255};
+    enum { Start, Travelling, Arrived } phase = Start;
+    int changer = -1;
+    bool glowSeen = false;
+    float strongestTint = 0.0f;
+    Vector3 lastTint;
+    bool flashAtHalfHeight = false, motesFalling = false;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!ScriptTargets::playerInWorld())
+                return frame < 3000;
+            Item* avatar = gameApp->getAvatar();
+            switch (phase) {
+            case Start: {
+                ItemSearch cursor;
+                Item* arrival = findItemWithTag(cursor, 14, 7003, MapChanger::markerType);
+                Item* stone = findItemWithTag(cursor, 14, 7000, waystoneType);
+                if (!arrival || !stone)
+                    return false;
+                changer = (new MapChanger(14, arrival, 0x100, stone))->getPid();
+                phase = Travelling;
+                return true;
+            }
+            case Travelling:
+                if (const Process* running = getProcess(changer);
+                    gameApp->inMapChange || (running && !running->hasFlag(Process::FlagTerminated)))
+                    return frame < 3000;
+                phase = Arrived;
+                [[fallthrough]];
+            default: {
+                const Element* model = avatar->getElement();
+                if (!model)
+                    return frame < 3000;
+                const Vector3 tint(model->colour[0], model->colour[1], model->colour[2]);
+                strongestTint = std::max(strongestTint, tint.y);
+                lastTint = tint;
+                const Vector3 feet = Vector3::fromPosition(avatar->getWorldPosition());
+                const float height = (model->maximum.z - model->minimum.z) * model->getScale().z;
+                for (const LightListEntry& entry : lightManager->pointList()) {
+                    const LightSource& light = *entry.light;
+                    const Vector3 off = light.getPosition() - feet;
+                    if (std::equal(std::begin(white), std::end(white), light.getBaseColour()) &&
+                        light.getRadius() == 800.0f && off.lengthXY() < 30.0f &&
+                        std::fabs(off.z - height * 0.5f) < 30.0f)
+                        flashAtHalfHeight = true;
+                }
+                bool glowing = false;
+                for (int i = 0; i < Poof::TableSize; ++i) {
+                    const PoofEmitter* e = Poof::tableSlot(i);
+                    if (!e || !e->active)
+                        continue;
+                    if (e->itemType == moteType && e->velocity == Vector3(0, 0, -3) &&
+                        (e->position - feet).lengthXY() < 40.0f)
+                        motesFalling = true;
+                    glowing = glowing || e->item.get() == avatar;
+                }
+                glowSeen = glowSeen || glowing;
+                // Until the glow, a particle on the player character's own item, has ended.
+                return (glowing || !glowSeen) && frame < 6000;
+            }
+            }
+        },
+        6000);
+    ASSERT_EQ(phase, Arrived) << "the map change did not end";
+    ASSERT_TRUE(glowSeen) << "no particle on the player character's item after the change";
+    EXPECT_GT(strongestTint, 5.0f) << "the arrival's cyan glow";
+    EXPECT_EQ(lastTint, Vector3(1, 1, 1)) << "the glow did not fade back to plain";
+    EXPECT_TRUE(flashAtHalfHeight) << "no white flash at half the player character's height";
+    EXPECT_TRUE(motesFalling) << "no motes falling around the player character";
 }
 
 } // namespace

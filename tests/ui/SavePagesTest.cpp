@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "core/Canvas.h"
 #include "core/DataFileNames.h"
 
+#include "tests/Gumps/TestFonts.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/BookDesk.h"
 #include "ui/LabelEditor.h"
@@ -292,6 +294,64 @@ TEST_F(SavePagesTest, TheLabelEditorKeepsItsLimitsAndMovesByWords)
     EXPECT_FALSE(editor.editing);
     EXPECT_FALSE(book->isClosed());
     EXPECT_EQ(key(27), 0);
+}
+
+// The caret as the editor draws it: at the empty field's first place, at the start of the line after
+// a line feed, after the characters before it; Down from the first place reaches the second line.
+TEST_F(SavePagesTest, TheCaretStandsWhereTheNextCharacterGoesAndDownReachesTheNextLine)
+{
+    // Font 12 of the test fonts: 6 pixels a character, ascent 12, 17 pixels a line.
+    testfonts::Installed fonts;
+    JournalBook* book = open();
+    std::string text;
+    LabelEditor editor(book, 1, 40, 192, 3, &text, 512, true, nullptr);
+    ASSERT_TRUE(editor.isOnPage(1));
+    const Rect field = editor.rect;
+    // The first line's baseline lies 13 below the field's top plus the ascent; the caret is 13 high.
+    const int firstBaseline = field.top + 13 + 12;
+    struct Case {
+        const char* what;
+        std::string text;
+        int cursor, x, baseline;
+    };
+    const Case cases[] = {
+        {"an empty field", "", 0, field.left, firstBaseline},
+        {"before the first character", "ab", 0, field.left, firstBaseline},
+        {"after two characters", "ab", 2, field.left + 12, firstBaseline},
+        {"after a line feed", "ab\ncd", 3, field.left, firstBaseline + 17},
+        {"on an empty line after a line feed", "ab\n", 3, field.left, firstBaseline + 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text = c.text;
+        editor.cursor = c.cursor;
+        Canvas canvas;
+        canvas.create(256, 256, 8, nullptr, 0);
+        canvas.clear(254);
+        {
+            gumps::CanvasScope scope(&canvas);
+            editor.draw();
+        }
+        int left = 256, right = -1, top = 256, bottom = -1;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                if ((canvas.getPixel(x, y) & 0xFF) == 0) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, c.x);
+        EXPECT_EQ(right, c.x);
+        EXPECT_EQ(top, c.baseline - 13);
+        EXPECT_EQ(bottom, c.baseline);
+        EXPECT_GE(top, field.top);
+        EXPECT_LE(bottom, field.bottom);
+    }
+    text = "ab\ncd";
+    editor.cursor = 0;
+    GumpEvent down(GumpEvent::Key, 0, 0, 40, nullptr, nullptr, 0);
+    down.modifiers = GumpEvent::Press;
+    EXPECT_EQ(editor.onKey(&down), 1);
+    EXPECT_EQ(editor.cursor, 3);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(ActivityWorldQueriesTest, TypesMatchByBaseTypeAndTheItemFormSearchesFromI
 {
     Type::get(561)->baseType = 546;
     Item* bed = at(561, cx + 50, cy);
-    Item* seeker = at(thing, cx, cy, 0, 80);  // bounds centre 40 up
+    Item* seeker = character(thing, cx, cy, 0, 8, 80);  // bounds centre half its height up
     Item* lowBed = at(546, cx + 20, cy, -20);
     ASSERT_TRUE(bed && seeker && lowBed);
     EXPECT_EQ(findNearestItem(seeker, 546, 512, 40, 0, nullptr), bed);

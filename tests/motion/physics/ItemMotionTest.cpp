@@ -147,7 +147,8 @@ TEST_F(ItemMotionTest, TheShownElementItsControllerAndTheNullEvent)
     FastAreaEntry* entry = store().getFastAreaEntry(crate);
     EXPECT_EQ(crate->getElement(), entry->element);
     EXPECT_EQ(crate->getElementPosition(), Vector3(500, 500, 1600));
-    EXPECT_EQ(crate->getBoundsCentre(), Vector3(0, 0, 10));
+    // The bounds centre: the element's world position raised by half the model's height.
+    EXPECT_EQ(crate->getBoundsCentre(), Vector3(500, 500, 1600 + entry->element->cylinderHeight * 0.5f));
     EXPECT_EQ(crate->getAnimController(), nullptr);
     int controller = 0;
     entry->controller = &controller;

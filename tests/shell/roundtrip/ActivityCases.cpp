@@ -1,11 +1,19 @@
 // Round-trip cases of the activities: a character given each master activity type as its schedule
-// would give it, with the leaf activity the master starts.
+// would give it, with the leaf activity the master starts, among the things of the world the leaf
+// goes to (a chair, a bed, an anvil, a book, tagged markers and shrines, a second character).
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include "npc/ActivityBase.h"
+#include "npc/ActivityFurniture.h"
 #include "npc/NPCActivityManager.h"
+#include "npc/NPCDataManager.h"
+#include "world/Item.h"
+#include "core/ProcessTable.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,14 +21,81 @@ namespace roundtrip {
 
 namespace {
 
-// A humanoid character given the activity type without an end, as a script starts it.
-StateCase given(int activityType)
+// The tag of the things a case's leaf looks for.
+constexpr std::uint16_t CaseTag = 77;
+constexpr std::uint16_t PatrolMarkerType = 1134;
+
+// A humanoid character given the activity type without an end, as a script starts it, with the
+// argument its leaf reads (a tag).
+StateCase given(int activityType, int arg = 0)
 {
-    return {"activity type " + std::to_string(activityType), [activityType](CaseWorld& w) {
+    return {"activity type " + std::to_string(activityType), [activityType, arg](CaseWorld& w) {
                 const int npc = w.npc(0, 0);
                 if (npc >= 0 && npcActivityManager)
-                    npcActivityManager->startActivity(npc, activityType, 0, 0);
+                    npcActivityManager->startActivity(npc, activityType, 0, arg);
             }};
+}
+
+// The leaf of the class running for one of the case's characters, or null.
+ActivityBase* leafOf(const CaseWorld& w, int procType)
+{
+    for (Process* p = firstProcess(-1); p; p = nextProcess())
+        if (p->getProcType() == procType && !p->hasFlag(Process::FlagTerminated))
+            if (auto* leaf = dynamic_cast<ActivityBase*>(p);
+                leaf && std::ranges::find(w.npcs(), leaf->npcIndex()) != w.npcs().end())
+                return leaf;
+    return nullptr;
+}
+
+// The activity given among the things the furnish step places beside the character once a frame
+// has shown it (a leaf looks for its things from the character's body), saved once the leaf runs
+// (from the first frame on with early, for a leaf that lasts a few frames only) and, with ready,
+// once it is in the state ready sees.
+StateCase among(std::string state, int procType, int activityType, int arg,
+                std::function<void(CaseWorld&, Item*)> furnish, bool early = false,
+                std::function<bool(ActivityBase&)> ready = {})
+{
+    auto given = std::make_shared<bool>(false);
+    return {std::move(state),
+            [given](CaseWorld& w) {
+                *given = false;
+                w.npc(0, 0);
+            },
+            [=](CaseWorld& w) {
+                const int npc = w.npcs().front();
+                if (!*given) {
+                    Item* body = npcData ? npcData->liveItem(npc) : nullptr;
+                    if (!body || !(body->flags() & Item::flagShown) || !npcActivityManager)
+                        return false;
+                    furnish(w, body);
+                    npcActivityManager->startActivity(npc, activityType, 0, arg);
+                    *given = true;
+                }
+                ActivityBase* leaf = leafOf(w, procType);
+                return leaf && (!ready || ready(*leaf));
+            },
+            early};
+}
+
+// A thing of the type standing dx beside the character.
+std::function<void(CaseWorld&, Item*)> placed(std::uint16_t type, int dx = 100)
+{
+    return [type, dx](CaseWorld& w, Item* body) { w.placeBeside(type, body, dx); };
+}
+
+bool seated(ActivityBase& leaf)
+{
+    auto* seat = dynamic_cast<ActivitySitInChair*>(&leaf);
+    return seat && seat->seated();
+}
+
+// The same tagged with the case's tag.
+std::function<void(CaseWorld&, Item*)> tagged(std::uint16_t type, int dx = 150)
+{
+    return [type, dx](CaseWorld& w, Item* body) {
+        if (Item* item = w.placeBeside(type, body, dx))
+            item->setTag(CaseTag);
+    };
 }
 
 } // namespace
@@ -36,21 +111,40 @@ std::vector<ClassCases> activityCases()
     std::vector<ClassCases> cases;
     for (const auto& [procType, activityType] : reached)
         cases.push_back({procType, {given(activityType)}});
-    // Leaves their masters do not start before the save in this world: the patrol path, anvil,
-    // altar, beggee, wall, book, item, chair, bed or markers they go to are not in it.
-    for (const auto& [procType, what] : std::initializer_list<std::pair<int, const char*>>{
-             {25, "a patrol path"}, {37, "an anvil"}, {51, "a place to pray"}, {52, "a character to beg from"},
-             {77, "a wall"}, {79, "a book"}, {158, "an item to touch, get or put"}, {182, "a chair"},
-             {191, "a bed"}, {193, "a patrol path"}, {100, "gesture lasting past the three frames"},
-             {161, "face to turn to"}, {157, "item to touch, get or put"}})
-        cases.push_back({procType, {}, std::string("not reached: its master does not start it before the save in "
-                                                   "the table's world, which has no ") + what + " for it"});
     // The leaves their masters start before the save.
     for (const auto& [procType, activityType] :
          {std::pair{33, 23}, {23, 2}, {22, 3}, {26, 5}, {162, 29}, {181, 30}, {76, 33}, {192, 34}})
         cases.push_back({procType, {given(activityType)}});
     // The path request of the loiterer's walk.
     cases.push_back({1, {given(2)}});
+
+    // The leaves that go to a thing of the world.
+    cases.push_back({25, {among("patrolling", 25, 4, CaseTag, tagged(PatrolMarkerType, 300))}});
+    cases.push_back({193, {among("patrolling", 193, 35, CaseTag, tagged(PatrolMarkerType, 300))}});
+    cases.push_back({51, {among("praying", 51, 20, CaseTag, tagged(PlainType), true)}});
+    cases.push_back({52, {among("begging", 52, 17, 0, [](CaseWorld& w, Item*) { w.npc(0, 0, 150, 0); })}});
+    cases.push_back({100, {among("gesturing", 100, 24, 0, [](CaseWorld&, Item*) {}, true)}});
+    const auto chair = placed(ActivitySitInChair::chairType);
+    const auto bed = placed(ActivitySleepInBed::bedType);
+    cases.push_back({ActivitySitInChair::type,
+                     {among("walking to the chair", ActivitySitInChair::type, 31, 0, chair),
+                      among("seated", ActivitySitInChair::type, 31, 0, chair, false, seated)}});
+    cases.push_back({ActivitySleepInBed::type,
+                     {among("walking to the bed", ActivitySleepInBed::type, 32, 0, bed),
+                      among("lying in the bed", ActivitySleepInBed::type, 32, 0, bed, false, seated)}});
+    cases.push_back({ActivityHammerAtAnvil::type,
+                     {among("hammering", ActivityHammerAtAnvil::type, 16, 0, placed(ActivityHammerAtAnvil::anvilType, 150))}});
+    cases.push_back({158, {among("touching", 158, 25, CaseTag, tagged(PlainType), true)}});
+    cases.push_back({161, {among("turning to face", 161, 28, CaseTag, tagged(PlainType), true)}});
+    // Leaves their masters start at random or after another leaf of some seconds, beyond the
+    // frames the table waits, and the one-shot master that ends as its leaf starts.
+    for (const auto& [procType, why] : std::initializer_list<std::pair<int, const char*>>{
+             {ActivityLeanOnWall::type, "the beggar and the humanoid loiterer lean on a wall at random among "
+                                        "their idle leaves"},
+             {ActivityReadBook::type, "the shopkeeper reads after a loiter of 5 to 15 seconds"},
+             {194, "the humanoid loiterer walks to a marker at random among its leaves"},
+             {157, "the one-shot master ends in the frame its leaf (whose case carries it) starts"}})
+        cases.push_back({procType, {}, std::string("not reached within the table's frames: ") + why});
     return cases;
 }
 

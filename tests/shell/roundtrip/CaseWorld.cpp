@@ -1,5 +1,6 @@
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "shell/GameApp.h"
@@ -9,9 +10,28 @@
 
 namespace roundtrip {
 
+bool processRuns(int procType)
+{
+    for (Process* p = firstProcess(-1); p; p = nextProcess())
+        if (p->getProcType() == procType && !p->hasFlag(Process::FlagTerminated))
+            return true;
+    return false;
+}
+
 Item* CaseWorld::place(std::uint16_t type, int dx, int dy, std::uint32_t flags)
 {
-    const WorldPoint p = at(dx, dy);
+    return placeAt(type, at(dx, dy), flags);
+}
+
+Item* CaseWorld::placeBeside(std::uint16_t type, Item* other, int dx)
+{
+    WorldPoint p = other->getWorldPosition();
+    p.x += dx;
+    return placeAt(type, p, 0);
+}
+
+Item* CaseWorld::placeAt(std::uint16_t type, const WorldPoint& p, std::uint32_t flags)
+{
     if (!store_.createItem(type, 0, p.x, p.y, 0, flags))
         return nullptr;
     Item* item = store_.placeItem(p.x, p.y, p.z, nullptr);
@@ -20,7 +40,7 @@ Item* CaseWorld::place(std::uint16_t type, int dx, int dy, std::uint32_t flags)
     return item;
 }
 
-int CaseWorld::npc(int creatureType, int movementType, int dx, int dy, std::uint32_t recordFlags)
+int CaseWorld::npc(int creatureType, int movementType, int dx, int dy, std::uint32_t recordFlags, int hitPoints)
 {
     const int number = nextNpc_++;
     MapItemStore* possessions = MapItemStore::possessionsStore();
@@ -34,7 +54,7 @@ int CaseWorld::npc(int creatureType, int movementType, int dx, int dy, std::uint
     record.bodyItemOffset = possessions->full().offsetOf(body);
     record.creatureType = creatureType;
     record.movementType = movementType;
-    record.hitPoints = record.maxHitPoints = record.baseMaxHitPoints = 200;
+    record.hitPoints = record.maxHitPoints = record.baseMaxHitPoints = static_cast<std::uint16_t>(hitPoints);
     record.sightRange = 100;
     record.flags |= recordFlags;
     // On the ground, not dropped onto it.

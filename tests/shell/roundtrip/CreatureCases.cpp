@@ -79,35 +79,43 @@ StateCase daemonWalkingAtTheAvatar()
                 combatSystem->update(0);
                 daemon->setState(DaemonCombatant::Fighting);
                 daemon->approachTarget(0, 0.0f, 0, false, false);
-            }};
+            },
+            {},
+            false,
+            "with the daemon's clips playing, frames after the load its controller's record (procType 98, byte "
+            "610 on) differs from the daemon never saved"};
 }
 
-// The dragon (creature type 7) met standing, and met over its perch: at the point it perches from
-// (128 units above the perch item) it lands at once, and its landing clip plays on over the save.
 ClassCases dragon()
 {
     ClassCases cases = met(DragonMovementController::ProcType, 10, 7);
-    cases.states.push_back({"landing on its perch", [](CaseWorld& w) {
-                                Item* perch = w.place(DragonCombatant::PerchType);
-                                const int npc = w.npc(7, 10);
-                                if (!perch || npc == -1)
-                                    return;
-                                WorldPoint above = perch->getWorldPosition();
-                                above.z = static_cast<std::int16_t>(above.z + 128);
-                                npcData->moveNpc(npc, gameApp->currentMap->number, above);
-                                // It takes the perch at once, before the other dragon's search
-                                // around its own home (which reaches here) can.
-                                if (auto* dragon = combatSystem ? dynamic_cast<DragonCombatant*>(
-                                                                      combatSystem->getCombatant(npc))
-                                                                : nullptr) {
-                                    dragon->initHome();
-                                    dragon->findPerch();
-                                }
-                            }});
+    cases.states.push_back(dragonLandingOnItsPerch());
     return cases;
 }
 
 } // namespace
+
+// The dragon (creature type 7) met over its perch: at the point it perches from (128 units above the
+// perch item) it lands at once, and its landing clip plays on over the save.
+StateCase dragonLandingOnItsPerch()
+{
+    return {"landing on its perch", [](CaseWorld& w) {
+                Item* perch = w.place(DragonCombatant::PerchType);
+                const int npc = w.npc(7, 10);
+                if (!perch || npc == -1)
+                    return;
+                WorldPoint above = perch->getWorldPosition();
+                above.z = static_cast<std::int16_t>(above.z + 128);
+                npcData->moveNpc(npc, gameApp->currentMap->number, above);
+                // It takes the perch at once, before the other dragon's search around its own home
+                // (which reaches here) can.
+                if (auto* dragon = combatSystem ? dynamic_cast<DragonCombatant*>(combatSystem->getCombatant(npc))
+                                                : nullptr) {
+                    dragon->initHome();
+                    dragon->findPerch();
+                }
+            }};
+}
 
 std::vector<ClassCases> creatureCases()
 {

@@ -1,10 +1,19 @@
-// Round-trip cases of the spells: each cast by the avatar as an instant cast through the magic
-// manager, at an item, at the avatar or at nothing, whichever the spell takes.
+// Round-trip cases of the spells: each cast by the avatar through the magic manager at the target
+// it is made for, as an instant cast or as the player casts it (the avatar's mana filled by the
+// "recharge_mana" command, the cast animation played, a place marked with the spell target marker
+// as the avatar's aim leaves it), saved while the spell runs.
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
+#include "npc/NPCDataManager.h"
+#include "shell/KeyCommand.h"
+#include "shell/KeymapManager.h"
+#include "core/ProcessTable.h"
+#include "world/Item.h"
+
+#include <memory>
 
 namespace roundtrip {
 
@@ -28,25 +37,95 @@ ClassCases spell(int procType, int number)
     return {procType, {cast(number)}};
 }
 
+// What a player's cast is aimed at.
+enum class Aim { None, Avatar, Marker, Creature, Item };
 
-const char* const notReached = "not reached: cast at a plain item, the avatar or nothing, it is refused or ends "
-                               "within the three frames before the save; a state of it needs the target it is "
-                               "made for (a creature, a light, a container) or a save in its first frames";
+// The avatar's mana filled as the key command fills it.
+void rechargeMana()
+{
+    if (KeyCommand* command = keymapManager ? keymapManager->findCommand("recharge_mana") : nullptr)
+        if (command->handler)
+            command->handler(nullptr);
+}
+
+// The spell cast by the player at its aim: a marker 200 units off the spot, an item of the type
+// there, or a plain combatant of a character standing there (of 80 hit points, within a Death's
+// reach), cast once a frame has shown it; saved at the first frame the spell runs.
+StateCase playerCast(int procType, int spell, Aim aim, std::uint16_t itemType = PlainType)
+{
+    auto cast = [=](CaseWorld& w) {
+        if (!magicManager)
+            return false;
+        rechargeMana();
+        Item* target = nullptr;
+        if (aim == Aim::Avatar) {
+            target = w.avatar();
+        } else if (aim == Aim::Marker) {
+            target = w.place(Spell::MarkerType, 200, 0);
+        } else if (aim == Aim::Item) {
+            target = w.place(itemType, 200, 0);
+        } else if (aim == Aim::Creature) {
+            target = npcData && !w.npcs().empty() ? npcData->liveItem(w.npcs().front()) : nullptr;
+            if (!target || !(target->flags() & Item::flagShown))
+                return false;
+        }
+        magicManager->castSpell(w.avatar(), spell, target, 0, -1, 0);
+        return true;
+    };
+    auto cast_ = std::make_shared<bool>(false);
+    return {"cast by the player",
+            [=](CaseWorld& w) {
+                *cast_ = false;
+                if (aim == Aim::Creature)
+                    w.npc(16, 0, 200, 0, 0, 80);
+                else
+                    *cast_ = cast(w);
+            },
+            [=](CaseWorld& w) {
+                if (!*cast_)
+                    *cast_ = cast(w);
+                return *cast_ && processRuns(procType);
+            },
+            true};
+}
+
+ClassCases playerSpell(int procType, int number, Aim aim, std::uint16_t itemType = PlainType)
+{
+    return {procType, {playerCast(procType, number, aim, itemType)}};
+}
 
 } // namespace
 
 std::vector<ClassCases> spellCases()
 {
+    constexpr std::uint16_t FireType = 576;
     return {
         spell(111, 5),  spell(113, 7),  spell(114, 8),  spell(117, 11), spell(125, 19),
         spell(126, 20), spell(128, 22), spell(130, 24), spell(132, 26), spell(134, 28), spell(139, 33),
         spell(141, 35),
         spell(121, 15),  spell(169, 47),
-        {107, {}, notReached}, {108, {}, notReached}, {109, {}, notReached}, {110, {}, notReached},
-        {112, {}, notReached}, {115, {}, notReached}, {116, {}, notReached}, {118, {}, notReached},
-        {119, {}, notReached}, {122, {}, notReached}, {123, {}, notReached}, {124, {}, notReached},
-        {127, {}, notReached}, {131, {}, notReached}, {133, {}, notReached}, {136, {}, notReached},
-        {137, {}, notReached}, {138, {}, notReached}, {140, {}, notReached}, {142, {}, notReached},
+        playerSpell(107, 1, Aim::Marker),
+        playerSpell(108, 2, Aim::Marker),
+        playerSpell(109, 3, Aim::Item, FireType),
+        playerSpell(110, 4, Aim::Item, FireType),
+        playerSpell(112, 6, Aim::Item),
+        playerSpell(115, 9, Aim::Marker),
+        playerSpell(116, 10, Aim::Creature),
+        playerSpell(118, 12, Aim::Avatar),
+        playerSpell(119, 13, Aim::Marker),
+        playerSpell(122, 16, Aim::None),
+        playerSpell(123, 17, Aim::Creature),
+        {124, {}, "not reached: its glow on the caster is not made in the table's world (no effect data), and "
+                  "without it the spell ends at its first frame"},
+        playerSpell(127, 21, Aim::Marker),
+        playerSpell(131, 25, Aim::Creature),
+        playerSpell(133, 27, Aim::None),
+        playerSpell(136, 30, Aim::Marker),
+        playerSpell(137, 31, Aim::Marker),
+        playerSpell(138, 32, Aim::None),
+        playerSpell(140, 34, Aim::Marker),
+        {142, {}, "not reached: its glow on the caster is not made in the table's world (no effect data), and "
+                  "without it the spell ends at its first frame"},
         {135, {}, "Time Stop refuses every later cast of the avatar and holds the world the other cases run in"},
         {151, {}, "no save is taken while Armageddon runs"},
     };

@@ -1,11 +1,28 @@
-// The classes the table has no state case for yet, each with the reason, so that the table names
-// every class the factory makes.
+// Round-trip cases of the processes usecode, combat and the game start on their own (a walk or a
+// turn ordered by usecode, a mill's turning parts, a missile launcher, a skeleton's reform, an
+// arrow, a creeper's growth, the avatar's own processes), and the classes no step of the game makes
+// alone, each with the reason.
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include "core/Vector3.h"
+#include "creatures/humanoid/SkeletonReform.h"
+#include "creatures/monsters/CreeperGrowProcess.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/FireRingWatcher.h"
+#include "npc/ArrowProjectile.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/NPCActivityManager.h"
+#include "scene/Element.h"
+#include "usecode/FireMissleProcess.h"
+#include "usecode/ItemFades.h"
+#include "usecode/NpcWalks.h"
+#include "world/Item.h"
+#include "core/ProcessTable.h"
+
+#include <memory>
 
 namespace roundtrip {
 
@@ -15,6 +32,40 @@ ClassCases without(int procType, std::string why)
 {
     return {procType, {}, std::move(why)};
 }
+
+// The processes of the class the game runs already, watched by the case.
+StateCase running(int procType)
+{
+    return {"running", [procType](CaseWorld& w) {
+                for (Process* p = firstProcess(-1); p; p = nextProcess())
+                    if (p->getProcType() == procType && !p->hasFlag(Process::FlagTerminated))
+                        w.watch(p->getPid());
+            }};
+}
+
+// A case whose process is started once a frame has shown its item or character (start answers
+// whether it did), saved once it runs.
+StateCase onceShown(std::string state, int procType, std::function<void(CaseWorld&)> furnish,
+                    std::function<bool(CaseWorld&)> start, std::string openFault = {})
+{
+    auto started = std::make_shared<bool>(false);
+    return {std::move(state),
+            [furnish, started](CaseWorld& w) {
+                *started = false;
+                furnish(w);
+            },
+            [procType, start, started](CaseWorld& w) {
+                if (!*started)
+                    *started = start(w);
+                return *started && processRuns(procType);
+            },
+            true,
+            std::move(openFault)};
+}
+
+constexpr std::uint16_t ArrowType = 1298;
+constexpr std::uint16_t BowType = 1297;
+constexpr std::uint16_t WaistBoneType = 1530;
 
 } // namespace
 
@@ -30,31 +81,82 @@ std::vector<ClassCases> spellHelperCases()
 
 std::vector<ClassCases> uncoveredCases()
 {
-    const std::string avatar = "no case yet: the avatar's own, made at the game's start; the whole-game save "
-                               "tests carry it across a load";
     return {
-        without(17, "no case yet: a character's straight walk, started by the walk orders of usecode"),
-        without(18, "no case yet: a character's turn, started by the turn orders of usecode"),
-        without(19, "no case yet: the turn of a safe's dial, which needs the safe's parts"),
-        without(21, "no case yet: a missile launcher firing at a searched target"),
-        without(55, "no case yet: a skeleton's reform after its death in combat"),
-        without(71, "no case yet: an arrow shot in combat"),
-        without(104, "no case yet: the particle process the game makes at start (the whole-save round trip "
-                     "covers its clock)"),
-        without(163, "no case yet: the poison camera, started by poisoning the avatar (the whole-save round "
-                     "trip carries one)"),
-        without(165, "no case yet: needs an element node of a shown item's model"),
-        without(166, avatar),
-        without(195, "no case yet: the underwater camera, started when the avatar dives (the whole-save round "
-                     "trip carries one)"),
-        without(212, avatar),
-        without(213, avatar),
-        without(215, "no case yet: a creeper plant's growth, started by the creeper's combatant"),
-        without(6, "the base of the master activities, never made alone; each master's case carries its layer"),
-        without(15, "the base of the leaf activities, never made alone; each leaf's case carries its layer"),
-        without(194, "no case yet: a walk to a marker, which needs the marker a schedule names"),
-        without(82,
-                "not reached: no movement type of the table's characters made the common controller alone"),
+        {17,
+         {{"walking a straight line", [](CaseWorld& w) {
+               const int npc = w.npc(0, 0);
+               const WorldPoint goal = w.at(400, 0);
+               if (npc >= 0)
+                   startBeeLine(npc, goal.x, goal.y, 0, nullptr, nullptr, 0, 0, 16.0f);
+           }}}},
+        without(18, "not reached: started by the turn orders of usecode on a character, it ends before the first "
+                    "frame after its start in the table's world (the character has no clips to turn by)"),
+        without(19, "not reached: the water mill's handler makes no turning part in the table's world (the mill's "
+                    "parts are usecode items of the sample world)"),
+        {21,
+         {{"firing",
+           [](CaseWorld& w) {
+               if (Item* target = w.place(PlainType, 300, 0))
+                   target->setTag(78);
+               fireMissile(1, w.place(PlainType), 78, PlainType, 79);
+           },
+           {},
+           false,
+           "frames after the load the launcher's process and its two missiles' processes (procType 12) are gone "
+           "where the run never saved still has them"}}},
+        {55, {{"waiting to reform", [](CaseWorld& w) { SkeletonReform::startFor(w.place(WaistBoneType)); }}}},
+        {71,
+         {onceShown(
+             "flying", 71, [](CaseWorld& w) { w.npc(16, 0); },
+             [](CaseWorld& w) {
+                 Item* arrow = w.place(ArrowType, 0, 0);
+                 const WorldPoint to = w.at(600, 0, 40);
+                 return ArrowProjectile::launch(w.npcs().front(), BowType, ItemHandle(arrow),
+                                                Vector3(float(to.x), float(to.y), float(to.z)), 0) != nullptr;
+             })}},
+        {104,
+         {{"running", running(104).start, {}, false,
+           "the loaded particle system's record differs from the saved one in one word (byte 152: 0x21 "
+           "instead of 0x22)"}}},
+        {163,
+         {{"the avatar poisoned", [](CaseWorld&) {
+               if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(0) : nullptr)
+                   combatSystem->poison(*avatar, 5);
+           }}}},
+        {165,
+         {onceShown(
+             "fading a node", 165, [](CaseWorld& w) { w.place(PlainType); },
+             [](CaseWorld& w) {
+                 Item* item = w.items().front().get();
+                 Element* model = item ? item->getElement() : nullptr;
+                 return model && model->root() && startFadeOutElement(item, model->root(), 0, 20) != nullptr;
+             },
+             "the process fading a node of a shown model is gone just after the load")}},
+        without(166, "not reached: the table's avatar runs no controller of this class when the cases start; the "
+                     "whole-game save tests carry the avatar's across a load"),
+        without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
+                     "table's world has none"),
+        without(212, "no case yet: the avatar's torch, lit when the avatar holds a torch"),
+        without(213, "not reached: the table's avatar runs no animation controller of this class when the cases "
+                     "start; the whole-game save tests carry the avatar's across a load"),
+        {215,
+         {{"growing", [](CaseWorld& w) {
+               const WorldPoint at = w.at(0, 0);
+               CreeperGrowProcess::plantAt(Vector3(float(at.x), float(at.y), float(at.z)));
+           },
+           {},
+           false,
+           "frames after the load the plant's controller record (procType 175) differs from the run never "
+           "saved (byte 20: 4 instead of 9)"}}},
+        without(6, "the base of the master activities: no step of the game makes one alone; each master's case "
+                   "carries its layer"),
+        {15,
+         {{"standing", [](CaseWorld& w) {
+               if (const int npc = w.npc(0, 0); npc >= 0 && npcActivityManager)
+                   npcActivityManager->startActivity(npc, 1, 0, 0);
+           }}}},
+        without(82, "not reached: every movement type of the game's characters makes a controller of its own "
+                    "class; the common controller is the base of them all and their cases carry its layer"),
     };
 }
 

@@ -1,0 +1,158 @@
+// Round-trip cases of the combatant classes: a character of each creature type
+// met in the world with the movement type it walks, swims or flies by, and the
+// states a fight brings some of them into (an orb broken, a dive, a perch).
+
+#include "tests/shell/roundtrip/RoundTripCases.h"
+
+#include <utility>
+
+#include "creatures/MagicDart.h"
+#include "creatures/flying/Slasher.h"
+#include "npc/CombatSystem.h"
+#include "npc/DamageInfo.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
+
+namespace roundtrip {
+
+namespace {
+
+StateCase metStanding(int creatureType, int movementType) {
+  return {"met standing",
+          [=](CaseWorld &w) { w.npc(creatureType, movementType); }};
+}
+
+// The combatant of the case's character, as its class, or null.
+template <class C> C *combatantOf(const CaseWorld &w) {
+  return combatSystem && !w.npcs().empty()
+             ? dynamic_cast<C *>(combatSystem->getCombatant(w.npcs().front()))
+             : nullptr;
+}
+
+ClassCases metCombatant(int creatureType, int movementType,
+                        std::string openFault = {},
+                        std::vector<StateCase> more = {}) {
+  StateCase state = metStanding(creatureType, movementType);
+  state.openFault = std::move(openFault);
+  ClassCases cases{.states = {state}, .creatureType = creatureType};
+  for (StateCase &other : more)
+    cases.states.push_back(std::move(other));
+  return cases;
+}
+
+// A slasher struck by blows beyond its orb's charge through the combat system's
+// damage: the orb is broken and its respawn waits for its time of day.
+StateCase orbBroken() {
+  return {"its orb broken", [](CaseWorld &w) { w.npc(6, 27); },
+          [](CaseWorld &w) {
+            auto *slasher = combatantOf<SlasherCombatant>(w);
+            if (!slasher)
+              return false;
+            if (Item::isLive(slasher->orb.get())) {
+              DamageInfo blow;
+              blow.target = w.npcs().front();
+              blow.amount = SlasherCombatant::OrbCharge + 10;
+              combatSystem->applyDamage(blow);
+              return false;
+            }
+            return slasher->orbRespawnTime != 0;
+          }};
+}
+
+// A magic dart diving, sent into the dive by its own state step.
+StateCase diving() {
+  return {"diving", [](CaseWorld &w) { w.npc(55, 34); },
+          [](CaseWorld &w) {
+            auto *dart = combatantOf<CreatureCombatant55>(w);
+            if (!dart || !dart->controller())
+              return false;
+            if (dart->loggedState() != CreatureCombatant55::Dive)
+              dart->setState(CreatureCombatant55::Dive);
+            return dart->loggedState() == CreatureCombatant55::Dive;
+          },
+          false,
+          "a dart loaded in a dive comes back hovering, solid and colliding "
+          "(its load ends the dive): its "
+          "controller's record and its body's solid flag differ from the dart "
+          "never saved"};
+}
+
+// Frames after the load the spider's controller record (procType 155) and its
+// body's place differ from the run never saved.
+const char *const spiderWalk = "frames after the load the spider's controller "
+                               "record and its body's place differ";
+
+} // namespace
+
+std::vector<ClassCases> combatantCases() {
+  // Creature type: the movement type of its controller.
+  return {
+      metCombatant(1, 26),
+      metCombatant(2, 26),
+      metCombatant(3, 13),
+      metCombatant(4, 25),
+      metCombatant(5, 31),
+      metCombatant(6, 27, {}, {orbBroken()}),
+      metCombatant(7, 10, {}, {dragonLandingOnItsPerch()}),
+      metCombatant(8, 15),
+      metCombatant(9, 0),
+      metCombatant(10, 29),
+      metCombatant(11, 22),
+      metCombatant(12, 30),
+      metCombatant(13, 0),
+      metCombatant(14, 3),
+      metCombatant(15, 0),
+      metCombatant(16, 0),
+      metCombatant(17, 33),
+      metCombatant(19, 28),
+      metCombatant(21, 5),
+      metCombatant(22, 12),
+      metCombatant(20, 4,
+                   "frames after the load the giant rat's activity path "
+                   "request (procType 1) differs from the run "
+                   "never saved"),
+      metCombatant(23, 17, spiderWalk),
+      metCombatant(24, 17, spiderWalk),
+      metCombatant(28, 11),
+      metCombatant(29, 9),
+      metCombatant(25, 7),
+      metCombatant(27, 7),
+      metCombatant(30, 7),
+      metCombatant(31, 18),
+      metCombatant(32, 21),
+      metCombatant(33, 2),
+      metCombatant(34, 37),
+      metCombatant(36, 0),
+      metCombatant(38, 0),
+      metCombatant(39, 0),
+      metCombatant(40, 0),
+      metCombatant(41, 1),
+      metCombatant(42, 0),
+      metCombatant(44, 7),
+      metCombatant(45, 24),
+      metCombatant(46, 14),
+      metCombatant(47, 15),
+      metCombatant(49, 0),
+      metCombatant(50, 16),
+      metCombatant(51, 23,
+                   "the loaded school has lost its clip of the moment (flag "
+                   "0x10 of its swim flags), and frames "
+                   "later its controller's record differs"),
+      metCombatant(52, 17, spiderWalk),
+      metCombatant(53, 0),
+      metCombatant(54, 0),
+      metCombatant(55, 34, {}, {diving()}),
+      metCombatant(56, 0),
+      metCombatant(57, 0),
+      metCombatant(58, 35,
+                   "the loaded dragonfly's controller record (procType 199) "
+                   "differs in one word (byte 1190)"),
+      metCombatant(59, 36),
+      metCombatant(60, 37),
+      metCombatant(61, 0),
+      metCombatant(62, 0),
+      metCombatant(63, 0),
+  };
+}
+
+} // namespace roundtrip
