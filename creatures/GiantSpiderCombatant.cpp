@@ -4,6 +4,7 @@
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
+#include "core/SaveFields.h"
 #include "creatures/BeastSupport.h"
 #include "creatures/RoamingCombatant.h"
 #include "creatures/SpiderMovementController.h"
@@ -70,6 +71,8 @@ GiantSpiderCombatant::GiantSpiderCombatant(int npc) : Combatant(npc)
 
 GiantSpiderCombatant::~GiantSpiderCombatant()
 {
+    // A spider gone from the fast area during a hold leaves no prey frozen for good.
+    releasePrey(false);
     webProjectile.destroy();
     web.destroy();
     webProjectile = ItemHandle();
@@ -316,7 +319,7 @@ bool GiantSpiderCombatant::combatStep(std::uint32_t frameStep)
     perceive();
     if (webProjectile.get())
         flyWeb();
-    if (web.get())
+    if (web.get() || has(EnemyIsFrozen))
         holdWeb();
     if (!tickStun(frameStep))
         return false;
@@ -504,8 +507,11 @@ void GiantSpiderCombatant::flyWeb()
         return;
     }
     Combatant* enemy = targetCombatant();
-    if (enemy)
+    if (enemy) {
         freezeCombatant(enemy, true, true);
+        webPrey = enemy->npcIndex;
+        logMessage("combat: NPC %d holds NPC %d in its web", npcIndex, webPrey);
+    }
     webProjectile.destroy();
     webProjectile = ItemHandle();
     web = createItemAt(HoldingWebType, WorldPoint(lastEnemyPosition), Quaternion::identity, WebFlags);
@@ -521,16 +527,15 @@ void GiantSpiderCombatant::flyWeb()
 void GiantSpiderCombatant::holdWeb()
 {
     Item* holding = web.get();
-    if (!holding)
+    if (!holding && !has(EnemyIsFrozen))
         return;
     const float x = static_cast<float>(beast::now() - webHoldStart) * 0.0002f;
     if (x < 0.8f)
         return;
-    if (x > 0.9f && has(EnemyIsFrozen)) {
-        if (Combatant* enemy = targetCombatant())
-            freezeCombatant(enemy, false, false);
-        drop(EnemyIsFrozen);
-    }
+    if (x > 0.9f)
+        releasePrey(true);
+    if (!holding)
+        return;
     const float translucency = 128.0f + 640.0f * (x - 0.8f);
     if (translucency > 255.0f) {
         web.destroy();
@@ -538,6 +543,58 @@ void GiantSpiderCombatant::holdWeb()
         return;
     }
     setTranslucency(holding, static_cast<std::int32_t>(translucency));
+}
+
+void GiantSpiderCombatant::releasePrey(bool logged)
+{
+    if (has(EnemyIsFrozen) && combatSystem)
+        if (Combatant* prey = combatSystem->getCombatant(webPrey)) {
+            freezeCombatant(prey, false, false);
+            if (logged)
+                logMessage("combat: NPC %d lets NPC %d go", npcIndex, webPrey);
+        }
+    drop(EnemyIsFrozen);
+    webPrey = -1;
+}
+
+bool GiantSpiderCombatant::save(std::FILE* stream) const
+{
+    const bool holding = has(EnemyIsFrozen) && webPrey != -1;
+    const Item* holdingWeb = web.get();
+    const std::uint32_t held = holding || holdingWeb ? beast::now() - webHoldStart : 0;
+    return Combatant::save(stream) && savefields::writeInt(stream, holdRecordVersion) &&
+           savefields::writeInt(stream, holding ? webPrey : -1) && savefields::writeWord(stream, held) &&
+           savefields::writeWord(stream, holdingWeb ? web.save() : 0);
+}
+
+bool GiantSpiderCombatant::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    if (loadedVersion() < firstBaseVersionWithHold)
+        return true;
+    std::int32_t version = 0, prey = -1;
+    std::uint32_t held = 0, row = 0;
+    if (!savefields::readInt(stream, version) || version < 1 || version > holdRecordVersion ||
+        !savefields::readInt(stream, prey) || !savefields::readWord(stream, held) || !savefields::readWord(stream, row))
+        return false;
+    webHoldStart = beast::now() - held;
+    web = ItemHandle();
+    if (row != 0) {
+        web.load(row);
+        const Item* loaded = web.get();
+        if (!Item::isLive(loaded) || loaded->type() != HoldingWebType)
+            web = ItemHandle();
+    }
+    drop(EnemyIsFrozen);
+    webPrey = -1;
+    // The prey's record keeps it frozen; its controllers, woken as its body was bound again, stop.
+    if (Combatant* caught = combatSystem && prey >= 0 ? combatSystem->getCombatant(prey) : nullptr) {
+        freezeCombatant(caught, true, true);
+        webPrey = prey;
+        raise(EnemyIsFrozen);
+    }
+    return true;
 }
 
 void GiantSpiderCombatant::attack()
@@ -676,6 +733,7 @@ void GiantSpiderCombatant::onMoveCollision(int /*value1*/, int /*value2*/)
 
 void GiantSpiderCombatant::die()
 {
+    releasePrey(true);
     if (QOMovementCon* c = controller()) {
         c->resetCommands(false);
         c->hideShadow();

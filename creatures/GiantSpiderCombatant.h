@@ -5,6 +5,10 @@
 // The phase spider shoots no webs and jumps aside or at its enemy, leaving afterimages; the small
 // spider only bites what comes near. Timers are system tick counts. The spider nearest an enemy
 // shows its state on a monochrome debug page.
+//
+// Saved layer, after the combatant record from base version 9 on (a record of an older base version
+// ends with the base record): int32 version 1, int32 the NPC its web holds (-1 none), uint32
+// milliseconds since the web caught it, uint32 the holding web's handle row (0 none).
 
 #include "core/MonoScreen.h"
 #include "core/Vector3.h"
@@ -47,6 +51,8 @@ public:
     static constexpr int LeashAnimation = 917;
     static constexpr float WebSpeed = 0.7f; // units per ms
     static constexpr float BiteDistance = 50.0f;
+    static constexpr std::int32_t firstBaseVersionWithHold = 9;
+    static constexpr std::int32_t holdRecordVersion = 1;
 
     explicit GiantSpiderCombatant(int npc);
     ~GiantSpiderCombatant() override;
@@ -60,6 +66,9 @@ public:
     bool shouldPursue(const Combatant* target) const override;
     bool combatStep(std::uint32_t frameStep) override;
     std::int32_t loggedState() const override { return state; }
+    bool save(std::FILE* stream) const override;
+    // A hold the record names goes on for the rest of its time: the prey is frozen again.
+    bool load(std::FILE* stream) override;
 
     virtual void resetSpider();
     virtual std::int32_t chooseState();
@@ -69,6 +78,8 @@ public:
     virtual bool shootWeb();
     virtual void flyWeb();
     virtual void holdWeb();
+    // The web lets its prey go (nothing when it holds none); logged: a line says so.
+    void releasePrey(bool logged);
     virtual void goHome();
     // Phasing out of sight; the giant spider cannot.
     virtual void phase() {}
@@ -108,6 +119,8 @@ public:
     float webFlightLength = 0.0f;
     Vector3 webDirection;
     ItemHandle web;
+    // The NPC the web holds frozen, -1 none.
+    std::int32_t webPrey = -1;
     QOMovementCon* controllerCopy = nullptr;
     ItemHandle targetItem;
     std::int32_t attackNumber = 12;

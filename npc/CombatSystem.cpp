@@ -65,6 +65,13 @@ bool isShown(const Item* item)
     return item && (item->flags() & Item::flagShown);
 }
 
+// How far a lock holds: the view's middle clipping distance less 100.
+std::int32_t viewLockRange()
+{
+    const WorldView* view = currentView();
+    return static_cast<std::int32_t>((view ? view->middleClip() : 3500.0f) - 100.0f);
+}
+
 } // namespace
 
 CombatSystem::CombatSystem()
@@ -413,8 +420,7 @@ void CombatSystem::lockTarget(int npc)
     if (!targetLocked)
         playAvatarSound("Reserved 0");
     targetLocked = 1;
-    const WorldView* view = currentView();
-    lockRange = static_cast<std::int32_t>((view ? view->middleClip() : 3500.0f) - 100.0f);
+    lockRange = viewLockRange();
     if (npc == targetIndex)
         return;
     if (targetIndex != -1)
@@ -432,6 +438,15 @@ void CombatSystem::releaseTarget(bool playSound)
         showTargetMarker(false, targetIndex);
     if (targetLocked && playSound)
         playAvatarSound("Reserved 1");
+    if (targetLocked)
+        logMessage("combat: lock released");
+    targetLocked = 0;
+    targetIndex = -1;
+}
+
+void CombatSystem::dropLock()
+{
+    showTargetMarker(false, -1);
     targetLocked = 0;
     targetIndex = -1;
 }
@@ -607,8 +622,9 @@ bool CombatSystem::save(std::FILE* stream) const
         ok = ok && SaveStream::writeI32(c->npcIndex, stream);
     for (const Combatant* c : saved)
         ok = ok && c->save(stream);
+    const bool locked = targetLocked && targetIndex != -1;
     return ok && SaveStream::writeI32(musicLevel, stream) && SaveStream::writeI32(musicNodeId, stream) &&
-           SaveStream::writeI32(musicCountdown, stream);
+           SaveStream::writeI32(musicCountdown, stream) && SaveStream::writeI32(locked ? targetIndex : -1, stream);
 }
 
 bool CombatSystem::load(std::FILE* stream)
@@ -662,15 +678,24 @@ bool CombatSystem::loadBlock(std::FILE* stream)
             c->stateSeen = state;
     }
     // Read whole before any is kept: a block cut inside them leaves the music as it was.
-    std::int32_t level = musicLevel, node = musicNodeId, countdown = musicCountdown;
+    std::int32_t level = musicLevel, node = musicNodeId, countdown = musicCountdown, lock = -1;
     if (version > 1 && (!SaveStream::readI32(level, stream) || !SaveStream::readI32(node, stream)))
         return false;
     if (version > 2 && !SaveStream::readI32(countdown, stream))
+        return false;
+    if (version > 3 && !SaveStream::readI32(lock, stream))
         return false;
     musicLevel = std::clamp(level, 0, 6);
     musicNodeId = node;
     musicCountdown = countdown;
     if (musicCountdown > 0)
         musicLastTick = now();
+    // The lock comes back as it was, with its marker: no sound and no move of the lock.
+    if (getCombatant(lock)) {
+        targetLocked = 1;
+        lockRange = viewLockRange();
+        targetIndex = lock;
+        showTargetMarker(true, lock);
+    }
     return true;
 }

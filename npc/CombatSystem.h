@@ -5,7 +5,7 @@
 // the avatar's opponents, resolves damage, and saves and loads the combat block.
 //
 // With Q7_LOG the game logs "combat: NPC <n> targets NPC <m>", "combat: music <level>",
-// "combat: lock NPC <m>", "creature: <class> NPC <n> state <old> -> <new>" when a creature's state
+// "combat: lock NPC <m>", "combat: lock released", "creature: <class> NPC <n> state <old> -> <new>" when a creature's state
 // or action changed since its last step, and, for each loss of hit points, "damage: NPC <victim> by <attacker>
 // <amount>" (attacker -1 for none).
 
@@ -26,7 +26,7 @@ struct Sphere;
 class CombatSystem {
 public:
     static constexpr int combatantCount = 512;
-    static constexpr int saveVersion = 3;
+    static constexpr int saveVersion = 4;
     // Music entries of levels 1 to 6.
     static constexpr std::array<int, 7> musicEntries = {0, 23, 29, 15, 38, 16, 22};
     static constexpr std::int32_t musicGraceMs = 7000;
@@ -165,7 +165,10 @@ public:
     // Sounds", releasing a lock "Reserved 1"; lockRange follows the view's middle clipping distance
     // less 100; the marker floats over the locked target.
     void lockTarget(int npc);
+    // Logs "combat: lock released" when a lock was held.
     void releaseTarget(bool playSound);
+    // The lock goes without a sound or a line and moves to no one: before a load empties the world.
+    void dropLock();
     void cycleTarget();
     // The "target_lock" key: cycles without a lock, else switches the lock off.
     void targetLockKey();
@@ -183,9 +186,10 @@ public:
     // putting away calms it and drops the target without a sound.
     void toggleAvatarWeapon();
 
-    // The combat block (version 3): the combatants whose body is shown, then the music words.
-    // Loading accepts versions 1 to 3, bounds the count and refuses an index outside 0..511 or a
-    // record that cannot be placed or read.
+    // The combat block (version 4): the combatants whose body is shown, the music words, then the
+    // NPC the avatar's lock holds (-1 none). Loading accepts versions 1 to 4 (before 4 no lock comes
+    // back), bounds the count and refuses an index outside 0..511 or a record that cannot be placed
+    // or read; a lock on an NPC without a combatant after the load is dropped.
     bool save(std::FILE* stream = nullptr) const;
     bool load(std::FILE* stream = nullptr);
 

@@ -128,6 +128,7 @@
 #include "usecode/DelayConcealDestroy.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
+#include "usecode/InvulnerabilityProcess.h"
 #include "usecode/SerpVenomEffect.h"
 #include "usecode/SwitchCameraProcess.h"
 #include "usecode/Torch.h"
@@ -386,6 +387,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HeadTurnProcess::type] = []() -> Process* { return new HeadTurnProcess; };
     table[UseContainerProcess::type] = []() -> Process* { return new UseContainerProcess; };
     table[SerpVenomEffect::type] = []() -> Process* { return new SerpVenomEffect; };
+    table[InvulnerabilityProcess::type] = []() -> Process* { return new InvulnerabilityProcess; };
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[SpellIgnite::ProcType] = []() -> Process* { return new SpellIgnite; };
     table[SpellDouse::ProcType] = []() -> Process* { return new SpellDouse; };

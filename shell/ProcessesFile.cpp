@@ -254,6 +254,9 @@ void tearDownGame()
     if (motionSounds)
         motionSounds->clear();
     Poof::freeAll();
+    // The lock goes quietly: the locked body leaving the emptied fast area would pass it on.
+    if (combatSystem)
+        combatSystem->dropLock();
     if (fastArea) {
         fastArea->finishAllRequests();
         fastArea->update(nullptr, nullptr, false, true);

@@ -11,6 +11,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
+#include "creatures/GiantSpiderCombatant.h"
 #include "creatures/flying/Slasher.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/swimming/Fish.h"
@@ -48,8 +49,8 @@ protected:
         NpcWorld::TearDown();
     }
 
-    // A combat block as a save of the given base version wrote it: the creature's base record
-    // alone, then the next combatant's whole record (engaged), then the music words.
+    // A combat block as a save of the given base version wrote it (block version 3): the creature's
+    // base record alone, then the next combatant's whole record (engaged), then the music words.
     testsupport::Bytes oldBlock(int creatureType, std::int32_t baseVersion)
     {
         npcTable[Creature].creatureType = creatureType;
@@ -61,12 +62,13 @@ protected:
         next->engage(false);
         testsupport::File file(std::tmpfile());
         SaveStreamScope scope(file.get());
-        const std::int32_t head[] = {CombatSystem::saveVersion, 2, Creature, Next};
+        const std::int32_t head[] = {3, 2, Creature, Next};
         std::fwrite(head, sizeof head, 1, file.get());
         const long base = std::ftell(file.get());
         EXPECT_TRUE(creature->Combatant::save(file.get()));
-        // Those versions ended with the fixed part: the lists that follow it now are left out.
-        std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
+        // Versions before 8 ended with the fixed part: the lists that follow it now are left out.
+        if (baseVersion < 8)
+            std::fseek(file.get(), base + long(Combatant::fixedRecordSize), SEEK_SET);
         EXPECT_TRUE(next->save(file.get()));
         const std::int32_t music[] = {2, 7, 0};
         std::fwrite(music, sizeof music, 1, file.get());
@@ -138,6 +140,12 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
          [](Combatant& loaded) {
              EXPECT_EQ(dynamic_cast<FishSchoolCombatant&>(loaded).swimState, SwimmingCombatant::Swim);
          }},
+        {"giant spider", 23, 8,
+         [](Combatant& loaded) {
+             auto& spider = dynamic_cast<GiantSpiderCombatant&>(loaded);
+             EXPECT_FALSE(spider.has(GiantSpiderCombatant::EnemyIsFrozen)) << "it holds nobody";
+             EXPECT_EQ(spider.webPrey, -1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +161,7 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
         EXPECT_EQ(next->engaged, 1) << "the next record was read whole";
         EXPECT_EQ(combat.musicLevel, 2);
         EXPECT_EQ(combat.musicNodeId, 7);
+        EXPECT_EQ(combat.targetLocked, 0) << "a block before version 4 holds no lock";
         combat.reset();
     }
 }
@@ -172,8 +181,8 @@ TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedMod
     const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
     std::fwrite(head, sizeof head, 1, file.get());
     ASSERT_TRUE(creature->save(file.get()));
-    const std::int32_t music[] = {0, 0, 0};
-    std::fwrite(music, sizeof music, 1, file.get());
+    const std::int32_t musicAndLock[] = {0, 0, 0, -1};
+    std::fwrite(musicAndLock, sizeof musicAndLock, 1, file.get());
     const testsupport::Bytes block = testsupport::contentsOf(file.get());
     combat.reset();
     ASSERT_TRUE(load(block));

@@ -17,10 +17,12 @@
 #include "motion/animation/AnimRequest.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
+#include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/support/MemoryFile.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemGroupRegistry.h"
@@ -79,6 +81,8 @@ protected:
                                             Quaternion::identity, 0);
     }
     void moveFoe(std::int32_t x, std::int32_t y) { ItemHandle(npcs->liveItem(Foe)).moveTo(WorldPoint(x, y, 0), false); }
+    GiantSpiderCombatant* webbingSpider();
+    bool roundTrip();
 
     CombatSystem combat;
     Combatant* foe = nullptr;
@@ -239,6 +243,86 @@ TEST_F(SpiderCombatantTest, AWebHitHoldsItsPreyFor4500MsAndIsGoneAfter5000)
     tick = caught + 5000;
     spider->holdWeb();
     EXPECT_EQ(spider->web.get(), nullptr);
+}
+
+// The giant spider the game makes for creature type 23, its web shot at the web clip's marker and
+// flown over the ticks of its combat steps until it holds the foe.
+GiantSpiderCombatant* SpiderCombatantTest::webbingSpider()
+{
+    npcTable[Spider].creatureType = 23;
+    npcTable[Spider].flags |= NPCFlag::BornHostile;
+    npcTable[Foe].creatureType = 16; // the plain combatant
+    npcs->liveItem(Foe)->setTag(7);
+    auto* spider = dynamic_cast<GiantSpiderCombatant*>(combat.createCombatant(Spider));
+    if (!spider)
+        return nullptr;
+    spider->onAnimContact(GiantSpiderCombatant::WebAnimation, 0);
+    for (int step = 0; step < 100 && !foe->frozen; ++step) {
+        spider->combatStep(16);
+        tick += 16;
+    }
+    return spider;
+}
+
+// Saves the combat block of the shown bodies and loads it back as a load does, the combatants made
+// anew (the web, an item of the map, goes with the old spider: a load brings it back with the map).
+bool SpiderCombatantTest::roundTrip()
+{
+    for (int npc : {Spider, Foe})
+        npcs->liveItem(npc)->setFlags(npcs->liveItem(npc)->flags() | Item::flagShown);
+    testsupport::File file(std::tmpfile());
+    SaveStreamScope scope(file.get());
+    if (!combat.save(file.get()))
+        return false;
+    const testsupport::Bytes block = testsupport::contentsOf(file.get());
+    combat.reset();
+    testsupport::File saved = testsupport::fileWith(block);
+    return combat.load(saved.get());
+}
+
+// Killed while its web holds the foe, the spider lets the foe go: the foe's combat steps and its
+// body's controllers run again.
+TEST_F(SpiderCombatantTest, ASpiderKilledDuringItsHoldLetsItsPreyGo)
+{
+    GiantSpiderCombatant* spider = webbingSpider();
+    ASSERT_NE(spider, nullptr);
+    ASSERT_EQ(foe->frozen, 1) << "the web holds the foe";
+    ASSERT_TRUE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
+    tick += 1000;
+    DamageInfo blow;
+    blow.target = Spider;
+    blow.amount = 1000;
+    ASSERT_TRUE(combat.applyDamage(blow));
+    combat.update(16);
+    EXPECT_EQ(combat.getCombatant(Spider), nullptr) << "the dead spider's combatant is gone";
+    EXPECT_EQ(foe->frozen, 0);
+    for (int step = 0; step < 50; ++step) {
+        tick += 100;
+        combat.update(100);
+    }
+    EXPECT_EQ(foe->frozen, 0) << "5 s after the spider died";
+}
+
+// A game saved and loaded during the hold holds the foe for the rest of its 4.5 s, then lets it go.
+TEST_F(SpiderCombatantTest, AHoldSavedAndLoadedLastsItsTimeAndLetsThePreyGo)
+{
+    ASSERT_NE(webbingSpider(), nullptr);
+    ASSERT_EQ(foe->frozen, 1);
+    const std::uint32_t caught = dynamic_cast<GiantSpiderCombatant&>(*combat.getCombatant(Spider)).webHoldStart;
+    tick = caught + 2000;
+    ASSERT_TRUE(roundTrip());
+    auto* spider = dynamic_cast<GiantSpiderCombatant*>(combat.getCombatant(Spider));
+    foe = combat.getCombatant(Foe);
+    ASSERT_TRUE(spider && foe);
+    EXPECT_EQ(foe->frozen, 1);
+    EXPECT_TRUE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
+    tick = caught + 4500;
+    spider->holdWeb();
+    EXPECT_EQ(foe->frozen, 1);
+    tick = caught + 4501;
+    spider->holdWeb();
+    EXPECT_EQ(foe->frozen, 0);
+    EXPECT_FALSE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
 }
 
 TEST_F(SpiderCombatantTest, AWebThatMissesFadesOutOver128UnitsBeyondItsAim)

@@ -57,6 +57,32 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
     EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC " + std::to_string(Prowler) + " by 0 \\d+\\n"))) << log;
 }
 
+// Struck down by the player character's blows, the prowler dies as a fighter does: its body
+// stops being solid and fades. The clicks come 1.5 s of script time apart, each blow's clip
+// played out before the next; once the prowler is dead the player character turns to the miller.
+TEST(AvatarFightGame, TheProwlerStruckDownFallsAndFades)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-fight.ini");
+    const std::string prowler = std::to_string(Prowler);
+    std::string script = "0 wait combat: NPC " + prowler + " targets NPC 0\n"
+                         "0 WM_KEYDOWN 0x46 0x00210001\n0 WM_KEYUP 0x46 0xC0210001\n0 wait combat: avatar weapon drawn\n"
+                         "0 WM_KEYDOWN 0x54 0x00140001\n0 WM_KEYUP 0x54 0xC0140001\n0 wait combat: lock NPC " +
+                         prowler + "\n";
+    int at = 8000;
+    for (; at < 20000; at += 1500)
+        script += std::to_string(at) + " WM_LBUTTONDOWN 1 0x00F00140\n" + std::to_string(at + 100) +
+                  " WM_LBUTTONUP 0 0x00F00140\n";
+    script += std::to_string(at) + " seen combat: NPC " + prowler + " corpse fades | combat: NPC 0 targets NPC 287\n" +
+              std::to_string(at) + " quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), script, log), 0) << log;
+    ASSERT_NE(log.find("damage: NPC " + prowler + " by 0 "), std::string::npos) << log;
+    EXPECT_NE(log.find("combat: NPC " + prowler + " corpse fades\n"), std::string::npos) << log;
+}
+
 TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
 {
     testsupport::TempDir game;

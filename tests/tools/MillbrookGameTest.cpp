@@ -51,17 +51,27 @@ TEST(MillbrookGame, UghsCountingFollowsTheTollTalk)
 }
 
 // The horn at the brigands' camp brings Tristan's talk (entry 100), Wilma begging in it; asking who
-// he is (the middle choice) ends in the attack: flag 739, and his trigger 1 sets the marker to 1.
+// he is (the middle choice) ends in the attack: flag 739, his trigger 1 sets the marker to 1, and
+// once the talk is over Tristan turns on the player character and swings at it (the map keeps the
+// player character from harm).
 TEST(MillbrookGame, TristanAnswersWithTheBrigandsAttack)
 {
     testsupport::TempDir game;
     std::string log;
+    // His fighter's actions 6 (drawing his weapon) and 3 (an attack).
+    const std::string attacks = "0 seen creature: SkirmisherCombatant NPC 268 state 0 -> 6\n"
+                                "0 seen creature: SkirmisherCombatant NPC 268 state 0 -> 3 | "
+                                "creature: SkirmisherCombatant NPC 268 state 1 -> 3 | "
+                                "creature: SkirmisherCombatant NPC 268 state 2 -> 3\n";
     ASSERT_TRUE(runTalkScript(game,
                               "0 use 6491\n" + skipLines({"Well, well", "Help me, please", "Quiet, woman"}) +
-                                  "0 choose 2\n" + skipLine("We are the men") + "0 seen flag: 508 0 -> 1\n0 quit\n",
+                                  "0 choose 2\n" + skipLine("We are the men") +
+                                  "0 seen flag: 508 0 -> 1\n0 seen combat: NPC 268 targets NPC 0\n" + attacks +
+                                  "0 quit\n",
                               log, "sample-millbrook.ini"));
     EXPECT_TRUE(loggedInOrder(log, {"talk: TristanConversationProcess state 100", "talk: TristanConversationProcess state 5",
-                                    "flag: 739 0 -> 1", "flag: 508 0 -> 1"}));
+                                    "flag: 739 0 -> 1", "flag: 508 0 -> 1", "combat: NPC 268 targets NPC 0",
+                                    "talk: TristanConversationProcess ended", "NPC 268 state 0 -> 6"}));
 }
 
 // Hayley before the shrine's cleansing: her entry reaches the diary; the Wyvernwine the avatar

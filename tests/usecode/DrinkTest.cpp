@@ -289,15 +289,23 @@ TEST_F(DrinkTest, VenomRunsItsTimeThenTakesFifteenPerCent)
     EXPECT_EQ(world.healthLosses, 1);
 }
 
-TEST_F(DrinkTest, ALoadThatClearsTheTableLeavesTheVenomAndInvulnerabilityAsSaved)
+// A load clears the process table (which ends nothing in play) and brings back the saved processes:
+// the venom and the invulnerability of the potion drunk go on from their saved times, and the
+// invulnerability ends when its time is over.
+TEST_F(DrinkTest, ALoadBringsBackTheVenomAndTheInvulnerabilityAsSavedAndTheirEnds)
 {
     Item* avatar = character(avatarType);
     NPCRecord& record = *getNpcRecord(avatarType);
     const ItemHandle keep(avatar);
     auto* venom = new SerpVenomEffect(avatar);
-    new InvulnerabilityProcess(avatar);
+    drink(world.add(837, {0, 0, 0}), avatar);
     frames(10);
+    auto* invulnerability = dynamic_cast<InvulnerabilityProcess*>(findItemProcess(avatar, InvulnerabilityProcess::type));
+    ASSERT_NE(invulnerability, nullptr) << "the potion's invulnerability is a saved process";
+    const float remaining = invulnerability->remaining();
+    EXPECT_LT(remaining, InvulnerabilityProcess::duration);
     const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*venom);
+    const std::vector<std::uint8_t> invulnerable = testsupport::savedProcess(*invulnerability);
 
     killAllProcesses();   // what a load does before it reads the saved processes
     EXPECT_EQ(record.blows(), 0);
@@ -314,6 +322,16 @@ TEST_F(DrinkTest, ALoadThatClearsTheTableLeavesTheVenomAndInvulnerabilityAsSaved
     EXPECT_EQ(loaded.elapsed(), 1000u);
     EXPECT_EQ(loaded.character().get(), avatar);
     loaded.setPid(-1);
+
+    auto* restored = testsupport::restoredProcess<InvulnerabilityProcess>(invulnerable);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->character().get(), avatar);
+    EXPECT_FLOAT_EQ(restored->remaining(), remaining);
+    const int left = static_cast<int>(remaining) / 100;
+    frames(left);
+    EXPECT_TRUE(record.flags & NPCFlag::Invulnerable);
+    frames(2);
+    EXPECT_FALSE(record.flags & NPCFlag::Invulnerable) << "the loaded invulnerability ran out";
 }
 
 TEST_F(DrinkTest, TwoInvulnerabilityPotionsLastUntilTenSecondsAfterTheFirst)

@@ -17,6 +17,7 @@
 #include "usecode/FireDamageProcess.h"
 #include "usecode/FloatingItem.h"
 #include "usecode/HeadTurnProcess.h"
+#include "usecode/InvulnerabilityProcess.h"
 #include "usecode/ItemMover.h"
 #include "usecode/ItemTurner.h"
 #include "usecode/NewItemMover.h"
@@ -84,6 +85,8 @@ std::vector<ClassCases> itemProcessCases()
         {HeadTurnProcess::type,
          {{"turning the avatar's head", [](CaseWorld& w) { new HeadTurnProcess(w.avatar(), w.place(PlainType), 5000); }}}},
         {SerpVenomEffect::type, {{"on the avatar", [](CaseWorld& w) { new SerpVenomEffect(w.avatar()); }}}},
+        {InvulnerabilityProcess::type,
+         {{"keeping the avatar invulnerable", [](CaseWorld& w) { new InvulnerabilityProcess(w.avatar()); }}}},
         {WaitToHurl::type, {}, "on a plain item it ends within the frames before the save: it needs a hurling creature"},
         {Torch::type, {{"burning", [](CaseWorld& w) { new Torch(w.place(TorchType)); }}}},
         {FireDamageProcess::type,
