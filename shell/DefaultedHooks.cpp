@@ -36,6 +36,7 @@ constexpr DefaultedHook defaulted[] = {
     {"NewFloatingLanthorn", "tickSource", PartClock},
     {"DrawClock", "tickSource", PartClock},
     {"GameSetup", "managerObserver", "a test's observer of the managers made and released at start-up and shut-down"},
+    {"SaveRoundTrip", "afterLoad", "a test's change made at a round trip's load, to show that the trip's checks find it"},
     {"gumps", "bitmapSource", "unset, gump art comes from the current bitmap manager, the game's own source"},
     {"", "logSink",
      "a test script's listener (Q7_SCRIPT waiting for log lines); without one the game keeps no log of these lines"},

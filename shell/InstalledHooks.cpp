@@ -75,6 +75,7 @@
 #include "shell/KeymapManager.h"
 #include "shell/SaveBlocks.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SaveRoundTrip.h"
 #include "shell/debug/FrameMetrics.h"
 #include "talk/TalkHooks.h"
 #include "talk/TalkWorld.h"
@@ -414,6 +415,7 @@ std::span<const InstalledHook> installedHooks()
         ASKED(WorldView::debugDrawing_, installedhooks::view() && installedhooks::view()->hasDebugDrawing()),
         ASKED(WorldView::hasCylinder_, installedhooks::view() && installedhooks::view()->hasCollisionCylinderHook()),
         ASKED(GameSetup::managerObserver, GameSetup::hasManagerObserver()),
+        ASKED(SaveRoundTrip::afterLoad, SaveRoundTrip::hasAfterLoad()),
         OWN_DEFAULT(GameTick::multimediaTime),
         OWN_DEFAULT(GameTick::tickCount),
         OWN_DEFAULT(partclocks::current),
@@ -609,6 +611,7 @@ std::span<const InstalledHook> installedHooks()
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), bodyMoved),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), removeBody),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), createTerrainBody),
+        HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), rebindItem),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), sortIfNeeded),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), setMap),
         HOOK(PhysicsBodySink::Hooks, PhysicsBodySink::hooks(), contactPass),

@@ -73,7 +73,8 @@ void servePendingSave()
     const bool held = view && request.thumbnail;
     if (held)
         view->setGrabbedFrame(std::move(request.thumbnail));
-    SaveGameManager::save(request.slot, nullptr, request.label.c_str());
+    if (SaveGameManager::save(request.slot, nullptr, request.label.c_str()))
+        logMessage("save: slot %d written", request.slot);
     if (held)
         view->setGrabbedFrame(std::nullopt);
 }

@@ -151,6 +151,11 @@ void SaveRoundTrip::setAfterLoad(std::function<void(int trip)> change)
     afterLoad = std::move(change);
 }
 
+bool SaveRoundTrip::hasAfterLoad()
+{
+    return static_cast<bool>(afterLoad);
+}
+
 bool SaveRoundTrip::serve(std::uint32_t now)
 {
     if (intervalMs == 0 || now - lastTrip < intervalMs || !SaveMoment::seamMaySave())

@@ -45,4 +45,5 @@ public:
     // For tests of the checks themselves: called with the trip's number right after each load,
     // before the checks, so that what it changes is a difference they must find. Null: nothing.
     static void setAfterLoad(std::function<void(int trip)> change);
+    static bool hasAfterLoad();
 };

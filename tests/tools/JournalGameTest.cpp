@@ -154,7 +154,7 @@ TEST(JournalGame, KeyPressesTypeTheSaveLabelAndItsCommandKeysStayInTheLabel)
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
                                        "0 give 946\n" + ctrlS + "0 wait book: section 6 spread 0\n" +
-                                           testsupport::typedLine("jay") + "0 wait book: closed\n0 quit\n",
+                                           testsupport::typedLine("jay") + "0 wait save: slot\n0 quit\n",
                                        log),
               0)
         << log;

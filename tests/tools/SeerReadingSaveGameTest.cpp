@@ -89,7 +89,7 @@ TEST_F(SeerReadingSave, TheReadingsVirtueAndLevelZeroOutliveTheJournalsAndAQuick
     const std::string script =
         testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") +
         "0 seen camera: saved view released\n0 give 946\n0 screenshot\n0 wait Screenshot\n" + testsupport::ctrlKeyPress(0x53, 0x1F) +
-        "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") + "0 wait book: closed\n0 flag 480 2\n" +
+        "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") + "0 wait save: slot\n0 flag 480 2\n" +
         testsupport::ctrlKeyPress(0x4C, 0x26) + "0 wait book: section 6 spread 2\n" + clickLoad +
         "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
     ASSERT_EQ(testsupport::runStagedQ7(played, testsupport::startHereOptions, script, log), 0) << log;

@@ -25,6 +25,7 @@
 #include "scene/ElementInstance.h"
 #include "shell/GameApp.h"
 #include "shell/ScriptTargets.h"
+#include "talk/TalkTables.h"
 #include "talk/TextManager.h"
 #include "tests/support/TalkRig.h"
 #include "tests/support/GameRunner.h"
@@ -375,7 +376,11 @@ TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
     {
         TalkRig rig(characters);
         for (const auto& [talker, entry] : started) {
+            // A post may start an item's own use (the circle stones ask for a mantra): no talk of the tables.
+            if (talker >= talkNpcLimit)
+                continue;
             const std::string where = "NPC " + std::to_string(talker) + " entry " + std::to_string(entry);
+            ASSERT_NE(talkHandlerOf(talker), nullptr) << where;
             // Every reply of the talk, each path run from the start; the lines a talk picks by
             // chance are the same each run.
             const PathWalk walk = walkPaths(

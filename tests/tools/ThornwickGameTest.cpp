@@ -109,7 +109,7 @@ TEST_F(ThornwickSave, TheSaveAfterTrainingHoldsTheRaisedLevel)
                                    "0 choose 1\n" + skipLine("That will be 2000") + skipLine("Come, the targets") +
                                    skipLine("A clean hit") + "0 wait talk: VuvedorConversationProcess ended\n" +
                                    "0 seen camera: saved view released\n" + testsupport::ctrlKeyPress(0x53, 0x1F) + "0 wait book: section 6 spread 0\n" +
-                                   testsupport::typedLine("trained") + "0 wait book: closed\n0 quit\n",
+                                   testsupport::typedLine("trained") + "0 wait save: slot\n0 quit\n",
                                log));
     ASSERT_NE(log.find("talk: VuvedorConversationProcess state 26"), std::string::npos) << log;
     // The played game's folder, with its save and start.dat naming it, starts the game here.
