@@ -83,6 +83,17 @@ protected:
     void moveFoe(std::int32_t x, std::int32_t y) { ItemHandle(npcs->liveItem(Foe)).moveTo(WorldPoint(x, y, 0), false); }
     GiantSpiderCombatant* webbingSpider();
     bool roundTrip();
+    // The hold keeps the foe frozen through 4500 ms from the catch and lets it go a millisecond later.
+    void expectHoldEndsAfterItsTime(GiantSpiderCombatant& spider, std::uint32_t caught)
+    {
+        tick = caught + 4500;
+        spider.holdWeb();
+        EXPECT_EQ(foe->frozen, 1);
+        tick = caught + 4501;
+        spider.holdWeb();
+        EXPECT_EQ(foe->frozen, 0);
+        EXPECT_FALSE(spider.has(GiantSpiderCombatant::EnemyIsFrozen));
+    }
 
     CombatSystem combat;
     Combatant* foe = nullptr;
@@ -230,13 +241,7 @@ TEST_F(SpiderCombatantTest, AWebHitHoldsItsPreyFor4500MsAndIsGoneAfter5000)
     EXPECT_EQ(spider->state, GiantSpiderCombatant::Attack);
 
     const std::uint32_t caught = spider->webHoldStart;
-    tick = caught + 4500;
-    spider->holdWeb();
-    EXPECT_EQ(foe->frozen, 1);
-    tick = caught + 4501;
-    spider->holdWeb();
-    EXPECT_EQ(foe->frozen, 0);
-    EXPECT_FALSE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
+    expectHoldEndsAfterItsTime(*spider, caught);
     tick = caught + 4900;
     spider->holdWeb();
     EXPECT_NE(spider->web.get(), nullptr);
@@ -316,13 +321,7 @@ TEST_F(SpiderCombatantTest, AHoldSavedAndLoadedLastsItsTimeAndLetsThePreyGo)
     ASSERT_TRUE(spider && foe);
     EXPECT_EQ(foe->frozen, 1);
     EXPECT_TRUE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
-    tick = caught + 4500;
-    spider->holdWeb();
-    EXPECT_EQ(foe->frozen, 1);
-    tick = caught + 4501;
-    spider->holdWeb();
-    EXPECT_EQ(foe->frozen, 0);
-    EXPECT_FALSE(spider->has(GiantSpiderCombatant::EnemyIsFrozen));
+    expectHoldEndsAfterItsTime(*spider, caught);
 }
 
 TEST_F(SpiderCombatantTest, AWebThatMissesFadesOutOver128UnitsBeyondItsAim)
