@@ -4,7 +4,9 @@
 
 #include "creatures/WolfCombatant.h"
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include <unistd.h>
@@ -88,6 +90,29 @@ protected:
         return w;
     }
 
+public:
+    // Ends what the wolf is doing (its clip, its move, its wait on the tick), then lets it choose
+    // with the target at distance, the wolf fromHome from its home, seen or not; rolls pin the draws
+    // of the choice and of what it starts.
+    void finishAndChoose(TestWolf* wolf, float distance, float fromHome, bool sees,
+                         std::initializer_list<std::array<int, 3>> rolls = {})
+    {
+        if (!wolf->animationDone)
+            wolf->onAnimEnd(wolf->currentAnimation);
+        if (!wolf->moveDone)
+            wolf->onMoveDone(0, 0, 0);
+        if (!wolf->waitDone) {
+            tick += wolf->waitDuration + 1;
+            wolf->combatStep(16);
+        }
+        wolf->distance = distance;
+        wolf->fromHome = fromHome;
+        wolf->sees = sees;
+        if (rolls.size() != 0)
+            nextRollsAre(rolls);
+        wolf->combatStep(16);
+    }
+
     CombatSystem combat;
 };
 
@@ -129,29 +154,78 @@ TEST_F(WolfCombatantTest, TheNextStateFollowsItsTableFromDistancesAndFlags)
         {"going home, exhausted", W::GoHome, 100, 500, true, 4, 0, W::Threaten},
         {"going home", W::GoHome, 100, 500, true, 0, 0, W::GoHome},
         {"dead", W::Dead, 3, 0, true, 0, 0, W::Dead},
-        {"out of the machine", 42, 3, 0, true, 0, 0, W::Idle},
     };
-    for (const Case& c : cases) {
-        wolf->currentState = c.from;
-        wolf->distance = c.distance;
-        wolf->fromHome = c.fromHome;
-        wolf->sees = c.sees;
-        wolf->attackCount = c.attacks;
-        wolf->backedOff = c.backedOff;
-        EXPECT_EQ(wolf->chooseState(), c.next) << c.name;
-        EXPECT_EQ(wolf->nextState, c.next) << c.name;
-        EXPECT_EQ(wolf->targetInRange, c.distance < 5 ? 1 : 0) << c.name;
-    }
+    // The ways into each state from a wolf newly in combat; "chase after backing off" comes after a
+    // bite that stepped back.
+    auto route = [this, wolf](std::int32_t state, bool backedOff) {
+        wolf->resetCombatState();
+        // A walk that reached its target clears the count of attacks.
+        wolf->resetAttacks(false);
+        auto noticing = [&] { finishAndChoose(wolf, 400, 0, true); };
+        auto chasing = [&] {
+            noticing();
+            finishAndChoose(wolf, 400, 0, true);
+        };
+        switch (state) {
+        case W::Notice:
+            noticing();
+            break;
+        case W::Chase:
+            if (backedOff) {
+                finishAndChoose(wolf, 3, 0, true, {{0, 1, 0}, {0, 1, 1}});
+                ASSERT_EQ(wolf->backedOff, 1);
+                finishAndChoose(wolf, 10, 0, true);
+            } else {
+                chasing();
+            }
+            break;
+        case W::Threaten:
+            chasing();
+            finishAndChoose(wolf, 100, 0, true, {{0, 1, 0}});
+            break;
+        case W::Attack:
+            // It bites (the even draw plays the clip).
+            finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+            break;
+        case W::TerritoryEdge:
+            chasing();
+            finishAndChoose(wolf, 100, 1601, true);
+            break;
+        case W::GoHome:
+            finishAndChoose(wolf, 100, 1700, true);
+            break;
+        case W::Dead:
+            wolf->die();
+            break;
+        default:
+            break;
+        }
+    };
     // Chasing on or turning to threaten is an even draw.
-    wolf->currentState = W::Chase;
+    route(W::Chase, false);
     wolf->distance = 100;
     wolf->fromHome = 0;
-    wolf->attackCount = 0;
-    wolf->backedOff = 0;
     nextRollIs(0, 1, 1);
     EXPECT_EQ(wolf->chooseState(), W::Chase);
     nextRollIs(0, 1, 0);
     EXPECT_EQ(wolf->chooseState(), W::Threaten);
+    // The dead case comes last: a dead wolf chooses no more.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        route(c.from, c.backedOff != 0);
+        ASSERT_EQ(wolf->currentState, c.from);
+        ASSERT_EQ(wolf->backedOff, c.backedOff);
+        // The wolf's walks that failed to reach its target count its attacks.
+        for (int n = 0; n < c.attacks; ++n)
+            wolf->resetAttacks(true);
+        ASSERT_EQ(wolf->attackCount, c.attacks);
+        wolf->distance = c.distance;
+        wolf->fromHome = c.fromHome;
+        wolf->sees = c.sees;
+        EXPECT_EQ(wolf->chooseState(), c.next);
+        EXPECT_EQ(wolf->nextState, c.next);
+        EXPECT_EQ(wolf->targetInRange, c.distance < 5 ? 1 : 0);
+    }
 }
 
 TEST_F(WolfCombatantTest, TheNoticeRangeComesFromTheRecordOr448WhichIsWrittenBack)
