@@ -275,8 +275,13 @@ TEST_F(WolfCombatantTest, AHitFromAfarWidensTheNoticeRangeFor20SecondsOnce)
 TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAgain)
 {
     TestWolf* wolf = adopt<TestWolf>();
-    wolf->attackCount = wolf->maxAttacks;
-    wolf->animationDone = 0;
+    // It bites (and waits on the bite), and its four walks have failed.
+    finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Attack);
+    ASSERT_EQ(wolf->waitDone, 0);
+    for (int n = 0; n < wolf->maxAttacks; ++n)
+        wolf->resetAttacks(true);
+    ASSERT_EQ(tick, 1000u);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->restDeadline, 6000u);
     tick = 5999;
@@ -286,7 +291,9 @@ TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAg
     wolf->combatStep(16);
     EXPECT_EQ(wolf->restDeadline, 0u);
     EXPECT_EQ(wolf->attackCount, 0);
-    EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
+    // It notices its target again, and (its bite's wait long over) chooses on from there.
+    EXPECT_EQ(wolf->previousState, WolfCombatant::Notice);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
 }
 
 TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
@@ -519,14 +526,21 @@ TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
 
 TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
 {
-    WolfCombatant* wolf = adopt<WolfCombatant>();
-    wolf->previousState = WolfCombatant::Chase;
-    wolf->currentState = WolfCombatant::Attack;
-    wolf->nextState = WolfCombatant::Attack;
-    wolf->noticeRange = 900;
-    wolf->savedNoticeRange = 448;
-    wolf->noticeWideningLeft = 1234;
-    wolf->animationDone = 0;
+    // Its sight is 900; a hit from afar widened it; it noticed, chased and bites, its clip running.
+    npcTable[Wolf].sightRange = 900;
+    TestWolf* wolf = adopt<TestWolf>();
+    wolf->distance = 1000.0f;
+    wolf->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    finishAndChoose(wolf, 400, 0, true);
+    finishAndChoose(wolf, 400, 0, true);
+    finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+    ASSERT_EQ(wolf->previousState, WolfCombatant::Chase);
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Attack);
+    ASSERT_EQ(wolf->waitDone, 0);
+    ASSERT_EQ(wolf->savedNoticeRange, 900);
+    ASSERT_GT(wolf->noticeRange, 900);
+    ASSERT_GT(wolf->noticeWideningLeft, 0);
+    ASSERT_LT(wolf->noticeWideningLeft, 20000);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
@@ -538,10 +552,10 @@ TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
     ASSERT_TRUE(copy.load(file));
     EXPECT_EQ(copy.previousState, WolfCombatant::Chase);
     EXPECT_EQ(copy.currentState, WolfCombatant::Attack);
-    EXPECT_EQ(copy.noticeRange, 900);
-    EXPECT_EQ(copy.savedNoticeRange, 448);
-    EXPECT_EQ(copy.noticeWideningLeft, 1234);
-    EXPECT_EQ(copy.animationDone, 0);
+    EXPECT_EQ(copy.noticeRange, wolf->noticeRange);
+    EXPECT_EQ(copy.savedNoticeRange, 900);
+    EXPECT_EQ(copy.noticeWideningLeft, wolf->noticeWideningLeft);
+    EXPECT_EQ(copy.waitDone, 0);
 
     // Version 1: no done flags (they load set) and no widening words; a state outside the machine idles.
     std::rewind(file);
