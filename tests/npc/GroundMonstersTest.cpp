@@ -49,14 +49,23 @@ TEST_F(GroundMonstersTest, TheCreeperDecidesByItsSpitAndSightRanges)
     const Case cases[] = {
         {C::Rest, 399, true, -1, C::Attack},   {C::Rest, 399, false, -1, C::Menace},
         {C::Rest, 999, true, -1, C::Menace},   {C::Rest, 1000, true, -1, C::Rest},
-        {C::Menace, 300, true, -1, C::Attack}, {C::Menace, 1200, true, -1, C::Dead},
+        {C::Menace, 300, true, -1, C::Attack}, {C::Menace, 1200, true, -1, C::Menace},
         {C::Menace, 800, true, 1, C::Menace},  {C::Menace, 800, true, 0, C::Rest},
         {C::Attack, 100, true, -1, C::Attack}, {C::Attack, 400, true, -1, C::Menace},
         {C::Dead, 10, true, -1, C::Dead},
     };
+    // Each action is reached from a creeper newly in combat: it menaces a foe in its far range,
+    // attacks one it sees within spitting range, and dies.
     for (const Case& c : cases) {
-        creeper->action = c.action;
-        creeper->nextAction = C::Dead; // what "the previous decision stands" answers
+        creeper->resetCombatState();
+        creeper->sees = true;
+        if (c.action == C::Menace || c.action == C::Attack) {
+            creeper->distance = c.action == C::Menace ? 800.0f : 300.0f;
+            ASSERT_TRUE(creeper->combatStep(16));
+        } else if (c.action == C::Dead) {
+            creeper->die();
+        }
+        ASSERT_EQ(creeper->action, c.action);
         creeper->distance = c.distance;
         creeper->sees = c.sees;
         if (c.roll >= 0)
