@@ -37,7 +37,7 @@ std::uint32_t tick = 0;
 int casts = 0;
 int castSpellNumber = 0;
 
-// A wolf whose target, distances, sight, home and chase walks are set by the test.
+// A wolf whose target, distances, sight, home and walks are set by the test.
 template <typename Base> struct Scripted : Base {
     using Base::Base;
     bool decideAction(bool, bool) override { return this->target != -1; }
@@ -46,8 +46,18 @@ template <typename Base> struct Scripted : Base {
     bool isTargetWithin(float d) override { return this->target != -1 && distance <= d; }
     bool isNearAnchor(float d) const override { return fromHome <= d; }
     bool isFacing(int, float) const override { return true; }
-    // The chase's walk is the test's: it neither starts nor ends by itself.
+    // Its walks (the chase, the way home, a wander) are the test's: none starts or ends by itself.
     bool approachTarget(int, float, std::int32_t, bool, bool) override
+    {
+        ++approaches;
+        return true;
+    }
+    bool moveToPoint(const Vector3&, float, std::int32_t, bool, bool) override
+    {
+        ++approaches;
+        return true;
+    }
+    bool wander(float, float, std::int32_t, bool) override
     {
         ++approaches;
         return true;
