@@ -37,7 +37,7 @@ std::uint32_t tick = 0;
 int casts = 0;
 int castSpellNumber = 0;
 
-// A wolf whose target, distances, sight, home and walks are set by the test.
+// A wolf whose target, distances, sight, facing, home and walks are set by the test.
 template <typename Base> struct Scripted : Base {
     using Base::Base;
     bool decideAction(bool, bool) override { return this->target != -1; }
@@ -45,7 +45,7 @@ template <typename Base> struct Scripted : Base {
     float distanceTo(int, bool, bool) const override { return distance; }
     bool isTargetWithin(float d) override { return this->target != -1 && distance <= d; }
     bool isNearAnchor(float d) const override { return fromHome <= d; }
-    bool isFacing(int, float) const override { return true; }
+    bool isFacing(int, float) const override { return facing; }
     // Its walks (the chase, the way home, a wander) are the test's: none starts or ends by itself.
     bool approachTarget(int, float, std::int32_t, bool, bool) override
     {
@@ -64,6 +64,7 @@ template <typename Base> struct Scripted : Base {
     }
     float distance = 1000.0f;
     float fromHome = 0.0f;
+    bool facing = true;
     int approaches = 0;
     bool sees = true;
 };
@@ -114,6 +115,16 @@ public:
     void finishAndChoose(TestWolf* wolf, float distance, float fromHome, bool sees,
                          std::initializer_list<std::array<int, 3>> rolls = {})
     {
+        finish(wolf);
+        wolf->distance = distance;
+        wolf->fromHome = fromHome;
+        wolf->sees = sees;
+        if (rolls.size() != 0)
+            nextRollsAre(rolls);
+        wolf->combatStep(16);
+    }
+    void finish(TestWolf* wolf)
+    {
         if (!wolf->animationDone)
             wolf->onAnimEnd(wolf->currentAnimation);
         if (!wolf->moveDone)
@@ -122,12 +133,6 @@ public:
             tick += wolf->waitDuration + 1;
             wolf->combatStep(16);
         }
-        wolf->distance = distance;
-        wolf->fromHome = fromHome;
-        wolf->sees = sees;
-        if (rolls.size() != 0)
-            nextRollsAre(rolls);
-        wolf->combatStep(16);
     }
 
     CombatSystem combat;
@@ -392,14 +397,25 @@ TEST_F(WolfCombatantTest, AChaseThatReachedItsTargetBitesEvenAFewUnitsShortOfThe
     TestWolf* wolf = adopt<TestWolf>();
     wolf->distance = 5.2f;
     for (const Case& c : cases) {
+        // It notices its target and chases it (or, on the draw, turns to threaten it).
         wolf->resetCombatState();
-        wolf->currentState = c.from;
+        finishAndChoose(wolf, 400, 0, true);
+        finishAndChoose(wolf, 400, 0, true);
+        if (c.from == W::Threaten)
+            finishAndChoose(wolf, 400, 0, true, {{0, 1, 0}});
+        ASSERT_EQ(wolf->currentState, c.from) << c.name;
+        finish(wolf);
+        wolf->distance = 5.2f;
         wolf->resetAttacks(c.walkFailed);
         wolf->combatStep(16);
         EXPECT_EQ(wolf->currentState == W::Attack, c.bites) << c.name;
         EXPECT_EQ(wolf->targetInRange, c.bites ? 1 : 0) << c.name;
-        // The arrival counts for the choice right after the walk only.
-        wolf->currentState = W::Chase;
+        // The arrival counts for the choice right after the walk only: back to the chase (turned
+        // away, so no new walk starts), it is short.
+        wolf->facing = false;
+        finishAndChoose(wolf, 5.2f, 0, true, {{0, 1, 1}});
+        wolf->facing = true;
+        ASSERT_EQ(wolf->currentState, W::Chase) << c.name;
         EXPECT_NE(wolf->chooseState(), W::Attack) << c.name;
     }
 }
