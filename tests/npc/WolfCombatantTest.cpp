@@ -424,7 +424,7 @@ TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
 {
     TestWolf* wolf = adopt<TestWolf>();
     // Idle with a wait: done only once the tick is past it.
-    wolf->currentState = WolfCombatant::Idle;
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Idle);
     wolf->distance = 1000.0f;
     nextRollIs(0, 2, 1);
     wolf->actIdle();
@@ -537,7 +537,8 @@ TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
 TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
 {
     auto* wolf = adopt<Scripted<TameWolfCombatant>>();
-    wolf->mode = TameWolfCombatant::Roused;
+    wolf->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    ASSERT_EQ(wolf->mode, TameWolfCombatant::Roused);
     bool bit = false, paused = false;
     for (std::uint32_t seed = 1; seed < 40; ++seed) {
         seedRandom15(seed);
@@ -633,7 +634,8 @@ TEST_F(WolfCombatantTest, TheVariantsRecordsCarryTheirOwnWords)
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
     auto* tame = adopt<TameWolfCombatant>();
-    tame->mode = TameWolfCombatant::Roused;
+    tame->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    ASSERT_EQ(tame->mode, TameWolfCombatant::Roused);
     ASSERT_TRUE(tame->save(file));
     std::rewind(file);
     TameWolfCombatant tameCopy(Wolf);
