@@ -430,7 +430,7 @@ TEST_F(FighterClassesTest, AStaffFighterParriesOnRollsFrom26To75WithinReachAndHi
     nextRollIs(0, 100, 50);
     staff->onAttackedBy(foe);
     EXPECT_FALSE(staff->isBlocking()) << "an attacker out of reach";
-    foe->stunTime = 500;
+    foe->stun(500);
     for (std::uint32_t seed = 1; seed < 20; ++seed) {
         seedRandom15(seed);
         EXPECT_EQ(staff->chooseAttack(true), 1);
