@@ -8,9 +8,6 @@
 #include "core/Vector3.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/monsters/CreeperGrowProcess.h"
-#include "magic/spells/BlowItems.h"
-#include "magic/spells/FadeArmorProcess.h"
-#include "magic/spells/FireRingWatcher.h"
 #include "npc/ArrowProjectile.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
@@ -72,16 +69,6 @@ constexpr std::uint16_t LitTorchType = 575;
 constexpr int TorchHand = 1;
 
 } // namespace
-
-std::vector<ClassCases> spellHelperCases()
-{
-    std::vector<ClassCases> cases;
-    cases.push_back(without(BlowItems::ProcType,
-                            "no case yet: started by the great spells' storms on the items they blow"));
-    cases.push_back(without(FadeArmorProcess::ProcType, "no case yet: started by Infernal Armor as it ends"));
-    cases.push_back(without(FireRingWatcher::ProcType, "no case yet: started by Ring of Fire for each ring"));
-    return cases;
-}
 
 std::vector<ClassCases> uncoveredCases()
 {
