@@ -118,7 +118,8 @@ std::vector<ClassCases> uncoveredCases()
              "the process fading a node of a shown model is gone just after the load: the node it fades (in the "
              "game an arrow's shaft stuck in what it hit) is grafted onto the model, which a load builds afresh "
              "without it, so a stuck arrow vanishes at the load instead of fading out")}},
-        without(166, "not reached: the table's avatar runs no controller of this class when the cases start; the "
+        without(166, "open, not reached here: the table's world has no character data (its npc.flx is made anew "
+                     "without records), so the avatar's record is not in use and its body takes no controllers; the "
                      "whole-game save tests carry the avatar's across a load"),
         without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
                      "table's world has none"),
@@ -126,8 +127,9 @@ std::vector<ClassCases> uncoveredCases()
          {{"burning in the avatar's hand", [](CaseWorld& w) {
                npcTable[0].equipItem(TorchHand, w.place(LitTorchType, 40, 0));
            }}}},
-        without(213, "not reached: the table's avatar runs no animation controller of this class when the cases "
-                     "start; the whole-game save tests carry the avatar's across a load"),
+        without(213, "open, not reached here: the avatar's animation controller comes with its movement "
+                     "controller, which the table's avatar does not take (see AvatarMovementCon); the whole-game save "
+                     "tests carry the avatar's across a load"),
         {215,
          {{"growing", [](CaseWorld& w) {
                const WorldPoint at = w.at(0, 0);
