@@ -6,13 +6,13 @@
 
 #include "npc/ActivityBase.h"
 #include "npc/ActivityFurniture.h"
+#include "npc/ActivityWalkers.h"
 #include "npc/NPCActivityManager.h"
 #include "npc/NPCDataManager.h"
 #include "world/Item.h"
 #include "core/ProcessTable.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -145,14 +145,16 @@ std::vector<ClassCases> activityCases()
         among("taking up a book", ActivityReadBook::type, 18, 0, placed(ReadBookType, 150, Item::flagSolid));
     reading.reachFrames = 15'000 / 33 + 60;
     cases.push_back({ActivityReadBook::type, {reading}});
-    // Leaves their masters start at random or after another leaf of some seconds, beyond the
-    // frames the table waits, and the one-shot master that ends as its leaf starts.
-    for (const auto& [procType, why] : std::initializer_list<std::pair<int, const char*>>{
-             {ActivityLeanOnWall::type, "the beggar and the humanoid loiterer lean on a wall at random among "
-                                        "their idle leaves"},
-             {194, "the humanoid loiterer walks to a marker at random among its leaves"},
-             {157, "the one-shot master ends in the frame its leaf (whose case carries it) starts"}})
-        cases.push_back({procType, {}, std::string("not reached within the table's frames: ") + why});
+    // The humanoid loiterer picks these leaves at random among its leaves of 5 to 30 seconds; each
+    // looks for its marker within 100 units of the height of its body's centre.
+    for (const int procType : {ActivityLeanOnWall::type, ActivityWalkToMarker::type})
+        cases.push_back({procType,
+                         {},
+                         "open, not reached here: the humanoid loiterer of the table's world picks this leaf within "
+                         "100 s, but finds no marker placed beside it: on the ground there it lies more than the 100 "
+                         "units the search allows below the body's centre, so the leaf ends in the frame it starts"});
+    cases.push_back({157, {}, "not reached within the table's frames: the one-shot master ends in the frame its leaf "
+                              "(whose case carries it) starts"});
     return cases;
 }
 
