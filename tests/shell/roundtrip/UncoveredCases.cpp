@@ -12,11 +12,13 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCActivityManager.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "usecode/FireMissleProcess.h"
 #include "usecode/ItemFades.h"
 #include "usecode/NpcWalks.h"
+#include "usecode/TurnToAngleProcess.h"
 #include "world/Item.h"
 #include "core/ProcessTable.h"
 
@@ -80,8 +82,18 @@ std::vector<ClassCases> uncoveredCases()
                if (npc >= 0)
                    startBeeLine(npc, goal.x, goal.y, 0, nullptr, nullptr, 0, 0, 16.0f);
            }}}},
-        without(18, "not reached: started by the turn orders of usecode on a character, it ends before the first "
-                    "frame after its start in the table's world (the character has no clips to turn by)"),
+        {18,
+         {onceShown(
+             "turning a character about", 18, [](CaseWorld& w) { w.npc(0, 0); },
+             [](CaseWorld& w) {
+                 // The turn order of usecode, once the character's controller has a shown body to turn.
+                 Item* body = npcData->liveItem(w.npcs().front());
+                 if (!body || !(body->flags() & Item::flagShown))
+                     return false;
+                 const float heading = body->getOrientation().getRotationZ() + 3.0f;
+                 TurnToAngleProcess* turn = startTurnToAngle(w.npcs().front(), nullptr, heading, nullptr, 0);
+                 return turn && !turn->hasFlag(Process::FlagTerminated);
+             })}},
         without(19, "not reached: the water mill's handler makes no turning part in the table's world (the mill's "
                     "parts are usecode items of the sample world)"),
         {21,
