@@ -156,7 +156,10 @@ std::vector<ClassCases> spellCases()
         playerSpell(138, 32, Aim::None),
         playerSpell(140, 34, Aim::Marker),
         playerSpell(142, 36, Aim::None),
-        {135, {}, "Time Stop refuses every later cast of the avatar and holds the world the other cases run in"},
+        {135,
+         {},
+         "open: Time Stop refuses every later cast of the avatar and holds the world the other cases run in, so it "
+         "needs a table of its own"},
         {151, {}, "no save is taken while Armageddon runs"},
     };
 }

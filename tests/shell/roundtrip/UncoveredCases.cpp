@@ -94,7 +94,7 @@ std::vector<ClassCases> uncoveredCases()
                  TurnToAngleProcess* turn = startTurnToAngle(w.npcs().front(), nullptr, heading, nullptr, 0);
                  return turn && !turn->hasFlag(Process::FlagTerminated);
              })}},
-        without(19, "not reached: the water mill's handler makes no turning part in the table's world (the mill's "
+        without(19, "open, not reached here: the water mill's handler makes no turning part in the table's world (the mill's "
                     "parts are usecode items of the sample world)"),
         {21,
          {{"firing",
@@ -133,7 +133,7 @@ std::vector<ClassCases> uncoveredCases()
         without(166, "open, not reached here: the table's world has no character data (its npc.flx is made anew "
                      "without records), so the avatar's record is not in use and its body takes no controllers; the "
                      "whole-game save tests carry the avatar's across a load"),
-        without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
+        without(195, "open, no case yet: the underwater camera, started when the avatar dives, which needs water; the "
                      "table's world has none"),
         {212,
          {{"burning in the avatar's hand", [](CaseWorld& w) {
