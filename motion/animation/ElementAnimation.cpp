@@ -84,7 +84,10 @@ void switchElementAnimation(Element& element, bool on)
         return;
     if (on) {
         controller->setApplyTransforms();
-        controller->run();
+        // Only the pose: the controller's own run moves its clips on by the time since its last,
+        // and a run here as well would move them once more by the minimum step, so that a model
+        // shown afresh (rebuilt after a load) would play ahead of one shown once.
+        controller->poseNow();
     } else {
         controller->clearApplyTransforms();
     }

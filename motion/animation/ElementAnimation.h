@@ -27,6 +27,6 @@ QOAnimCon* createAnimController(Element& element);
 // sits in the process table (the scheduler deletes it).
 void deleteAnimController(Element& element);
 
-// The world view's animation switch: on sets the controller's transforms on and runs it once;
-// off clears them. Nothing for an element without a controller.
+// The world view's animation switch: on sets the controller's transforms on and poses the model at
+// once, at the clips' present time; off clears them. Nothing for an element without a controller.
 void switchElementAnimation(Element& element, bool on);

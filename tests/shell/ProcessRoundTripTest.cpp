@@ -350,11 +350,11 @@ protected:
             } else if (!run->savedAt) {
                 const StateCase& state = *run->state;
                 if (at < (state.early ? 1 : SaveAt) || (state.reached && !state.reached(*run->world))) {
-                    if (at < ReachFrames) {
+                    if (at < state.reachFrames) {
                         ++at;
                         return true;
                     }
-                    run->faults.emplace_back(0, "the state did not come about within " + std::to_string(ReachFrames) +
+                    run->faults.emplace_back(0, "the state did not come about within " + std::to_string(state.reachFrames) +
                                                     " frames");
                     run->world.reset();
                     at = 0;
@@ -386,13 +386,16 @@ protected:
             ++at;
             return true;
         };
+        int frames = StartFrame + 5;
+        for (const auto& [key, state] : queue)
+            frames += state->reachFrames + 2 * LaterFrames + 2;
         testsupport::runGameFrames(
             [&](int frame) {
                 const bool goOn = step(frame);
                 testClock += 33;
                 return goOn;
             },
-            StartFrame + static_cast<int>(queue.size()) * (ReachFrames + 2 * LaterFrames + 2) + 5);
+            frames);
         win::setTickOffset(0);
     }
 

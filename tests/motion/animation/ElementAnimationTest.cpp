@@ -134,9 +134,17 @@ TEST_F(ElementAnimation, ControllerPosesTheElementOnlyWhileSwitchedOn)
     element.update();
     expectNear(worldOf(Shin), Vector3(100, 200, -5));
 
-    switchElementAnimation(element, true); // on, and one run of 1 ms
+    // On: the element takes the pose of the clips' present time at once, and the clips do not move
+    // on (their run does that, by the time since its last): a model switched on again, as one
+    // rebuilt after a load is, plays no further ahead than one switched on once.
+    switchElementAnimation(element, true);
     EXPECT_TRUE(controller->appliesTransforms());
-    controller->update(299);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryLower).time, 200);
+    element.update();
+    EXPECT_GT(std::abs(worldOf(Shin).y - 200.0f), 1.0f) << "the clip's pose at 200 ms";
+    switchElementAnimation(element, true);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryLower).time, 200);
+    controller->update(300);
     element.update();
     // Walk turns the thigh -45 degrees about x at 500 ms.
     const float s = std::sqrt(0.5f) * 40.0f;

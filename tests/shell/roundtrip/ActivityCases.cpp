@@ -6,13 +6,13 @@
 
 #include "npc/ActivityBase.h"
 #include "npc/ActivityFurniture.h"
+#include "npc/ActivityWalkers.h"
 #include "npc/NPCActivityManager.h"
 #include "npc/NPCDataManager.h"
 #include "world/Item.h"
 #include "core/ProcessTable.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +24,8 @@ namespace {
 // The tag of the things a case's leaf looks for.
 constexpr std::uint16_t CaseTag = 77;
 constexpr std::uint16_t PatrolMarkerType = 1134;
+// One of the types a reader takes for a book.
+constexpr std::uint16_t ReadBookType = 826;
 
 // A humanoid character given the activity type without an end, as a script starts it, with the
 // argument its leaf reads (a tag).
@@ -77,10 +79,11 @@ StateCase among(std::string state, int procType, int activityType, int arg,
             early};
 }
 
-// A thing of the type standing dx beside the character.
-std::function<void(CaseWorld&, Item*)> placed(std::uint16_t type, int dx = 100)
+// A thing of the type standing dx beside the character (with the item flags its place in the world
+// gives it).
+std::function<void(CaseWorld&, Item*)> placed(std::uint16_t type, int dx = 100, std::uint32_t flags = 0)
 {
-    return [type, dx](CaseWorld& w, Item* body) { w.placeBeside(type, body, dx); };
+    return [type, dx, flags](CaseWorld& w, Item* body) { w.placeBeside(type, body, dx, flags); };
 }
 
 bool seated(ActivityBase& leaf)
@@ -136,15 +139,22 @@ std::vector<ClassCases> activityCases()
                      {among("hammering", ActivityHammerAtAnvil::type, 16, 0, placed(ActivityHammerAtAnvil::anvilType, 150))}});
     cases.push_back({158, {among("touching", 158, 25, CaseTag, tagged(PlainType), true)}});
     cases.push_back({161, {among("turning to face", 161, 28, CaseTag, tagged(PlainType), true)}});
-    // Leaves their masters start at random or after another leaf of some seconds, beyond the
-    // frames the table waits, and the one-shot master that ends as its leaf starts.
-    for (const auto& [procType, why] : std::initializer_list<std::pair<int, const char*>>{
-             {ActivityLeanOnWall::type, "the beggar and the humanoid loiterer lean on a wall at random among "
-                                        "their idle leaves"},
-             {ActivityReadBook::type, "the shopkeeper reads after a loiter of 5 to 15 seconds"},
-             {194, "the humanoid loiterer walks to a marker at random among its leaves"},
-             {157, "the one-shot master ends in the frame its leaf (whose case carries it) starts"}})
-        cases.push_back({procType, {}, std::string("not reached within the table's frames: ") + why});
+    // The shopkeeper reads a book near her (one that stands solid, as on a shelf) after a loiter of 5
+    // to 15 seconds.
+    StateCase reading =
+        among("taking up a book", ActivityReadBook::type, 18, 0, placed(ReadBookType, 150, Item::flagSolid));
+    reading.reachFrames = 15'000 / 33 + 60;
+    cases.push_back({ActivityReadBook::type, {reading}});
+    // The humanoid loiterer picks these leaves at random among its leaves of 5 to 30 seconds; each
+    // looks for its marker within 100 units of the height of its body's centre.
+    for (const int procType : {ActivityLeanOnWall::type, ActivityWalkToMarker::type})
+        cases.push_back({procType,
+                         {},
+                         "open, not reached here: the humanoid loiterer of the table's world picks this leaf within "
+                         "100 s, but finds no marker placed beside it: on the ground there it lies more than the 100 "
+                         "units the search allows below the body's centre, so the leaf ends in the frame it starts"});
+    cases.push_back({157, {}, "not reached within the table's frames: the one-shot master ends in the frame its leaf "
+                              "(whose case carries it) starts"});
     return cases;
 }
 

@@ -24,11 +24,11 @@ Item* CaseWorld::place(std::uint16_t type, int dx, int dy, std::uint32_t flags)
     return placeAt(type, at(dx, dy), flags);
 }
 
-Item* CaseWorld::placeBeside(std::uint16_t type, Item* other, int dx)
+Item* CaseWorld::placeBeside(std::uint16_t type, Item* other, int dx, std::uint32_t flags)
 {
     WorldPoint p = other->getWorldPosition();
     p.x += dx;
-    return placeAt(type, p, 0);
+    return placeAt(type, p, flags);
 }
 
 Item* CaseWorld::placeAt(std::uint16_t type, const WorldPoint& p, std::uint32_t flags)

@@ -79,11 +79,7 @@ StateCase daemonWalkingAtTheAvatar()
                 combatSystem->update(0);
                 daemon->setState(DaemonCombatant::Fighting);
                 daemon->approachTarget(0, 0.0f, 0, false, false);
-            },
-            {},
-            false,
-            "with the daemon's clips playing, frames after the load its controller's record (procType 98, byte "
-            "610 on) differs from the daemon never saved"};
+            }};
 }
 
 ClassCases dragon()

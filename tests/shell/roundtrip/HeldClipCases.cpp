@@ -5,10 +5,14 @@
 
 #include "creatures/flying/Dragon.h"
 #include "creatures/monsters/GargoyleQueenCombatant.h"
+#include "core/ProcessTable.h"
 #include "npc/CombatSystem.h"
+#include "npc/ContinuousBloodSpurt.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
+
+#include <memory>
 
 namespace roundtrip {
 
@@ -20,22 +24,38 @@ template <class C> C* heldClipCombatant(const CaseWorld& w)
                                              : nullptr;
 }
 
+// Whether a blood spurt runs on the character.
+bool bleedingNow(int npc)
+{
+    for (Process* p = firstProcess(-1); p; p = nextProcess())
+        if (auto* spurt = dynamic_cast<ContinuousBloodSpurt*>(p);
+            spurt && !spurt->hasFlag(Process::FlagTerminated) && spurt->npcNumber() == npc)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The gargoyle queen (creature type 11) in the middle of a throw's clip, which she waits for before
-// her next action, when the avatar strikes her and becomes her foe.
+// her next action, struck by the avatar, who becomes her foe. The blow's blood spurt is a process no
+// save holds; the table saves once it has sprayed (the spray it hangs on her is in her record) and
+// ended, while the throw's clip still plays.
 StateCase queenMidThrow()
 {
+    auto struck = std::make_shared<bool>(false);
     return {"throwing, struck by the avatar",
-            [](CaseWorld& w) {
+            [struck](CaseWorld& w) {
+                *struck = false;
                 const WorldPoint avatar = w.avatar()->getWorldPosition();
                 const WorldPoint spot = w.spot();
                 w.npc(11, 22, avatar.x - spot.x - 120, avatar.y - spot.y);
             },
-            [](CaseWorld& w) {
+            [struck](CaseWorld& w) {
                 auto* queen = heldClipCombatant<GargoyleQueenCombatant>(w);
                 if (!queen)
                     return false;
+                if (*struck)
+                    return !bleedingNow(w.npcs().front()) && !queen->animDone;
                 if (queen->animDone) {
                     queen->run(GargoyleQueenCombatant::Throw);
                     return false;
@@ -45,11 +65,13 @@ StateCase queenMidThrow()
                 blow.attacker = 0;
                 blow.amount = 1;
                 combatSystem->applyDamage(blow);
-                return true;
+                *struck = true;
+                return false;
             },
             false,
-            "frames after the load the body's animation controller (procType 98, byte 610 on) is one tick off "
-            "the queen never saved, as with the daemon's clips"};
+            "the blood spray the blow hangs on her body for 5 s is gone after the load: the record keeps only the "
+            "number of the attached subtree, which the body's model, built afresh, does not have, so the load "
+            "drops it; carrying it needs the spray's type, node, place, heading and scale in the record"};
 }
 
 // The dragon (creature type 7) roaring: the roar is a clip it locks on both channels and waits for.

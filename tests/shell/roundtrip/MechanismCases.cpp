@@ -44,15 +44,15 @@ StateCase usedOn(std::string state)
 std::vector<ClassCases> mechanismCases()
 {
     return {
-        {UseContainerProcess::type, {}, "on a plain item it ends before the save: it needs a container type"},
-        {LeverAnimationProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
-        {UseValveProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {UseContainerProcess::type, {}, "open: on a plain item it ends before the save: it needs a container type"},
+        {LeverAnimationProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {UseValveProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {OpenDoorUsecode::type,
          {usedOn<OpenDoorUsecode>("opening")}},
         {CloseDoorUsecode::type,
          {usedOn<CloseDoorUsecode>("closing")}},
-        {AnimateBellowsProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
-        {AnimateClockProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateBellowsProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateClockProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {UseMortarProcess::type,
          {},
          "its one state, waiting for the item to grind, holds the save lock: no save is taken while it runs"},
@@ -60,9 +60,9 @@ std::vector<ClassCases> mechanismCases()
          {},
          "only a saved game of the original records makes it: nothing in the game starts one, and the loaded one "
          "does nothing"},
-        {AnimateWardrobeProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateWardrobeProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {HangingItem::type, {usedOn<HangingItem>("swinging")}},
-        {PuzzleTimerProcess::type, {}, "on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {PuzzleTimerProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
         {StoneBlockProcess::type, {usedOn<StoneBlockProcess>("pushed")}},
         {AttracterRepellerProcess::type, {usedOn<AttracterRepellerProcess>("pulling")}},

@@ -29,7 +29,7 @@ public:
     // An item of the type placed dx, dy from the case's spot.
     Item* place(std::uint16_t type, int dx = 0, int dy = 0, std::uint32_t flags = 0);
     // An item of the type placed dx east of another, at its height.
-    Item* placeBeside(std::uint16_t type, Item* other, int dx);
+    Item* placeBeside(std::uint16_t type, Item* other, int dx, std::uint32_t flags = 0);
     Item* avatar() const { return avatar_; }
     WorldPoint spot() const { return spot_; }
     WorldPoint at(int dx, int dy, int dz = 0) const
@@ -72,16 +72,16 @@ struct StateCase {
     std::function<void(CaseWorld&)> start;
     // Whether the frames since the start have brought the state about: the table saves at the first
     // frame from its usual one (or from the first, with early) where it answers true, and fails the
-    // case when none does within ReachFrames. Without it the table saves at its usual frame.
+    // case when none does within reachFrames. Without it the table saves at its usual frame.
     std::function<bool(CaseWorld&)> reached = {};
     bool early = false;
     // A difference the round trip shows in this state that is mended elsewhere and not here yet:
     // the case runs and its differences are skipped with it.
     std::string openFault = {};
+    // The frames the state may take to come about (a leaf its master starts after others of some
+    // seconds takes more than most).
+    int reachFrames = 300;
 };
-
-// The frames a case's state may take to come about.
-inline constexpr int ReachFrames = 300;
 
 struct ClassCases {
     // The process class's type; unused for a combatant class.

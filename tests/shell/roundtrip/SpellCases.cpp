@@ -7,6 +7,9 @@
 
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
+#include "magic/spells/BlowItems.h"
+#include "magic/spells/FadeArmorProcess.h"
+#include "magic/spells/FireRingWatcher.h"
 #include "npc/NPCDataManager.h"
 #include "shell/KeyCommand.h"
 #include "shell/KeymapManager.h"
@@ -94,7 +97,36 @@ ClassCases playerSpell(int procType, int number, Aim aim, std::uint16_t itemType
     return {procType, {playerCast(procType, number, aim, itemType)}};
 }
 
+// A process a spell starts on its own, saved at the first frame it runs after the spell's cast.
+StateCase startedBy(std::string state, int procType, StateCase spellCast)
+{
+    auto reached = spellCast.reached;
+    spellCast.state = std::move(state);
+    spellCast.reached = [procType, reached](CaseWorld& w) {
+        const bool cast = !reached || reached(w);
+        return processRuns(procType) && cast;
+    };
+    spellCast.early = true;
+    return spellCast;
+}
+
 } // namespace
+
+std::vector<ClassCases> spellHelperCases()
+{
+    // Infernal Armor, Gust and Ring of Fire.
+    constexpr int InfernalArmor = 11;
+    constexpr int Gust = 2;
+    constexpr int RingOfFire = 27;
+    return {
+        {FadeArmorProcess::ProcType, {startedBy("the armour fading in", FadeArmorProcess::ProcType, cast(InfernalArmor))}},
+        {BlowItems::ProcType,
+         {startedBy("blowing from the gust", BlowItems::ProcType, playerCast(BlowItems::ProcType, Gust, Aim::Marker))}},
+        {FireRingWatcher::ProcType,
+         {startedBy("watching the ring", FireRingWatcher::ProcType,
+                    playerCast(FireRingWatcher::ProcType, RingOfFire, Aim::None))}},
+    };
+}
 
 std::vector<ClassCases> spellCases()
 {
@@ -124,7 +156,10 @@ std::vector<ClassCases> spellCases()
         playerSpell(138, 32, Aim::None),
         playerSpell(140, 34, Aim::Marker),
         playerSpell(142, 36, Aim::None),
-        {135, {}, "Time Stop refuses every later cast of the avatar and holds the world the other cases run in"},
+        {135,
+         {},
+         "open: Time Stop refuses every later cast of the avatar and holds the world the other cases run in, so it "
+         "needs a table of its own"},
         {151, {}, "no save is taken while Armageddon runs"},
     };
 }

@@ -8,18 +8,17 @@
 #include "core/Vector3.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/monsters/CreeperGrowProcess.h"
-#include "magic/spells/BlowItems.h"
-#include "magic/spells/FadeArmorProcess.h"
-#include "magic/spells/FireRingWatcher.h"
 #include "npc/ArrowProjectile.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCActivityManager.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "usecode/FireMissleProcess.h"
 #include "usecode/ItemFades.h"
 #include "usecode/NpcWalks.h"
+#include "usecode/TurnToAngleProcess.h"
 #include "world/Item.h"
 #include "core/ProcessTable.h"
 
@@ -73,16 +72,6 @@ constexpr int TorchHand = 1;
 
 } // namespace
 
-std::vector<ClassCases> spellHelperCases()
-{
-    std::vector<ClassCases> cases;
-    cases.push_back(without(BlowItems::ProcType,
-                            "no case yet: started by the great spells' storms on the items they blow"));
-    cases.push_back(without(FadeArmorProcess::ProcType, "no case yet: started by Infernal Armor as it ends"));
-    cases.push_back(without(FireRingWatcher::ProcType, "no case yet: started by Ring of Fire for each ring"));
-    return cases;
-}
-
 std::vector<ClassCases> uncoveredCases()
 {
     return {
@@ -93,9 +82,19 @@ std::vector<ClassCases> uncoveredCases()
                if (npc >= 0)
                    startBeeLine(npc, goal.x, goal.y, 0, nullptr, nullptr, 0, 0, 16.0f);
            }}}},
-        without(18, "not reached: started by the turn orders of usecode on a character, it ends before the first "
-                    "frame after its start in the table's world (the character has no clips to turn by)"),
-        without(19, "not reached: the water mill's handler makes no turning part in the table's world (the mill's "
+        {18,
+         {onceShown(
+             "turning a character about", 18, [](CaseWorld& w) { w.npc(0, 0); },
+             [](CaseWorld& w) {
+                 // The turn order of usecode, once the character's controller has a shown body to turn.
+                 Item* body = npcData->liveItem(w.npcs().front());
+                 if (!body || !(body->flags() & Item::flagShown))
+                     return false;
+                 const float heading = body->getOrientation().getRotationZ() + 3.0f;
+                 TurnToAngleProcess* turn = startTurnToAngle(w.npcs().front(), nullptr, heading, nullptr, 0);
+                 return turn && !turn->hasFlag(Process::FlagTerminated);
+             })}},
+        without(19, "open, not reached here: the water mill's handler makes no turning part in the table's world (the mill's "
                     "parts are usecode items of the sample world)"),
         {21,
          {{"firing",
@@ -131,16 +130,18 @@ std::vector<ClassCases> uncoveredCases()
              "the process fading a node of a shown model is gone just after the load: the node it fades (in the "
              "game an arrow's shaft stuck in what it hit) is grafted onto the model, which a load builds afresh "
              "without it, so a stuck arrow vanishes at the load instead of fading out")}},
-        without(166, "not reached: the table's avatar runs no controller of this class when the cases start; the "
+        without(166, "open, not reached here: the table's world has no character data (its npc.flx is made anew "
+                     "without records), so the avatar's record is not in use and its body takes no controllers; the "
                      "whole-game save tests carry the avatar's across a load"),
-        without(195, "no case yet: the underwater camera, started when the avatar dives, which needs water; the "
+        without(195, "open, no case yet: the underwater camera, started when the avatar dives, which needs water; the "
                      "table's world has none"),
         {212,
          {{"burning in the avatar's hand", [](CaseWorld& w) {
                npcTable[0].equipItem(TorchHand, w.place(LitTorchType, 40, 0));
            }}}},
-        without(213, "not reached: the table's avatar runs no animation controller of this class when the cases "
-                     "start; the whole-game save tests carry the avatar's across a load"),
+        without(213, "open, not reached here: the avatar's animation controller comes with its movement "
+                     "controller, which the table's avatar does not take (see AvatarMovementCon); the whole-game save "
+                     "tests carry the avatar's across a load"),
         {215,
          {{"growing", [](CaseWorld& w) {
                const WorldPoint at = w.at(0, 0);
