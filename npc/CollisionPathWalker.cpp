@@ -13,12 +13,10 @@ CollisionObject* CollisionPathWalker::object() const
     return CollisionObject::ofShownItem(getNpcItem(npc_));
 }
 
-// Read from the model: the object's kept radius is refreshed only as the body moves, so a body that
-// has stood still since a load keeps 0 there.
 float CollisionPathWalker::shapeRadius() const
 {
     const CollisionObject* o = object();
-    return o ? o->characterRadius() : 0.0f;
+    return o ? o->radius : 0.0f;
 }
 
 // The model's bounding radius (a combatant sets it from its reach), else the shape's radius.
@@ -27,7 +25,7 @@ float CollisionPathWalker::reachRadius() const
     const CollisionObject* o = object();
     if (o && o->model && o->model->radius > 0.0f)
         return o->model->radius;
-    return shapeRadius();
+    return o ? o->radius : 0.0f;
 }
 
 bool CollisionPathWalker::probe(const Vector3& point, float radius, float& height, float& slope)

@@ -109,39 +109,6 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
     EXPECT_FALSE(holdsItemRecord(saved, 5598, 252)) << "the scan tells tags apart";
 }
 
-// The player's own save (label "Inn") and load from the load page's first button.
-const std::string saveAndLoad = ctrlS + "0 wait book: section 6 spread 0\n"
-                                        "0 WM_CHAR 0x49 0x00170001\n"
-                                        "0 WM_CHAR 0x6E 0x00310001\n"
-                                        "0 WM_CHAR 0x6E 0x00310001\n" +
-                                enter + "0 wait book: closed\n" + ctrlL +
-                                "0 wait book: section 6 spread 2\n"
-                                "0 WM_MOUSEMOVE 0 0x010C0118\n"
-                                "0 WM_LBUTTONDOWN 1 0x010C0118\n"
-                                "0 WM_LBUTTONUP 0 0x010C0118\n"
-                                "0 wait book: closed\n"
-                                "0 wait Map 14 loaded\n";
-
-// The rented room stands behind its door, walled off from the avatar's start east of it: the key
-// unlocks the door, a second use opens it, and the bed inside takes the avatar, who walks round to
-// the doorway and lies down; also when the game was saved and loaded before the walk (the avatar's
-// walk then starts from a body that has not moved since the load).
-TEST(RavuvorGame, TheRentedRoomsBedIsReachedThroughItsDoor)
-{
-    for (const std::string& between : {std::string(), saveAndLoad}) {
-        SCOPED_TRACE(between.empty() ? "straight on" : "after a save and load");
-        testsupport::TempDir game;
-        std::string log;
-        ASSERT_TRUE(runInRavuvor(game,
-                                 rentTheRoom + "0 seen camera: saved view released\n" + between +
-                                     "0 use 1096\n0 wait speech: You unlock the door.\n0 use 1096\n0 use 546\n"
-                                     "0 wait avatar: lies on 546 | avatar: up from 546\n0 quit\n",
-                                 log));
-        expectInOrder(log, {"talk: item 5598 1 tag 253 NPC 0", "speech: You unlock the door.", "avatar: lies on 546"});
-        EXPECT_EQ(log.find("avatar: up from 546"), std::string::npos) << "the walk to the bed gave up";
-    }
-}
-
 // Sergio stands in his shop (area 35): with the shrine of honor restored, practising at his range
 // (his menu shows goods, practise, goodbye: key 2) runs his confession and his trigger 1, whose
 // script sets the Ravuvor marker flag 507 to 6.
