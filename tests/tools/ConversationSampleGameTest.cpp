@@ -39,7 +39,7 @@ std::string firstSpeech(const std::string& log)
 }
 
 // In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303): her
-// dialogue runs its step and her remark shows over her.
+// dialogue runs its step and one of her remarks shows over her (the avatar not yet known to her).
 TEST(ConversationSampleGame, APeasantWomanRemarks)
 {
     testsupport::TempDir game;
@@ -48,7 +48,7 @@ TEST(ConversationSampleGame, APeasantWomanRemarks)
     EXPECT_NE(log.find("talk: GenericPeasantFemaleConversationProcess state 1"), std::string::npos) << log;
     const std::string remark = firstSpeech(log);
     EXPECT_TRUE(remark == "What a lovely day it is." || remark == "Hello. Dreadful weather, is it not?" ||
-                remark == "I am far too busy to chat.")
+                remark == "I am far too busy to chat." || remark == "I do not talk to strange men.")
         << remark;
 }
 

@@ -28,6 +28,8 @@
 #include "talk/TalkTables.h"
 #include "talk/TextManager.h"
 #include "tests/support/TalkRig.h"
+#include "tests/support/NullWeatherWorld.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/tools/SampleGame.h"
@@ -409,6 +411,62 @@ TEST(ShippedData, TheLinesOfTheTalksTheWorldStartsHaveTheirTexts)
     for (const auto& [key, reason] : absent)
         EXPECT_TRUE(gaps.count(key)) << key << " has its text now, or no talk walks it: take it off the absent list ("
                                      << reason << ")";
+}
+
+// The generic townsfolk's remarks (entries 1 and 2, as a use starts them) pick their line by chance,
+// and some by whether the avatar has made himself known (story flag 2) or by the rain: walked under
+// many seeds, with the flag clear and set, dry and in rain, every line any of the twelve kinds says
+// has its text entry.
+TEST(ShippedData, TheGenericTownsfolksChanceRemarksHaveTheirTexts)
+{
+    constexpr int Seeds = 40;
+    constexpr int KnownFlag = 2;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::vector<TalkRig::Character> characters;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        characters.push_back({npc.number, npc.name.c_str(), -1, 1000, 1000,
+                              (npc.flags & NPCRecord::flagSharedRecord) != 0});
+
+    const std::string savedFolder = dataFolder;
+    TextManager::close();
+    dataFolder = STAGED_GAME;
+    TextManager::open(false);
+    ASSERT_TRUE(TextManager::hasKeyTable());
+    std::map<std::string, std::string> gaps;  // the line's key, and the talk that said it
+    NullWeatherWorld dry;
+    RainyWorld rain;
+    for (WeatherWorld* weather : {static_cast<WeatherWorld*>(&dry), static_cast<WeatherWorld*>(&rain)}) {
+        WeatherWorld* const before = WeatherWorld::install(weather);
+        TalkRig rig(characters);
+        for (const int kind : {303, 85, 277, 318, 302, 74, 78, 254, 253, 332, 66, 69}) {
+            ASSERT_NE(talkHandlerOf(kind), nullptr) << kind;
+            for (const int entry : {1, 2})
+                for (const int known : {0, 1})
+                    for (int seed = 1; seed <= Seeds; ++seed) {
+                        const std::string where = "NPC " + std::to_string(kind) + " entry " + std::to_string(entry);
+                        walkPaths(
+                            rig, talkHandlerOf(kind), kind, entry, {{KnownFlag, known}}, 1, 1,
+                            [seed] {
+                                seedRandom(static_cast<std::uint32_t>(seed));
+                                seedRandom15(static_cast<std::uint32_t>(seed));
+                            },
+                            [&] {
+                                const std::string gap = "talk: no text for \"";
+                                for (const std::string& line : rig.log)
+                                    if (line.starts_with(gap))
+                                        gaps.emplace(line.substr(gap.size(), line.find_last_of('"') - gap.size()),
+                                                     where);
+                            });
+                    }
+        }
+        WeatherWorld::install(before);
+    }
+    TextManager::close();
+    dataFolder = savedFolder;
+    for (const auto& [key, where] : gaps)
+        ADD_FAILURE() << "no text for \"" << key << "\" (" << where << ")";
 }
 
 // A movable item's generated collision box hangs under its model's root without widening the
