@@ -156,9 +156,8 @@ TEST_F(WeatherRainTest, RainFallsOnAcrossMidnight)
 TEST_F(WeatherRainTest, RainLoadedInAStormFallsAtEveryHeight)
 {
     world.clock = 43200 * 150;
-    weather.stormPosition = world.camera;
-    weather.stormIntensity = 1.0f;
-    weather.markDirty();
+    ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, 1.0f, 0));
+    world.clock += 1000;
     weather.update(world.clock);
     world.clock += 100;
     weather.update(world.clock);
