@@ -4,8 +4,13 @@
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
 #include "tests/effects/WeatherTestWorld.h"
+#include "tests/support/MapHandleStore.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace weatherlightingtest {
 
@@ -16,13 +21,13 @@ constexpr std::uint32_t seconds(double s)
 
 class WeatherLightingTest : public ::testing::Test {
 protected:
-    // A full update at the time, with the storm giving the strength at the camera.
+    // A full update at the time, with a storm of the strength moved over the camera in the second
+    // before it.
     void at(double t, float strength)
     {
-        weather.stormPosition = world.camera;
-        weather.stormIntensity = strength;
-        weather.stormFlags = WeatherSystem::FreezeStorm;
-        weather.markDirty();
+        constexpr auto day = static_cast<std::uint32_t>(WeatherSystem::ClockUnitsPerDay);
+        world.clock = (seconds(t) + day - 1000u) % day;
+        ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, strength, 0));
         world.clock = seconds(t);
         weather.update(world.clock);
         ASSERT_FLOAT_EQ(weather.localStrength, strength);
@@ -86,8 +91,19 @@ TEST_F(WeatherLightingTest, InterpolationAndTheDaylightFactor)
     EXPECT_NEAR(k.falloff, 0.4f - 0.2f * 2.0f / 3.0f, 1e-5);
     EXPECT_FALSE(LightingKeyframes::at(86400, 0.0f, k));
 
-    weather.daylightFactor = 0.0f;
+    // The avatar stands within half the reach of a daylight-blocking item.
+    ItemHandleTable::init();
+    MapHandleStore store{1};
+    ItemHandleTable::setCurrentStore(&store);
+    std::array<std::uint8_t, 32> record{};
+    Item* blocker = Item::at(record.data());
+    blocker->setType(700);
+    world.positions[blocker] = Vector3(0.0f, 0.0f, 0.0f);
+    world.reaches[blocker] = 1000;
+    world.avatar = Vector3(250.0f, 0.0f, 0.0f);
+    weather.addBlocker(blocker);
     at(23400, 0.0f);
+    EXPECT_FLOAT_EQ(weather.daylightFactor, 0.0f);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(weather.sunLight()->getColour()[c], 0);
         EXPECT_EQ(weather.moonLight()->getColour()[c], 0);
@@ -95,6 +111,9 @@ TEST_F(WeatherLightingTest, InterpolationAndTheDaylightFactor)
     EXPECT_EQ(lights.ambientColour[0], 60);
     EXPECT_EQ(lights.ambientColour[1], 70);
     EXPECT_EQ(lights.ambientColour[2], 90);
+    weather.removeBlocker(blocker);
+    ItemHandleTable::setCurrentStore(nullptr);
+    ItemHandleTable::destroy();
 }
 
 // The daylight sky factor ramps up at dawn and down at dusk, through 0 at 63000 to -1 at 66600;
@@ -187,8 +206,8 @@ TEST_F(WeatherLightingTest, DomeRowsAndMoonPhases)
         SCOPED_TRACE(n.day);
         world.map = n.map;
         world.dayCount = n.day;
-        weather.moonPhase1 = 0;
-        weather.moonPhase2 = 1;
+        // A fresh start shows phases 0 and 1 until the sky is drawn.
+        weather.init();
         at(0, 0.0f);
         weather.drawSky();
         EXPECT_EQ(weather.moonPhase1, n.phase1);

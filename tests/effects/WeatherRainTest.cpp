@@ -26,6 +26,14 @@ protected:
         weather.releaseResources();
         weather.forgetView(&view);
     }
+    // A frame a second on, a storm of the intensity moved over the camera in that second.
+    void stormOverCamera(float intensity, std::int32_t flags)
+    {
+        ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, intensity, flags));
+        world.clock += 1000;
+        weather.update(world.clock);
+        ASSERT_FLOAT_EQ(weather.localStrength, intensity);
+    }
     int active() const { return static_cast<int>(std::count(weather.dropActive.begin(), weather.dropActive.end(), 1)); }
 
     LightManager lights;
@@ -38,13 +46,17 @@ protected:
 // units at 960 a second and lands at the camera target less 200.
 TEST_F(WeatherRainTest, DropsSpawnByStrengthAndLand)
 {
-    weather.localStrength = 0.5f;
+    stormOverCamera(0.5f, 0);
+    float t = static_cast<float>(world.clock);
     for (int step = 1; step <= 10; ++step)
-        weather.updateDrops(static_cast<float>(step * 10));
+        weather.updateDrops(t + static_cast<float>(step * 10));
     EXPECT_EQ(active(), 0);
 
-    weather.localStrength = 1.0f;
-    weather.updateDrops(200.0f);
+    world.clock += 100;
+    stormOverCamera(1.0f, 0);
+    ASSERT_EQ(active(), 0);
+    t = static_cast<float>(world.clock + 100);
+    weather.updateDrops(t);
     EXPECT_EQ(weather.dropTarget, 256);
     const int first = active();
     EXPECT_GT(first, 256 * 7 / 37 / 2);
@@ -52,18 +64,22 @@ TEST_F(WeatherRainTest, DropsSpawnByStrengthAndLand)
     EXPECT_EQ(world.built.size(), static_cast<std::size_t>(first)) << "one streak per drop, types 4226";
     EXPECT_EQ(world.built.front(), 4226);
 
+    // The storm leaves, silenced so that its frame makes no drops; the first drops fall on.
+    world.clock += 100;
+    stormOverCamera(0.0f, WeatherSystem::NoStormSound);
+    ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, 0.0f, 0));
+    ASSERT_EQ(active(), first);
     // Just before landing every first drop is still falling; after 1.7 s all of them have landed.
-    weather.localStrength = 0.0f;
-    weather.updateDrops(200.0f + 1600.0f / 0.96f - 10.0f);
+    weather.updateDrops(t + 1600.0f / 0.96f - 10.0f);
     EXPECT_EQ(active(), first);
-    weather.updateDrops(200.0f + 1700.0f);
+    weather.updateDrops(t + 1700.0f);
     EXPECT_EQ(active(), 0);
     EXPECT_EQ(std::count(world.built.begin(), world.built.end(), 4227), 0) << "plain ground: no splash";
 
     // With no-storm-sound flags there is no rain at all.
-    weather.localStrength = 1.0f;
-    weather.stormFlags = WeatherSystem::NoStormSound;
-    weather.updateDrops(2000.0f);
+    world.clock = static_cast<std::uint32_t>(t + 1700.0f);
+    stormOverCamera(1.0f, WeatherSystem::NoStormSound);
+    weather.updateDrops(static_cast<float>(world.clock + 100));
     EXPECT_EQ(active(), 0);
 }
 
@@ -72,32 +88,36 @@ TEST_F(WeatherRainTest, DropsSpawnByStrengthAndLand)
 TEST_F(WeatherRainTest, SplashesOnWaterAndUnderCover)
 {
     world.water = -100.0f;
-    weather.localStrength = 1.0f;
-    weather.stormFlags = WeatherSystem::AlternativeDrops;
-    weather.updateDrops(0.0f);
+    stormOverCamera(1.0f, WeatherSystem::AlternativeDrops);
+    const float t = static_cast<float>(world.clock + 100);
+    weather.updateDrops(t);
     ASSERT_GT(active(), 0);
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
         if (weather.dropActive[static_cast<std::size_t>(i)]) {
             EXPECT_FLOAT_EQ(weather.drops[static_cast<std::size_t>(i)].floorZ, -100.0f);
         }
-    weather.localStrength = 0.0f;
-    weather.updateDrops(2000.0f);
+    // The storm leaves, silenced so that its frame makes no drops.
+    world.clock += 100;
+    stormOverCamera(0.0f, WeatherSystem::AlternativeDrops | WeatherSystem::NoStormSound);
+    ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, 0.0f, WeatherSystem::AlternativeDrops));
+    weather.updateDrops(t + 2000.0f);
     EXPECT_EQ(active(), 0);
     const auto splashes = std::count(world.built.begin(), world.built.end(), 5527);
     EXPECT_GT(splashes, 0);
     EXPECT_EQ(std::count(world.built.begin(), world.built.end(), 5528), splashes);
     // Splashes go after 500 clock units.
-    weather.updateDrops(2600.0f);
+    weather.updateDrops(t + 2600.0f);
     for (const RainDrop& drop : weather.drops)
         EXPECT_EQ(drop.splashModel, nullptr);
 
     // Under cover most drops land where they start; the rest are swept to the roof.
     world.water.reset();
+    world.clock = static_cast<std::uint32_t>(t + 2600.0f);
+    stormOverCamera(1.0f, WeatherSystem::AlternativeDrops);
     world.body = true;
     world.covered = true;
     world.roofZ = 500.0f;
-    weather.localStrength = 1.0f;
-    weather.updateDrops(3000.0f);
+    weather.updateDrops(static_cast<float>(world.clock + 100));
     int atOnce = 0, roofed = 0;
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i) {
         if (!weather.dropActive[static_cast<std::size_t>(i)])
@@ -156,9 +176,8 @@ TEST_F(WeatherRainTest, RainFallsOnAcrossMidnight)
 TEST_F(WeatherRainTest, RainLoadedInAStormFallsAtEveryHeight)
 {
     world.clock = 43200 * 150;
-    weather.stormPosition = world.camera;
-    weather.stormIntensity = 1.0f;
-    weather.markDirty();
+    ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, 1.0f, 0));
+    world.clock += 1000;
     weather.update(world.clock);
     world.clock += 100;
     weather.update(world.clock);
@@ -222,7 +241,7 @@ TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
 
     // Without lightning there is no flash and no thunder.
     weather.thunderQueue.clear();
-    weather.stormFlags = WeatherSystem::NoLightning;
+    ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, 0.0f, WeatherSystem::NoLightning));
     weather.strike(2000, Vector3());
     EXPECT_EQ(weather.flashLight(), nullptr);
     EXPECT_TRUE(weather.thunderQueue.nodes().empty());

@@ -91,16 +91,24 @@ protected:
 // sky lights are found again by colour among the lights the light manager's record restored.
 TEST_F(WeatherRecordTest, RoundTripKeepsFieldsFlagsAndFindsLightsByColour)
 {
-    world.clock = 43200 * 150;
+    // Midday, with the storm moved to a point and held there by a second, longer move under way, and
+    // a fade running up a step every 10 ms.
+    const std::int32_t flags = WeatherSystem::NoLightning | WeatherSystem::AlternativeDrops;
+    world.clock = 43200 * 150 - 1766;
     weather.update(world.clock);
     ASSERT_NE(weather.sunLight(), nullptr);
-    weather.stormPosition = Vector3(100.0f, 200.0f, 0.0f);
-    weather.stormIntensity = 0.7f;
-    weather.moveRemaining = 1234;
-    weather.fadeActive = 1;
-    weather.fadeInterval1 = weather.fadeInterval2 = 10;
-    weather.fadeLevel2 = 77;
-    weather.stormFlags = WeatherSystem::NoLightning | WeatherSystem::AlternativeDrops;
+    ASSERT_TRUE(weather.setStormTarget(Vector3(100.0f, 200.0f, 0.0f), 1.0f, 0.7f, flags));
+    world.clock += 1000;
+    weather.update(world.clock);
+    ASSERT_TRUE(weather.setStormTarget(Vector3(100.0f, 200.0f, 0.0f), 2.0f, 0.7f, flags));
+    world.clock += 766;
+    weather.update(world.clock);
+    ASSERT_EQ(weather.moveRemaining, 1234);
+    weather.fadeCommand(10u << 8 | 10u);
+    world.step = 10;
+    for (int n = 0; n < 100 && weather.fadeLevel2 < 77; ++n)
+        weather.stepFade();
+    ASSERT_EQ(weather.fadeLevel2, 77);
     const std::uint8_t sunColour[3] = {weather.sunLight()->getColour()[0], weather.sunLight()->getColour()[1],
                                        weather.sunLight()->getColour()[2]};
     const std::vector<std::uint8_t> first = saved(weather);
@@ -177,20 +185,26 @@ TEST_F(WeatherRecordTest, TheNextGustFallsDueAsSoonAfterALoadOnAnotherClock)
 // Version 1 has no lastDriftTime: it takes lastLightingTime.
 TEST_F(WeatherRecordTest, VersionOneReadsLastDriftTimeFromTheLightingTime)
 {
-    weather.timeOfDay = 500;
-    weather.lastLightingTime = 480;
-    weather.lastDriftTime = 100;
-    weather.elapsedSeconds = 9;
+    // Frames at seconds 300, 350 and 360 of the night: the storm drifts at the first, the lights are
+    // relit at the first two, the last only moves the time on.
+    for (std::uint32_t second : {300u, 350u, 360u}) {
+        world.clock = second * 150u;
+        weather.update(world.clock);
+    }
+    ASSERT_EQ(weather.timeOfDay, 360);
+    ASSERT_EQ(weather.lastLightingTime, 350);
+    ASSERT_EQ(weather.lastDriftTime, 300);
+    ASSERT_EQ(weather.elapsedSeconds, 360);
     std::vector<std::uint8_t> bytes = saved(weather);
     putWord(bytes, 0, 1);
     bytes.resize(MoveAt);
     bytes.erase(bytes.begin() + 12, bytes.begin() + 16);
     WeatherSystem other;
     ASSERT_TRUE(loaded(other, bytes));
-    EXPECT_EQ(other.timeOfDay, 500);
-    EXPECT_EQ(other.lastLightingTime, 480);
-    EXPECT_EQ(other.lastDriftTime, 480);
-    EXPECT_EQ(other.elapsedSeconds, 9);
+    EXPECT_EQ(other.timeOfDay, 360);
+    EXPECT_EQ(other.lastLightingTime, 350);
+    EXPECT_EQ(other.lastDriftTime, 350);
+    EXPECT_EQ(other.elapsedSeconds, 360);
 }
 
 // Records the reader refuses: an unknown version, a blocker count beyond the array, a radius that

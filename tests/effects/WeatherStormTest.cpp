@@ -1,11 +1,13 @@
 #include "effects/WeatherSystem.h"
 
 #include "core/CrashBox.h"
+#include "core/SaveStream.h"
 #include "tests/effects/WeatherTestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,12 +30,11 @@ protected:
     }
     void TearDown() override { setLogSink(nullptr); }
 
-    // A full update at the time with the storm at a distance east of the camera.
+    // A full update a second on, the storm moved in that second to a distance east of the camera.
     void stormAt(float distance, float intensity)
     {
-        weather.stormPosition = world.camera + Vector3(distance, 0.0f, 0.0f);
-        weather.stormIntensity = intensity;
-        weather.markDirty();
+        ASSERT_TRUE(weather.setStormTarget(world.camera + Vector3(distance, 0.0f, 0.0f), 1.0f, intensity, 0));
+        world.clock += 1000;
         weather.update(world.clock);
     }
 
@@ -89,8 +90,12 @@ TEST_F(WeatherStormTest, LocalStrengthAndStateFollowTheStormDistance)
 // across the seam; a time of 0 moves over one second; map 61 keeps only the flags.
 TEST_F(WeatherStormTest, ScriptedMoveReachesPointIntensityAndFogTogether)
 {
-    weather.stormPosition = Vector3(130000.0f, 500.0f, 0.0f);
-    world.clock = seconds(1000);
+    world.clock = seconds(1000) - 1000;
+    ASSERT_TRUE(weather.setStormTarget(Vector3(130000.0f, 500.0f, 0.0f), 1.0f, 0.0f, 0));
+    world.clock += 1000;
+    weather.update(world.clock);
+    ASSERT_NEAR(weather.stormPosition.x, 130000.0f, 0.5f);
+    ASSERT_NEAR(weather.stormPosition.y, 500.0f, 0.5f);
     ASSERT_TRUE(weather.setStormTarget(Vector3(1000.0f, 1500.0f, 77.0f), 4.0f, 1.0f, WeatherSystem::HalfFog));
     for (int step = 1; step <= 4; ++step) {
         world.clock += 1000;
@@ -107,9 +112,10 @@ TEST_F(WeatherStormTest, ScriptedMoveReachesPointIntensityAndFogTogether)
     ASSERT_TRUE(weather.setStormTarget(Vector3(2000.0f, 1500.0f, 0.0f), 0.0f, 0.0f, 0));
     EXPECT_EQ(weather.moveRemaining, 1000);
 
+    world.clock += 1000;
+    weather.update(world.clock);
+    ASSERT_EQ(weather.moveRemaining, 0);
     world.map = 61;
-    weather.stormVelocity = Vector3();
-    weather.moveRemaining = 0;
     ASSERT_TRUE(weather.setStormTarget(Vector3(9000.0f, 9000.0f, 0.0f), 3.0f, 1.0f, WeatherSystem::NoLightning));
     EXPECT_EQ(weather.stormFlags, WeatherSystem::NoLightning);
     EXPECT_EQ(weather.moveRemaining, 0);
@@ -126,8 +132,21 @@ TEST_F(WeatherStormTest, HugeOrNonFiniteTargetsNeverHang)
 
     ASSERT_TRUE(weather.setStormTarget(Vector3(3.0e30f, -3.0e30f, 0.0f), 1.0f, 1.0f, 0));
     EXPECT_LE(std::fabs(weather.stormVelocity.x), 65536.0f);
-    weather.stormPosition = Vector3(1.0e30f, -1.0e30f, 0.0f);
-    weather.moveRemaining = 0;
+    world.clock += 1000;
+    weather.update(world.clock);
+    ASSERT_EQ(weather.moveRemaining, 0);
+    // A record patched with a storm far outside the world: the reader takes any finite point.
+    std::FILE* file = std::tmpfile();
+    SaveStream::error = false;
+    ASSERT_TRUE(weather.save(file));
+    const float farOut[2] = {1.0e30f, -1.0e30f};
+    std::fseek(file, 4 + 10 * 4, SEEK_SET);
+    std::fwrite(farOut, sizeof(float), 2, file);
+    std::rewind(file);
+    ASSERT_TRUE(weather.load(file));
+    std::fclose(file);
+    ASSERT_EQ(weather.stormPosition.x, 1.0e30f);
+    ASSERT_EQ(weather.stormPosition.y, -1.0e30f);
     weather.markDirty();
     weather.update(world.clock);
     EXPECT_GE(weather.stormPosition.x, 0.0f);
@@ -175,9 +194,13 @@ TEST_F(WeatherStormTest, DriftChangesVelocityUnlessFrozen)
     EXPECT_NEAR(weather.stormIntensity, 0.05f, 1e-6);
     EXPECT_EQ(weather.lastDriftTime, 400);
 
-    weather.setStormTarget(weather.stormPosition, 1.0f, weather.stormIntensity, WeatherSystem::FreezeStorm);
-    weather.moveRemaining = 0;
-    weather.stormVelocity = Vector3(10.0f, 0.0f, 0.0f);
+    // On map 61 a scripted target keeps only its flags: the drifting storm is frozen where it goes.
+    const Vector3 drifting = weather.stormVelocity;
+    world.map = 61;
+    ASSERT_TRUE(weather.setStormTarget(weather.stormPosition, 1.0f, weather.stormIntensity, WeatherSystem::FreezeStorm));
+    world.map = 1;
+    ASSERT_EQ(weather.moveRemaining, 0);
+    ASSERT_EQ(weather.stormVelocity, drifting);
     world.clock = seconds(800);
     weather.update(world.clock);
     EXPECT_EQ(weather.stormVelocity.length(), 0.0f);

@@ -155,6 +155,51 @@ protected:
         FAIL() << "still mode " << liche->mode;
     }
 
+    // A liche for the foe as it stands after a load: idle, visible, no delays.
+    void freshLiche()
+    {
+        liche = static_cast<TestLiche*>(combat.adoptCombatant(new TestLiche(Liche)));
+        liche->target = Foe;
+    }
+
+    // Its first choice with no visible time left, then the whole 2 s fade.
+    void fadeOut()
+    {
+        liche->combatStep(16);
+        ASSERT_EQ(liche->pending, LicheCombatant::FadeOut);
+        liche->combatStep(16);
+        ASSERT_EQ(liche->mode, LicheCombatant::FadingOut);
+        for (int n = 0; n < 6 && liche->mode == LicheCombatant::FadingOut; ++n) {
+            tick += 500;
+            liche->combatStep(16);
+        }
+        ASSERT_EQ(liche->fadedOut, 1);
+        ASSERT_EQ(liche->mode, LicheCombatant::Idle);
+    }
+
+    // A visible liche hit from the front flinches and fades in to full alpha: 8 to 15 s more to be seen.
+    void showByAHitFromTheFront()
+    {
+        liche->onDamaged(combat.getCombatant(Foe), 0, 1, 0, 0, 0);
+        ASSERT_EQ(liche->mode, LicheCombatant::Flinching);
+        liche->onAnimEnd(LicheCombatant::FlinchAnimation);
+        liche->combatStep(16);
+        ASSERT_EQ(liche->mode, LicheCombatant::FadingIn);
+        liche->combatStep(16);
+        ASSERT_EQ(liche->mode, LicheCombatant::Idle);
+        ASSERT_GE(liche->visibleTime, 8000 - 16);
+    }
+
+    // Frames of 100 ms until the liche's cast delay has run out and it means to cast.
+    void stepUntilItMeansToCast()
+    {
+        for (int n = 0; n < 100 && liche->pending != LicheCombatant::Cast; ++n) {
+            tick += 100;
+            liche->combatStep(100);
+        }
+        ASSERT_EQ(liche->pending, LicheCombatant::Cast);
+    }
+
     // The sight check of a cast runs every few steps only.
     void castWhenItSees()
     {
@@ -248,12 +293,12 @@ TEST_F(LicheCombatantTest, AFadeRunsItsWholeLengthWhereverTheTickCountStandsAndA
 
 TEST_F(LicheCombatantTest, AVisibleLicheRaisesAtMostThreeServantsThenOnlyCastsBolts)
 {
-    liche->visibleTime = 1000000;
+    // Twice its relocation distance from the foe, a visible liche waits out its cast delay in place.
+    npcs->liveItem(Foe)->setY(3400);
     std::vector<int> spells;
     for (int n = 0; n < 5; ++n) {
-        liche->castDelay = 0;
-        liche->mode = LicheCombatant::Idle;
-        liche->pending = LicheCombatant::Cast;
+        showByAHitFromTheFront();
+        stepUntilItMeansToCast();
         castWhenItSees();
         ASSERT_EQ(liche->mode, LicheCombatant::Casting) << n;
         spells.push_back(casts.back().spell);
@@ -266,8 +311,8 @@ TEST_F(LicheCombatantTest, AVisibleLicheRaisesAtMostThreeServantsThenOnlyCastsBo
     EXPECT_EQ(spells, (std::vector<int>{21, 21, 21, 10, 10}));
     // One servant gone: the next cast while visible raises another.
     liche->summons[1].destroy();
-    liche->castDelay = 0;
-    liche->pending = LicheCombatant::Cast;
+    showByAHitFromTheFront();
+    stepUntilItMeansToCast();
     castWhenItSees();
     EXPECT_EQ(casts.back().spell, LicheCombatant::SummonUndead);
     liche->onCastDone(0, 0);
@@ -281,8 +326,9 @@ TEST_F(LicheCombatantTest, AVisibleLicheRaisesAtMostThreeServantsThenOnlyCastsBo
 TEST_F(LicheCombatantTest, ARefusedCastLeavesNoMarkerAndKeepsTheCastPending)
 {
     refuse = true;
-    liche->visibleTime = 1000000;
-    liche->pending = LicheCombatant::Cast;
+    showByAHitFromTheFront();
+    liche->combatStep(16);
+    ASSERT_EQ(liche->pending, LicheCombatant::Cast);
     liche->combatStep(16);
     ASSERT_EQ(casts.size(), 1u);
     EXPECT_EQ(casts[0].targetType, LicheCombatant::MarkerType);
@@ -294,16 +340,25 @@ TEST_F(LicheCombatantTest, ARefusedCastLeavesNoMarkerAndKeepsTheCastPending)
 
 TEST_F(LicheCombatantTest, AFadedLicheRelocatesHalfToThreeQuartersOfItsSightFromTheTarget)
 {
-    liche->fadedOut = 1;
-    liche->castDelay = 50000;
     for (int mirrored = 0; mirrored < 2; ++mirrored) {
-        liche->mode = LicheCombatant::Idle;
-        liche->moveDelay = 0;
-        liche->mirrorNextMove = static_cast<std::uint8_t>(mirrored);
+        // Faded, it casts a bolt and hides its bones; with its cast delay running it moves on.
+        freshLiche();
+        fadeOut();
+        liche->combatStep(16);
+        liche->combatStep(16);
+        ASSERT_EQ(liche->mode, LicheCombatant::Casting);
+        liche->onCastDone(0, 0);
+        for (int n = 0; n < 6 && liche->mode == LicheCombatant::HidingBones; ++n) {
+            tick += 500;
+            liche->combatStep(16);
+        }
+        ASSERT_EQ(liche->mode, LicheCombatant::Idle);
+        if (mirrored)
+            liche->onMoveCollision(0, 0);
         liche->combatStep(16);
         ASSERT_EQ(liche->pending, LicheCombatant::Relocate);
         liche->combatStep(16);
-        ASSERT_EQ(liche->walks.size(), static_cast<std::size_t>(mirrored + 1));
+        ASSERT_EQ(liche->walks.size(), 1u);
         const Vector3 away = liche->walks.back() - Vector3(2000.0f, 3200.0f, 0.0f);
         EXPECT_GE(away.length(), 400.0f - 1.0f);
         EXPECT_LE(away.length(), 600.0f + 1.0f);
@@ -319,7 +374,6 @@ TEST_F(LicheCombatantTest, ALicheAboveItsTargetRelocatesAlongTheWholeDifferenceH
     // 200 units south and 200 up: the way out rises at 45 degrees.
     npcs->liveItem(Liche)->setZ(200);
     ASSERT_FLOAT_EQ(liche->position().z, 200.0f);
-    liche->mirrorNextMove = 0;
     liche->relocate();
     ASSERT_EQ(liche->walks.size(), 1u);
     const Vector3 away = liche->walks.back() - Vector3(2000.0f, 3200.0f, 0.0f);
@@ -344,15 +398,15 @@ TEST_F(LicheCombatantTest, HitsMakeAVisibleLicheFlinchOnlyFromTheFrontAndAFadedO
         {true, 0, LicheCombatant::Idle, LicheCombatant::FadeIn},
     };
     for (const Case& c : cases) {
-        liche->fadedOut = c.faded;
-        liche->mode = LicheCombatant::Idle;
-        liche->pending = LicheCombatant::None;
+        freshLiche();
+        if (c.faded)
+            fadeOut();
         liche->onDamaged(combat.getCombatant(Foe), c.direction, 1, 0, 0, 0);
         EXPECT_EQ(liche->mode, c.mode) << c.faded << " " << c.direction;
         EXPECT_EQ(liche->pending, c.pending) << c.faded << " " << c.direction;
     }
     // The flinch ends with its animation; the fade-in to full alpha restarts the visible time.
-    liche->fadedOut = 0;
+    freshLiche();
     liche->onDamaged(combat.getCombatant(Foe), 0, 1, 0, 0, 0);
     liche->onAnimEnd(LicheCombatant::FlinchAnimation);
     EXPECT_EQ(liche->mode, LicheCombatant::Idle);
