@@ -585,18 +585,27 @@ void CameraController::updateReticleColour()
         view_->projectNodeMeshes(reticle->root());
 }
 
-void CameraController::setSettlePoint(const Vector3& point)
-{
-    settlePoint_ = point;
-    settleTime_ = world_ ? world_->now() : 0;
-    settling_ = true;
-}
-
 void CameraController::settleItems()
 {
-    if (!settling_ || !world_ || !view_)
+    if (!world_ || !view_)
         return;
-    if (static_cast<float>(world_->now() - settleTime_) >= cameracontroller::SettleMs) {
+    // A mark that changed since the last frame starts the settling at its point; of two, the newer
+    // (read through the clock's wrap).
+    CameraWorld::SettleMark drop;
+    CameraWorld::SettleMark disturbance;
+    world_->settleMarks(drop, disturbance);
+    const bool dropped = !(drop == seenDrop_);
+    const bool disturbed = !(disturbance == seenDisturbance_);
+    if (dropped || disturbed) {
+        const bool dropNewer = static_cast<std::int32_t>(drop.tick - disturbance.tick) >= 0;
+        settleMark_ = dropped && (!disturbed || dropNewer) ? drop : disturbance;
+        seenDrop_ = drop;
+        seenDisturbance_ = disturbance;
+        settling_ = true;
+    }
+    if (!settling_)
+        return;
+    if (static_cast<float>(world_->now() - settleMark_.tick) >= cameracontroller::SettleMs) {
         settling_ = false;
         return;
     }
@@ -605,7 +614,7 @@ void CameraController::settleItems()
         if (index < settleIndex_)
             continue;
         Element& element = *static_cast<Element*>(node);
-        if (world_->canSettle(element) && (element.getPosition() - settlePoint_).length() <= 100.0f) {
+        if (world_->canSettle(element) && (element.getPosition() - settleMark_.point).length() <= 100.0f) {
             world_->settleLower(element);
             settleIndex_ = index + 1;
             return;

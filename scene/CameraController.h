@@ -11,8 +11,8 @@
 #include <span>
 
 #include "core/Vector3.h"
+#include "scene/CameraWorld.h"
 
-class CameraWorld;
 class Element;
 class Item;
 class ScriptedCameraBase;
@@ -61,9 +61,9 @@ public:
     // reticle spin, then (pointer-mode flag set, camera mode 1 or 2) every corner of the reticle's
     // mesh and the element's tint take the colour of the reticle state, and it is drawn.
     void updateReticleColour();
-    // One dropped item per frame is let down a unit while the settle time lasts.
+    // For 4000 ms after the world's newest drop or disturbance, one item a frame near its point is
+    // let down a unit where it fits.
     void settleItems();
-    void setSettlePoint(const Vector3& point);
 
     // Shake for seconds (half rising, half falling) up to the kick strength.
     void shake(float seconds, std::int32_t strength);
@@ -254,8 +254,11 @@ private:
     SavedView savedView_;
     bool hasSavedView_ = false;
     ViewState* viewState_ = nullptr;
+    // The settling's place in the draw list, the world's marks as last read, and the mark it
+    // follows while settling_.
     int settleIndex_ = 0;
-    Vector3 settlePoint_;
-    std::uint32_t settleTime_ = 0;
+    CameraWorld::SettleMark seenDrop_;
+    CameraWorld::SettleMark seenDisturbance_;
+    CameraWorld::SettleMark settleMark_;
     bool settling_ = false;
 };

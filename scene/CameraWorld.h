@@ -84,6 +84,15 @@ public:
     // movable), and the try one unit lower (true: it fits there and stays, its motion stopped).
     virtual bool canSettle(const Element& element) const = 0;
     virtual bool settleLower(Element& element) = 0;
+    // A place and time items settle after: the point and its reading of now()'s clock.
+    struct SettleMark {
+        Vector3 point;
+        std::uint32_t tick = 0;
+        bool operator==(const SettleMark& other) const { return tick == other.tick && point == other.point; }
+    };
+    // The last drop into the world and the last disturbance (a container broke apart); each stays
+    // zero until the first is made.
+    virtual void settleMarks(SettleMark& drop, SettleMark& disturbance) const = 0;
     // The game is in play (not starting, changing maps or shutting down).
     virtual bool playing() const = 0;
     // Milliseconds of the system tick count.

@@ -7,10 +7,18 @@
 #include <cstdint>
 
 struct ItemDisturbance {
-    // System tick count (ms) of the last disturbance; 0 for none.
+    using Clock = std::uint32_t (*)();
+
+    // Reading (ms) of the disturbance clock at the last disturbance; 0 before the first.
     std::uint32_t tick = 0;
     // World units.
     Vector3 position;
+
+    // The clock a disturbance is stamped with, the one the settling reads; null gives the
+    // platform's tick count.
+    static void setClock(Clock clock);
+    // The record takes the clock's reading and the point.
+    static void record(const Vector3& point);
 };
 
 extern ItemDisturbance itemDisturbance;

@@ -22,6 +22,7 @@
 #include "npc/Combatant.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
+#include "scene/ItemDisturbance.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenOverlay.h"
 #include "scene/ViewState.h"
@@ -37,6 +38,7 @@
 #include "shell/WorldClock.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemDrag.h"
 #include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
@@ -250,10 +252,23 @@ bool GameCameraWorld::settleLower(Element& element)
     if (!item)
         return false;
     const WorldPoint p = item->getWorldPosition();
+    const WorldPoint lower(p.x, p.y, static_cast<std::int16_t>(p.z - 1));
     ItemHandle handle(item);
-    const bool fits = handle.place(WorldPoint(p.x, p.y, static_cast<std::int16_t>(p.z - 1)), item->getOrientation(), true);
+    const bool fits = handle.place(lower, item->getOrientation(), true);
+    if (Item* placed = handle.get(); fits && placed) {
+        placed->stopMotion();
+        logMessage("settle: item %d lowered to %d %d %d", placed->type(), lower.x, lower.y, lower.z);
+    }
     handle.release();
     return fits;
+}
+
+void GameCameraWorld::settleMarks(SettleMark& drop, SettleMark& disturbance) const
+{
+    drop.point = Vector3::fromPosition(lastDropPosition);
+    drop.tick = lastDropTime;
+    disturbance.point = itemDisturbance.position;
+    disturbance.tick = itemDisturbance.tick;
 }
 
 bool GameCameraWorld::playing() const

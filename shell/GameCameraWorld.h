@@ -37,6 +37,7 @@ public:
     void advanceWaves(float dx, float dy) override;
     bool canSettle(const Element& element) const override;
     bool settleLower(Element& element) override;
+    void settleMarks(SettleMark& drop, SettleMark& disturbance) const override;
     bool playing() const override;
     std::uint32_t now() const override;
 

@@ -14,6 +14,7 @@
 #include "npc/ContinuousBloodSpurt.h"
 #include "platform/win/Time.h"
 #include "scene/DrawClock.h"
+#include "scene/ItemDisturbance.h"
 #include "usecode/Torch.h"
 
 namespace partclocks {
@@ -46,6 +47,7 @@ void set(Source source)
     NewFloatingLanthorn::setTickSource(source);
     Torch::setClock(source);
     DrawClock::setTickSource(source);
+    ItemDisturbance::setClock(source);
 }
 
 std::uint32_t now()

@@ -3,10 +3,10 @@
 // frame step: the characters' animations and walks, the creatures' timers, the combat system's
 // marker and music grace, the carried and wall torches, the blood spurts, the floating lanterns,
 // the camera's effects and the weather's gusts, what the scene animates on its own time (material
-// frames, overlays, light flicker, turning parts), the heads-up display and the camera's and the
-// item drops' clocks. Unset, each reads the platform's tick count; a scripted run hands them its
-// paced time, so that Q7_FRAME_MS and the paced clock's wrap (Q7_CLOCK_NEAR_WRAP) reach every one
-// of them as they reach the frame step.
+// frames, overlays, light flicker, turning parts), the heads-up display and the clocks of the
+// camera, the item drops and the breaking containers. Unset, each reads the platform's tick count;
+// a scripted run hands them its paced time, so that Q7_FRAME_MS and the paced clock's wrap
+// (Q7_CLOCK_NEAR_WRAP) reach every one of them as they reach the frame step.
 
 #include <cstdint>
 

@@ -1,7 +1,6 @@
 #include "usecode/ContainerUsecode.h"
 
 #include "core/Quaternion.h"
-#include "platform/win/Time.h"
 #include "scene/ElementInstance.h"
 #include "scene/ItemDisturbance.h"
 #include "talk/LineTranslation.h"
@@ -92,8 +91,7 @@ void breakContainer(UsecodeArgs* args)
     const Vector3 scale = world->scale(box);
     if (box->isCompact())
         return;
-    itemDisturbance.tick = win::getTickCount();
-    itemDisturbance.position = position;
+    ItemDisturbance::record(position);
     world->destroyItem(box);
 
     const auto row = std::find_if(debris.begin(), debris.end(), [&](const DebrisRow& r) { return r.type == type; });

@@ -34,6 +34,11 @@ public:
     void advanceWaves(float, float) override {}
     bool canSettle(const Element&) const override { return false; }
     bool settleLower(Element&) override { return false; }
+    void settleMarks(SettleMark& drop, SettleMark& disturbance) const override
+    {
+        drop = SettleMark();
+        disturbance = SettleMark();
+    }
     bool playing() const override { return true; }
     std::uint32_t now() const override { return 0; }
 };
