@@ -421,6 +421,8 @@ Read readGame(const SaveBlocks& blocks)
     // bed loaded with it takes the press instead.
     if (ok && avatarControl)
         avatarControl->takeHeldMoveButton();
+    if (ok)
+        QOAnimCon::poseAllAfterLoad();
     return ok ? Read::Whole : Read::Damaged;
 }
 
