@@ -24,9 +24,9 @@ struct SameCase {
 };
 
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
-// the one saved.
+// the one saved; the light manager's record is read back whole, the skip of the body lit last too.
 const SameCase sameCases[] = {
-    {"StandingIdle", 1200, "", "", {"avatar: "}},
+    {"StandingIdle", 1200, "", "", {"avatar: ", "the saves: processes.dat: the light block"}},
 };
 
 std::string roundTripLinesOf(const std::vector<std::string>& lines)
