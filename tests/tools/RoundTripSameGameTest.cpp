@@ -25,8 +25,12 @@ struct SameCase {
 
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
 // the one saved; the light manager's record is read back whole, the skip of the body lit last too.
+// At dawn the player character's record is hostile: the combatants made again at the load keep the
+// table's bits.
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "", {"avatar: ", "the saves: processes.dat: the light block"}},
+    {"NewGameAtDawn", 600, "", "",
+     {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
 };
 
 std::string roundTripLinesOf(const std::vector<std::string>& lines)
