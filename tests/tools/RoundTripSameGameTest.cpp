@@ -24,11 +24,13 @@ struct SameCase {
 };
 
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
-// the one saved; the light manager's record is read back whole, the skip of the body lit last too.
+// the one saved; the light manager's record is read back whole, the skip of the body lit last too;
+// the fast area holds its terrain cells in the order it saved them.
 // At dawn the player character's record is hostile: the combatants made again at the load keep the
 // table's bits.
 const SameCase sameCases[] = {
-    {"StandingIdle", 1200, "", "", {"avatar: ", "the saves: processes.dat: the light block"}},
+    {"StandingIdle", 1200, "", "",
+     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block"}},
     {"NewGameAtDawn", 600, "", "",
      {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
 };
