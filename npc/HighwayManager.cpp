@@ -16,6 +16,7 @@
 #include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,7 @@ void HighwayManager::stopWalk(int npc)
 void HighwayManager::arrive(int i)
 {
     const int npc = slots_[static_cast<std::size_t>(i)].npc;
+    logMessage("highway: NPC %d arrived", npc);
     removeSlot(i);
     if (npcActivityManager)
         npcActivityManager->continueSchedule(npc);
@@ -251,7 +253,21 @@ const HighwayNode* HighwayManager::targetNode(const MovingNpcSlot& slot) const
 
 bool HighwayManager::step(int i)
 {
-    return inViewItem(slots_[static_cast<std::size_t>(i)].npc) ? stepInView(i) : stepOffscreen(i);
+    MovingNpcSlot& slot = slots_[static_cast<std::size_t>(i)];
+    if (inViewItem(slot.npc)) {
+        if (targetHeld(slot))
+            return stepInView(i);
+        // A leg cannot cross into cells the fast area does not hold: a walker in view whose next
+        // point lies beyond them goes on by record position, as one out of view does.
+        recordOf(slot).flags &= ~NPCFlag::TravelEnded;
+    }
+    return stepOffscreen(i);
+}
+
+bool HighwayManager::targetHeld(const MovingNpcSlot& slot) const
+{
+    const HighwayNode* target = targetNode(slot);
+    return !target || !fastArea || fastArea->hasCellAt(static_cast<float>(target->x), static_cast<float>(target->y));
 }
 
 bool HighwayManager::stepOffscreen(int i)

@@ -3,13 +3,14 @@
 // once. An NPC out of view moves by record position only, in steps of at most 512 units timed by
 // its speed (steps per 14 seconds), dragging its world item along in its map's store; an NPC in
 // view walks for real, a found-path leg to each point of the edge, with detours around what
-// stopped a leg. Arrival at the edge's to-node hands the NPC back to its schedule. Walks advance
+// stopped a leg; its steps toward a point in a cell the fast area does not hold are off-screen ones. Arrival at the edge's to-node hands the NPC back to its schedule. Walks advance
 // every second frame.
 //
 // Saved block: version 2, slot count, the slots in use (36 bytes each: flags, NPC, edge, point
 // index, speed, timer, leg start x, y, z), the frame toggle, four zero words.
 //
-// With Q7_LOG the manager logs "highway: NPC <n> leg <edge>" when an on-screen leg starts.
+// With Q7_LOG the manager logs "highway: NPC <n> leg <edge>" when an on-screen leg starts and
+// "highway: NPC <n> arrived" when a walk reaches its edge's to-node.
 
 #include "core/Vector3.h"
 #include "npc/HighwayNetwork.h"
@@ -101,6 +102,8 @@ private:
     void arrive(int i);
     void removeSlot(int i);
     const HighwayNode* targetNode(const MovingNpcSlot& slot) const;
+    // False when the fast area does not hold the cell of the slot's next point.
+    bool targetHeld(const MovingNpcSlot& slot) const;
 
     HighwayNetwork network_;
     std::array<MovingNpcSlot, maxSlots> slots_{};

@@ -195,15 +195,15 @@ void NPCDataManager::bindBody(Item* item)
     if (!bindCommon(item, n))
         return;
     NPCRecord& npc = npcTable[n];
-    const bool full = !(npc.stateFlags & NPCStateFlag::Inert);
+    // An item of an unused record's number (scenery of a world without NPC bodies, an effect's
+    // particle) keeps its own motion and gets no combatant.
+    const bool full = !(npc.stateFlags & NPCStateFlag::Inert) && recordInUse(n);
     const bool movable = npc.movementType >= 0 && npc.movementType < movesysTypeCount;
     if (full) {
         if (!movable)
             logMessage("NPC %d: movement type %d has no controller; the record gets no controller or combatant", n,
                        npc.movementType);
-        else if (recordInUse(n))
-            // An item of an unused record's number (scenery of a world without NPC bodies) keeps
-            // its own motion.
+        else
             CreatureMakers::makeMovesys(npc.movementType, item);
     }
     if (const std::int32_t stored = item->getProperty(PropertyHitPoints); stored != 0)

@@ -235,11 +235,14 @@ bool FlyingCombatant::load(std::FILE* stream)
     // The clips of the moment are the body's animation controller's, read back before the combat
     // block. A flyer saved while landing waits for its landing clip's end again, as it did: started
     // over, a landing longer than the time between two saves never ended. Without that clip it has
-    // come down. A landed or perched flyer plays its perched clip again; the end of any other clip
-    // reaches a flyer that no longer waits for it. The home is taken again from the character's
-    // record, loaded before the combat block.
+    // come down. A perched flyer whose perched clip was read back stays perched, so that its first
+    // step after the load chooses as it would have; another landed or perched flyer plays its
+    // perched clip again. The end of any other clip reaches a flyer that no longer waits for it. The
+    // home is taken again from the character's record, loaded before the combat block.
     std::uint32_t kept = flags & ~(SpecialAnimation | Landing | Landed | Perched);
-    if (flags & (Landed | Perched))
+    if ((flags & Perched) && playsLoadedClip(perchedAnimation))
+        kept |= Perched;
+    else if (flags & (Landed | Perched))
         kept |= Landed;
     else if (flags & Landing)
         kept |= resumesLoadedClip(landingAnimation) ? Landing | SpecialAnimation : Landing | Landed;
@@ -254,6 +257,14 @@ bool FlyingCombatant::load(std::FILE* stream)
         perch_.get()->setFlagWord(perch_.get()->flags() | PerchReserved);
     }
     return true;
+}
+
+bool FlyingCombatant::playsLoadedClip(int animation)
+{
+    Item* body = bodyItem();
+    const QOAnimCon* anim =
+        animation != -1 && body && (body->flags() & Item::flagShown) ? body->getAnimController() : nullptr;
+    return anim && anim->getCurrentAnimation() == animation;
 }
 
 bool FlyingCombatant::resumesLoadedClip(int animation)

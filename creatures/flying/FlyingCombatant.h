@@ -103,6 +103,8 @@ protected:
     // After a load: whether the shown body's animation controller brought the clip back, locked
     // again as this family plays its special clips.
     bool resumesLoadedClip(int animation);
+    // Whether the body's animation controller, as loaded, plays the clip.
+    bool playsLoadedClip(int animation);
     // Within two cylinder radii of the spot: lands on it (collision off, the landing clip
     // leading to the perched one) and answers true.
     bool landWhenClose(const Vector3& spot);

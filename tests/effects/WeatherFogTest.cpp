@@ -42,26 +42,35 @@ TEST_F(WeatherFogTest, DensityColourAndClippingByWeatherZoneAndMap)
     };
     const float clear = 4000.0f * 0.0000185f * 0.00025f;
     const float storm = 4000.0f * (0.0000185f + 0.0000215f * 0.5f) * 0.00025f;
+    world.clock = 43200u * 150u;
     const Case cases[] = {
-        {"clear", 0.0f, Clear, 0, 1, false, 0x646464, WeatherSystem::FogExp3, clear, 4000.0f, 0.0f},
-        {"storm", 1.0f, Storming, 0, 1, false, 0x646464, WeatherSystem::FogExp2, storm, 2000.0f, 1.0f},
+        {"clear", 0.0f, Clear, 0, 1, false, 0x7F7F7F, WeatherSystem::FogExp3, clear, 4000.0f, 0.0f},
+        {"storm", 1.0f, Storming, 0, 1, false, 0x313131, WeatherSystem::FogExp2, storm, 2000.0f, 1.0f},
         {"zone", 0.0f, Clear, 0, 1, true, 0x20A040, WeatherSystem::FogExp3, storm, 2000.0f, 1.0f},
-        {"underground", 0.0f, Clear, 1, 1, false, 0x646464, WeatherSystem::FogLinear, 0.0f, 4000.0f, 0.68992f},
+        {"underground", 0.0f, Clear, 1, 1, false, 0x000000, WeatherSystem::FogLinear, 0.0f, 4000.0f, 0.68992f},
         {"map 40", 0.0f, Clear, 0, 40, false, 0x193C50, WeatherSystem::FogLinear, 0.0f, 4000.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A fresh start on the map at midday (underground: a map without sky in play), with a full
+        // storm driven over the camera in a second when the case has one, and the frame a second on.
+        weather.init();
+        weather.setView(&view, 4000.0f, 3500.0f);
         view.setFarClipDistance(4000.0f);
-        weather.fogZones.clear();
         if (c.zone)
             weather.addFogZone(world.target, 0x20A040, 10, 100);
-        weather.localStrength = c.strength;
-        weather.state = c.state;
-        weather.underground = c.underground;
         world.map = c.map;
-        weather.fogBrightness = 100.0f;
-        weather.lastFogDensity = -1.0f;
-        weather.updateFog();
+        world.flags = c.underground ? 1 : 0;
+        if (c.strength > 0.0f) {
+            ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, c.strength, 0));
+        }
+        world.clock += 1000;
+        weather.update(world.clock);
+        if (c.zone)
+            weather.removeFogZoneAt(world.target);
+        ASSERT_EQ(weather.state, c.state);
+        ASSERT_NEAR(weather.localStrength, c.strength, 1e-4);
+        ASSERT_EQ(weather.underground, c.underground);
         EXPECT_EQ(weather.fogColour, c.colour);
         EXPECT_EQ(weather.fogTableKind, c.kind);
         EXPECT_NEAR(weather.fogTableDensity, c.tableDensity, 1e-9);
@@ -72,16 +81,20 @@ TEST_F(WeatherFogTest, DensityColourAndClippingByWeatherZoneAndMap)
     EXPECT_LE(view.middleClip(), 2000.0f);
 
     // Half way to a zone's edge the zone weighs half.
-    weather.fogZones.clear();
-    weather.underground = 0;
+    weather.init();
+    world.flags = 0;
     world.map = 1;
-    weather.localStrength = 0.0f;
-    weather.state = Clear;
+    world.clock += 1000;
+    weather.update(world.clock);
+    ASSERT_EQ(weather.state, Clear);
+    ASSERT_EQ(weather.underground, 0);
+    ASSERT_TRUE(weather.fogZones.empty());
     weather.addFogZone(world.target + Vector3(320.0f, 0.0f, 0.0f), 0xC86400, 10, 100);
     weather.updateFog();
-    EXPECT_NEAR(static_cast<int>(weather.fogColour >> 16), 150, 1);
-    EXPECT_NEAR(static_cast<int>(weather.fogColour >> 8 & 0xFF), 100, 1);
-    EXPECT_NEAR(static_cast<int>(weather.fogColour & 0xFF), 50, 1);
+    const float grey = weather.fogBrightness;
+    EXPECT_NEAR(static_cast<float>(weather.fogColour >> 16), (200.0f + grey) / 2.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(weather.fogColour >> 8 & 0xFF), (100.0f + grey) / 2.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(weather.fogColour & 0xFF), grey / 2.0f, 1.0f);
     weather.removeFogZoneAt(world.target + Vector3(320.0f, 0.0f, 0.0f));
     EXPECT_TRUE(weather.fogZones.empty());
 }

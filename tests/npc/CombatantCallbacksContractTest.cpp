@@ -17,6 +17,8 @@
 #include "npc/CombatantCallbacks.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/NewPathfinder.h"
+#include "npc/PathRequest.h"
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/support/Contract.h"
 #include "tests/support/NpcWorldBase.h"
@@ -286,9 +288,16 @@ void aCastsEndReachesOnlyTheCombatantOfALiveBody(CallbackSubject& s)
 
 void anAttacksEndCountsOneMoreAttackOnlyOnceTheTravelEnded(CallbackSubject& s)
 {
-    s.listener->record().flags &= ~NPCFlag::TravelEnded;
+    ASSERT_EQ(s.listener->record().flags & NPCFlag::TravelEnded, 0u) << "a placed NPC has walked nowhere";
     s.endAttackAnimation();
-    s.listener->record().flags |= NPCFlag::TravelEnded;
+    // A walk the NPC cannot start (its body has no collision object here) fails, ending its travel;
+    // the process table owns the walk.
+    PathRequest request;
+    request.npc = Npc;
+    request.goalX = 2600.0f;
+    request.goalY = 3000.0f;
+    ASSERT_EQ((new NewPathfinder(request))->state(), NewPathfinder::Failed);
+    ASSERT_NE(s.listener->record().flags & NPCFlag::TravelEnded, 0u);
     s.endAttackWalk();
     EXPECT_EQ(s.listener->heard, (Heard{"attacks restarted", "attacks counted"}));
 }

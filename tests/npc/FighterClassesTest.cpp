@@ -77,7 +77,7 @@ protected:
     {
         auto* made = static_cast<T*>(combat.adoptCombatant(new T(Fighter)));
         made->target = Foe;
-        made->engaged = 1;
+        combat.engageCombatant(Fighter, false);
         return made;
     }
 
@@ -101,15 +101,17 @@ TEST_F(FighterClassesTest, AShieldFighterStrikesFirstOrGuardsByItsRollAndCounter
         {true, 71, 0, HumanoidAction::Attack},
     };
     for (const Case& c : cases) {
-        shield->action = c.attacking ? HumanoidAction::Attack : HumanoidAction::None;
-        shield->actionStep = 0;
+        shield->resetCombatState();
+        if (c.attacking)
+            shield->attack();
+        ASSERT_EQ(shield->isAttacking(), c.attacking);
+        ASSERT_EQ(shield->actionStep, 0);
         nextRollIs(0, 100, c.roll);
         shield->onAttackedBy(foe);
         EXPECT_EQ(shield->actionStep, c.pending) << c.roll << " attacking " << c.attacking;
         EXPECT_EQ(shield->action, c.action) << c.roll;
     }
-    shield->action = HumanoidAction::None;
-    shield->actionStep = 0;
+    shield->resetCombatState();
     shield->block();
     EXPECT_GE(shield->blockTimer, 700);
     EXPECT_LE(shield->blockTimer, 2000);
@@ -122,7 +124,10 @@ TEST_F(FighterClassesTest, APendingGuardIsRaisedWhenFreeAndEndsInTheCounterAttac
 {
     auto* shield = make<ShieldFighterCombatant>();
     shield->opponents.add(Foe);
-    shield->actionStep = static_cast<std::int32_t>(HumanoidAction::Block);
+    // Attacked while free, it means to guard.
+    nextRollIs(0, 100, 31);
+    shield->onAttackedBy(foe);
+    ASSERT_EQ(shield->actionStep, static_cast<std::int32_t>(HumanoidAction::Block));
     shield->combatStep(16);
     ASSERT_TRUE(shield->isBlocking()) << "the pending block is carried out, not left standing";
     shield->combatStep(static_cast<std::uint32_t>(shield->blockTimer));
@@ -425,7 +430,7 @@ TEST_F(FighterClassesTest, AStaffFighterParriesOnRollsFrom26To75WithinReachAndHi
     nextRollIs(0, 100, 50);
     staff->onAttackedBy(foe);
     EXPECT_FALSE(staff->isBlocking()) << "an attacker out of reach";
-    foe->stunTime = 500;
+    foe->stun(500);
     for (std::uint32_t seed = 1; seed < 20; ++seed) {
         seedRandom15(seed);
         EXPECT_EQ(staff->chooseAttack(true), 1);
@@ -484,9 +489,13 @@ TEST_F(FighterClassesTest, ArcherDelaysGrowWithRangeAndRetreatsSpreadAndShortenW
     };
     for (const Case& c : {Case{0, 4, 45.0f, 256.0f, 640.0f}, Case{3, 4, 144.0f, 64.0f, 160.0f}, Case{1, 0, 180.0f, 128.0f, 320.0f}}) {
         for (std::uint32_t seed = 1; seed < 30; ++seed) {
-            seedRandom15(seed);
-            archer->attackCount = c.attackCount;
+            // The attacks it has made so far end one by one.
+            archer->resetAttacks(false);
+            for (int n = 0; n < c.attackCount; ++n)
+                archer->resetAttacks(true);
+            ASSERT_EQ(archer->attackCount, c.attackCount);
             archer->maxAttacks = c.maxAttacks;
+            seedRandom15(seed);
             archer->walks.clear();
             archer->steps.clear();
             archer->retreat();

@@ -49,14 +49,23 @@ TEST_F(GroundMonstersTest, TheCreeperDecidesByItsSpitAndSightRanges)
     const Case cases[] = {
         {C::Rest, 399, true, -1, C::Attack},   {C::Rest, 399, false, -1, C::Menace},
         {C::Rest, 999, true, -1, C::Menace},   {C::Rest, 1000, true, -1, C::Rest},
-        {C::Menace, 300, true, -1, C::Attack}, {C::Menace, 1200, true, -1, C::Dead},
+        {C::Menace, 300, true, -1, C::Attack}, {C::Menace, 1200, true, -1, C::Menace},
         {C::Menace, 800, true, 1, C::Menace},  {C::Menace, 800, true, 0, C::Rest},
         {C::Attack, 100, true, -1, C::Attack}, {C::Attack, 400, true, -1, C::Menace},
         {C::Dead, 10, true, -1, C::Dead},
     };
+    // Each action is reached from a creeper newly in combat: it menaces a foe in its far range,
+    // attacks one it sees within spitting range, and dies.
     for (const Case& c : cases) {
-        creeper->action = c.action;
-        creeper->nextAction = C::Dead; // what "the previous decision stands" answers
+        creeper->resetCombatState();
+        creeper->sees = true;
+        if (c.action == C::Menace || c.action == C::Attack) {
+            creeper->distance = c.action == C::Menace ? 800.0f : 300.0f;
+            ASSERT_TRUE(creeper->combatStep(16));
+        } else if (c.action == C::Dead) {
+            creeper->die();
+        }
+        ASSERT_EQ(creeper->action, c.action);
         creeper->distance = c.distance;
         creeper->sees = c.sees;
         if (c.roll >= 0)
@@ -210,12 +219,23 @@ TEST_F(GroundMonstersTest, ACreeperSavedWithItsGobInFlightFliesItOnAfterTheLoad)
 TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
 {
     Creeper* creeper = adopt<Creeper>(19);
-    creeper->action = CreeperCombatant::Menace;
-    creeper->waitStart = tick - 100;
-    creeper->waitLength = 800;
+    // It menaces a foe in its far range, bites the air to its end, then (on an even draw) rests on a
+    // wait that has run 100 ms when the game is saved.
+    creeper->distance = 800.0f;
+    ASSERT_TRUE(creeper->combatStep(16));
+    ASSERT_EQ(creeper->action, CreeperCombatant::Menace);
+    creeper->onAnimEnd(CreeperCombatant::BiteAnimation);
+    nextRollIs(0, 1, 0);
+    ASSERT_TRUE(creeper->combatStep(16));
+    ASSERT_EQ(creeper->action, CreeperCombatant::Rest);
+    ASSERT_EQ(creeper->waitDone, 0);
+    ASSERT_GT(creeper->waitLength, 100u);
+    tick += 100;
     Creeper copy(Monster);
     ASSERT_TRUE(roundTrip<CreeperCombatant>(*creeper, copy, 0, -1, 0, 1000000));
-    EXPECT_EQ(copy.action, CreeperCombatant::Menace);
+    EXPECT_EQ(copy.previousAction, CreeperCombatant::Menace);
+    EXPECT_EQ(copy.action, CreeperCombatant::Rest);
+    EXPECT_EQ(copy.waitLength, creeper->waitLength);
     EXPECT_EQ(copy.waitStart, tick - 100);
     EXPECT_EQ(copy.spitRange, 400u);
     EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 0, Combatant::recordSize,
@@ -229,20 +249,25 @@ TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
         float scaleAfter;
     } cases[] = {{1, 0.5f, 0.001f, true, 0.5f},  {1, 0.9f, 0.001f, true, 0.75f}, {1, 0.1f, 0.001f, true, 0.25f},
                  {1, 0.5f, -0.001f, false, 0.0f}, {2, 0.5f, 0.001f, false, 0.0f}};
-    processTable().setRegistrationEnabled(false);
     for (const Case& c : cases) {
-        CreeperGrowProcess grow;
-        grow.scale = c.scale;
-        grow.growthRate = c.rate;
-        grow.growStart = tick - 300;
+        // A plant raised 300 ms before the save, whose record carries the case's version, scale and
+        // rate (the record ends: version, plant row, scale, rate, ms since planting).
+        CreeperGrowProcess* grow = CreeperGrowProcess::plantAt(Vector3(2000, 3200, 0));
+        ASSERT_NE(grow, nullptr);
+        tick += 300;
         std::FILE* file = std::tmpfile();
         SaveStreamScope scope(file);
-        ASSERT_EQ(grow.save(file), 1);
+        ASSERT_EQ(grow->save(file), 1);
         const long end = std::ftell(file);
         std::fseek(file, end - 20, SEEK_SET);
         savefields::writeInt(file, c.version);
+        std::fseek(file, end - 12, SEEK_SET);
+        std::fwrite(&c.scale, 4, 1, file);
+        std::fwrite(&c.rate, 4, 1, file);
         std::rewind(file);
+        processTable().setRegistrationEnabled(false);
         CreeperGrowProcess loaded;
+        processTable().setRegistrationEnabled(true);
         tick += 777;
         EXPECT_EQ(loaded.load(file) == 1, c.loads) << c.scale << " " << c.rate << " v" << c.version;
         if (c.loads) {
@@ -251,12 +276,14 @@ TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
         }
         std::rewind(file);
         SaveStream::error = false;
-        ASSERT_EQ(grow.save(file), 1);
+        ASSERT_EQ(grow->save(file), 1);
         std::fflush(file);
         EXPECT_EQ(::ftruncate(fileno(file), end - 2), 0);
         std::rewind(file);
         EXPECT_EQ(loaded.load(file), 0) << "a short record";
         std::fclose(file);
+        // The live process keeps the loaded pid's slot: the copy gets none and may be dropped.
+        EXPECT_FALSE(reregisterProcess(&loaded));
     }
     processTable().setRegistrationEnabled(true);
 }

@@ -171,7 +171,7 @@ protected:
 TEST_F(LicheCombatantTest, AVisibleLicheFadesOutAndCastsFadedWithItsBonesShownByTheirWeights)
 {
     EXPECT_EQ(npcTable[Liche].maxMana, 1000);
-    liche->castDelay = 50000;
+    ASSERT_EQ(liche->castDelay, 0) << "a new liche may cast at once";
     liche->combatStep(16);
     ASSERT_EQ(liche->pending, LicheCombatant::FadeOut) << "visible time 0: it fades out first";
     liche->combatStep(16);
@@ -188,7 +188,6 @@ TEST_F(LicheCombatantTest, AVisibleLicheFadesOutAndCastsFadedWithItsBonesShownBy
     EXPECT_EQ(liche->mode, LicheCombatant::Idle);
 
     // Faded, it casts a bolt (never a servant) as its bones fade in.
-    liche->castDelay = 0;
     liche->combatStep(16);
     ASSERT_EQ(liche->pending, LicheCombatant::Cast);
     liche->combatStep(16);

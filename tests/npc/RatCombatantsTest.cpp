@@ -54,8 +54,24 @@ protected:
         BeastWorld::SetUp();
         beast->target = Foe;
         beast->distances[Foe] = 200.0f;
-        // No dash unless a test asks for one.
-        beast->nextWanderTime = tick + 1000000;
+    }
+
+    // The bite or hit clip that runs ends.
+    void endClip()
+    {
+        if (beast->pendingAnimations > 0)
+            beast->onAnimEnd(beast->lastAnimation);
+        ASSERT_EQ(beast->pendingAnimations, 0);
+        ASSERT_EQ(beast->lastAnimation, -1);
+    }
+    // A wandering rat that sees its target takes the attack up at its next sight check, and
+    // attacks in that step.
+    void takeTheAttackUp()
+    {
+        beast->setState(GiantRatCombatant::Wander);
+        for (int step = 0; step < 12 && beast->state != GiantRatCombatant::Attack; ++step)
+            beast->combatStep(16);
+        ASSERT_EQ(beast->state, GiantRatCombatant::Attack);
     }
 };
 
@@ -82,7 +98,10 @@ TEST_F(GiantRatTest, TheAttackIsTakenUpOnlyAtSightChecksAndDroppedAtTheNext)
 TEST_F(GiantRatTest, TheCombatSystemLogsItsChangesOfState)
 {
     npcTable[beastworld::Beast].creatureType = 20;
-    beast->creatureType = 20;
+    combat.adoptCombatant(beast = new Beast(beastworld::Beast));
+    beast->resetCombatState();
+    beast->target = Foe;
+    beast->distances[Foe] = 200.0f;
     std::vector<std::string> lines;
     const LogSink previous = setLogSink([&lines](const char* text) {
         if (std::string(text).rfind("creature:", 0) == 0)
@@ -103,26 +122,22 @@ TEST_F(GiantRatTest, ItBitesWithinFiftyUnitsWhenFacingAndChasesFarther)
     };
     for (const Case c : {Case{40.0f, true, 1, 0}, Case{40.0f, false, 0, 0}, Case{49.9f, true, 1, 0},
                          Case{50.0f, true, 0, 1}, Case{300.0f, false, 0, 1}}) {
+        endClip();
         beast->clips.clear();
         beast->approaches = 0;
-        beast->pendingAnimations = 0;
-        beast->lastAnimation = -1;
-        beast->setState(GiantRatCombatant::Attack);
-        beast->sightCountdown = 5;
         beast->distances[Foe] = c.distance;
         beast->facingTarget = c.facing;
-        beast->combatStep(16);
+        takeTheAttackUp();
         EXPECT_EQ(static_cast<int>(beast->clips.size()), c.clips) << c.distance << " facing " << c.facing;
         EXPECT_EQ(beast->approaches, c.approaches) << c.distance;
         EXPECT_EQ(beast->pendingAnimations, c.clips);
     }
     // The bite's contact makes the strike due; its end frees the rat for the next choice.
+    endClip();
     beast->clips.clear();
-    beast->pendingAnimations = 0;
-    beast->lastAnimation = -1;
     beast->distances[Foe] = 40.0f;
     beast->facingTarget = true;
-    beast->combatStep(16);
+    takeTheAttackUp();
     ASSERT_EQ(beast->clipIds(), std::vector<int>{GiantRatCombatant::BiteAnimation});
     beast->combatStep(16);
     EXPECT_EQ(beast->clips.size(), 1u) << "no new choice while a counted clip runs";
@@ -136,7 +151,7 @@ TEST_F(GiantRatTest, ItBitesWithinFiftyUnitsWhenFacingAndChasesFarther)
 
     // A clip that cannot play (body not shown) is never waited for.
     beast->shown = false;
-    beast->pendingAnimations = 0;
+    endClip();
     beast->combatStep(16);
     EXPECT_EQ(beast->pendingAnimations, 0);
 }
@@ -144,22 +159,24 @@ TEST_F(GiantRatTest, ItBitesWithinFiftyUnitsWhenFacingAndChasesFarther)
 TEST_F(GiantRatTest, AfterFourAttacksItRunsOffBackwardsAndThenDashesAsUsual)
 {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        seedRandom15(seed);
-        beast->walks.clear();
-        beast->setState(GiantRatCombatant::Attack);
-        beast->sightCountdown = 5;
-        beast->attackCount = 4;
-        beast->nextWanderTime = tick + 1000000;
+        takeTheAttackUp();
+        // Its four attack moves end.
+        for (int n = 0; n < 4; ++n)
+            beast->resetAttacks(true);
+        ASSERT_EQ(beast->attackCount, 4);
         beast->combatStep(16);
         ASSERT_EQ(beast->state, GiantRatCombatant::Wander) << seed;
-        beast->nextWanderTime = 0;
+        // Its next dashes come once their waits (at most 4 s) have run.
+        seedRandom15(seed);
+        beast->walks.clear();
+        tick += 4001;
         beast->combatStep(16);
         ASSERT_EQ(beast->walks.size(), 1u) << seed;
         const float turn = std::fabs(turnTo(beast->walks[0]));
         EXPECT_GE(turn, 130.0f - 0.01f) << seed;
         EXPECT_LE(turn, 180.0f + 0.01f) << seed;
         EXPECT_NEAR(lengthTo(beast->walks[0]), 2.0f * Radius, 0.01f) << seed;
-        beast->nextWanderTime = 0;
+        tick += 4001;
         beast->combatStep(16);
         ASSERT_EQ(beast->walks.size(), 2u);
         const float dash = std::fabs(turnTo(beast->walks[1]));
@@ -174,8 +191,7 @@ TEST_F(GiantRatTest, AHurtRatAttacksAtOnceWithTheHitClipOfTheBlowsSide)
     for (int side = 0; side < 4; ++side) {
         beast->setState(GiantRatCombatant::Wander);
         beast->clips.clear();
-        beast->pendingAnimations = 0;
-        beast->lastAnimation = -1;
+        endClip();
         beast->onDamaged(nullptr, side, 1, 0, 0, 0);
         EXPECT_EQ(beast->state, GiantRatCombatant::Attack) << side;
         EXPECT_EQ(beast->clipIds(), std::vector<int>{expected[side]}) << side;
@@ -186,7 +202,9 @@ TEST_F(GiantRatTest, AHurtRatAttacksAtOnceWithTheHitClipOfTheBlowsSide)
 TEST_F(GiantRatTest, TheRecordRoundTripsAndRefusesLaterVersionsAndShortReads)
 {
     npcTable[beastworld::Beast].sightRange = 500;
-    beast->attackCount = 3;
+    // Three attack moves have ended.
+    for (int n = 0; n < 3; ++n)
+        beast->resetAttacks(true);
     const std::vector<unsigned char> bytes = recordOf(*beast);
     ASSERT_EQ(bytes.size(), 29u + Combatant::recordSize);
     EXPECT_EQ(bytes[0], 3);

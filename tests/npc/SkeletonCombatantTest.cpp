@@ -125,8 +125,13 @@ TEST_F(SkeletonCombatantTest, AnAttackRaisesTheGuardOnlyOnRollsFrom26To50WhileEn
     };
     const Case cases[] = {{25, true, 0}, {26, true, 4}, {50, true, 4}, {51, true, 0}, {30, false, 0}};
     for (const Case& c : cases) {
-        skeleton->actionStep = 0;
-        skeleton->engaged = c.engaged;
+        skeleton->resetCombatState();
+        ASSERT_EQ(skeleton->actionStep, 0);
+        if (c.engaged)
+            combat.engageCombatant(Skeleton, false);
+        else
+            skeleton->disengage();
+        ASSERT_EQ(skeleton->engaged, c.engaged ? 1 : 0);
         nextRollIs(0, 100, c.roll);
         skeleton->onAttackedBy(foe);
         EXPECT_EQ(skeleton->actionStep, c.pending) << "roll " << c.roll << " engaged " << c.engaged;
@@ -149,7 +154,8 @@ TEST_F(SkeletonCombatantTest, WithoutATargetAnUnarmedSkeletonDisengagesAndAnArme
 {
     // Friends: no target is found.
     npcs->liveItem(Foe)->setTag(npcs->liveItem(Skeleton)->tag());
-    skeleton->engaged = 1;
+    combat.engageCombatant(Skeleton, false);
+    ASSERT_EQ(skeleton->engaged, 1);
     skeleton->combatStep(16);
     EXPECT_EQ(skeleton->target, -1);
     EXPECT_EQ(skeleton->engaged, 0);

@@ -4,7 +4,9 @@
 
 #include "creatures/WolfCombatant.h"
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include <unistd.h>
@@ -35,7 +37,7 @@ std::uint32_t tick = 0;
 int casts = 0;
 int castSpellNumber = 0;
 
-// A wolf whose target, distances, sight and home are set by the test.
+// A wolf whose target, distances, sight, facing, home and walks are set by the test.
 template <typename Base> struct Scripted : Base {
     using Base::Base;
     bool decideAction(bool, bool) override { return this->target != -1; }
@@ -43,9 +45,27 @@ template <typename Base> struct Scripted : Base {
     float distanceTo(int, bool, bool) const override { return distance; }
     bool isTargetWithin(float d) override { return this->target != -1 && distance <= d; }
     bool isNearAnchor(float d) const override { return fromHome <= d; }
-    bool isFacing(int, float) const override { return true; }
+    bool isFacing(int, float) const override { return facing; }
+    // Its walks (the chase, the way home, a wander) are the test's: none starts or ends by itself.
+    bool approachTarget(int, float, std::int32_t, bool, bool) override
+    {
+        ++approaches;
+        return true;
+    }
+    bool moveToPoint(const Vector3&, float, std::int32_t, bool, bool) override
+    {
+        ++approaches;
+        return true;
+    }
+    bool wander(float, float, std::int32_t, bool) override
+    {
+        ++approaches;
+        return true;
+    }
     float distance = 1000.0f;
     float fromHome = 0.0f;
+    bool facing = true;
+    int approaches = 0;
     bool sees = true;
 };
 using TestWolf = Scripted<WolfCombatant>;
@@ -86,6 +106,33 @@ protected:
         w->resetCombatState();
         w->target = Foe;
         return w;
+    }
+
+public:
+    // Ends what the wolf is doing (its clip, its move, its wait on the tick), then lets it choose
+    // with the target at distance, the wolf fromHome from its home, seen or not; rolls pin the draws
+    // of the choice and of what it starts.
+    void finishAndChoose(TestWolf* wolf, float distance, float fromHome, bool sees,
+                         std::initializer_list<std::array<int, 3>> rolls = {})
+    {
+        finish(wolf);
+        wolf->distance = distance;
+        wolf->fromHome = fromHome;
+        wolf->sees = sees;
+        if (rolls.size() != 0)
+            nextRollsAre(rolls);
+        wolf->combatStep(16);
+    }
+    void finish(TestWolf* wolf)
+    {
+        if (!wolf->animationDone)
+            wolf->onAnimEnd(wolf->currentAnimation);
+        if (!wolf->moveDone)
+            wolf->onMoveDone(0, 0, 0);
+        if (!wolf->waitDone) {
+            tick += wolf->waitDuration + 1;
+            wolf->combatStep(16);
+        }
     }
 
     CombatSystem combat;
@@ -129,29 +176,78 @@ TEST_F(WolfCombatantTest, TheNextStateFollowsItsTableFromDistancesAndFlags)
         {"going home, exhausted", W::GoHome, 100, 500, true, 4, 0, W::Threaten},
         {"going home", W::GoHome, 100, 500, true, 0, 0, W::GoHome},
         {"dead", W::Dead, 3, 0, true, 0, 0, W::Dead},
-        {"out of the machine", 42, 3, 0, true, 0, 0, W::Idle},
     };
-    for (const Case& c : cases) {
-        wolf->currentState = c.from;
-        wolf->distance = c.distance;
-        wolf->fromHome = c.fromHome;
-        wolf->sees = c.sees;
-        wolf->attackCount = c.attacks;
-        wolf->backedOff = c.backedOff;
-        EXPECT_EQ(wolf->chooseState(), c.next) << c.name;
-        EXPECT_EQ(wolf->nextState, c.next) << c.name;
-        EXPECT_EQ(wolf->targetInRange, c.distance < 5 ? 1 : 0) << c.name;
-    }
+    // The ways into each state from a wolf newly in combat; "chase after backing off" comes after a
+    // bite that stepped back.
+    auto route = [this, wolf](std::int32_t state, bool backedOff) {
+        wolf->resetCombatState();
+        // A walk that reached its target clears the count of attacks.
+        wolf->resetAttacks(false);
+        auto noticing = [&] { finishAndChoose(wolf, 400, 0, true); };
+        auto chasing = [&] {
+            noticing();
+            finishAndChoose(wolf, 400, 0, true);
+        };
+        switch (state) {
+        case W::Notice:
+            noticing();
+            break;
+        case W::Chase:
+            if (backedOff) {
+                finishAndChoose(wolf, 3, 0, true, {{0, 1, 0}, {0, 1, 1}});
+                ASSERT_EQ(wolf->backedOff, 1);
+                finishAndChoose(wolf, 10, 0, true);
+            } else {
+                chasing();
+            }
+            break;
+        case W::Threaten:
+            chasing();
+            finishAndChoose(wolf, 100, 0, true, {{0, 1, 0}});
+            break;
+        case W::Attack:
+            // It bites (the even draw plays the clip).
+            finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+            break;
+        case W::TerritoryEdge:
+            chasing();
+            finishAndChoose(wolf, 100, 1601, true);
+            break;
+        case W::GoHome:
+            finishAndChoose(wolf, 100, 1700, true);
+            break;
+        case W::Dead:
+            wolf->die();
+            break;
+        default:
+            break;
+        }
+    };
     // Chasing on or turning to threaten is an even draw.
-    wolf->currentState = W::Chase;
+    route(W::Chase, false);
     wolf->distance = 100;
     wolf->fromHome = 0;
-    wolf->attackCount = 0;
-    wolf->backedOff = 0;
     nextRollIs(0, 1, 1);
     EXPECT_EQ(wolf->chooseState(), W::Chase);
     nextRollIs(0, 1, 0);
     EXPECT_EQ(wolf->chooseState(), W::Threaten);
+    // The dead case comes last: a dead wolf chooses no more.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        route(c.from, c.backedOff != 0);
+        ASSERT_EQ(wolf->currentState, c.from);
+        ASSERT_EQ(wolf->backedOff, c.backedOff);
+        // The wolf's walks that failed to reach its target count its attacks.
+        for (int n = 0; n < c.attacks; ++n)
+            wolf->resetAttacks(true);
+        ASSERT_EQ(wolf->attackCount, c.attacks);
+        wolf->distance = c.distance;
+        wolf->fromHome = c.fromHome;
+        wolf->sees = c.sees;
+        EXPECT_EQ(wolf->chooseState(), c.next);
+        EXPECT_EQ(wolf->nextState, c.next);
+        EXPECT_EQ(wolf->targetInRange, c.distance < 5 ? 1 : 0);
+    }
 }
 
 TEST_F(WolfCombatantTest, TheNoticeRangeComesFromTheRecordOr448WhichIsWrittenBack)
@@ -201,8 +297,13 @@ TEST_F(WolfCombatantTest, AHitFromAfarWidensTheNoticeRangeFor20SecondsOnce)
 TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAgain)
 {
     TestWolf* wolf = adopt<TestWolf>();
-    wolf->attackCount = wolf->maxAttacks;
-    wolf->animationDone = 0;
+    // It bites (and waits on the bite), and its four walks have failed.
+    finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Attack);
+    ASSERT_EQ(wolf->waitDone, 0);
+    for (int n = 0; n < wolf->maxAttacks; ++n)
+        wolf->resetAttacks(true);
+    ASSERT_EQ(tick, 1000u);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->restDeadline, 6000u);
     tick = 5999;
@@ -212,7 +313,9 @@ TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAg
     wolf->combatStep(16);
     EXPECT_EQ(wolf->restDeadline, 0u);
     EXPECT_EQ(wolf->attackCount, 0);
-    EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
+    // It notices its target again, and (its bite's wait long over) chooses on from there.
+    EXPECT_EQ(wolf->previousState, WolfCombatant::Notice);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
 }
 
 TEST_F(WolfCombatantTest, ABlockedBackOffStopsOneChoiceOnlyAndTheWolfFightsOn)
@@ -294,14 +397,25 @@ TEST_F(WolfCombatantTest, AChaseThatReachedItsTargetBitesEvenAFewUnitsShortOfThe
     TestWolf* wolf = adopt<TestWolf>();
     wolf->distance = 5.2f;
     for (const Case& c : cases) {
+        // It notices its target and chases it (or, on the draw, turns to threaten it).
         wolf->resetCombatState();
-        wolf->currentState = c.from;
+        finishAndChoose(wolf, 400, 0, true);
+        finishAndChoose(wolf, 400, 0, true);
+        if (c.from == W::Threaten)
+            finishAndChoose(wolf, 400, 0, true, {{0, 1, 0}});
+        ASSERT_EQ(wolf->currentState, c.from) << c.name;
+        finish(wolf);
+        wolf->distance = 5.2f;
         wolf->resetAttacks(c.walkFailed);
         wolf->combatStep(16);
         EXPECT_EQ(wolf->currentState == W::Attack, c.bites) << c.name;
         EXPECT_EQ(wolf->targetInRange, c.bites ? 1 : 0) << c.name;
-        // The arrival counts for the choice right after the walk only.
-        wolf->currentState = W::Chase;
+        // The arrival counts for the choice right after the walk only: back to the chase (turned
+        // away, so no new walk starts), it is short.
+        wolf->facing = false;
+        finishAndChoose(wolf, 5.2f, 0, true, {{0, 1, 1}});
+        wolf->facing = true;
+        ASSERT_EQ(wolf->currentState, W::Chase) << c.name;
         EXPECT_NE(wolf->chooseState(), W::Attack) << c.name;
     }
 }
@@ -310,7 +424,7 @@ TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
 {
     TestWolf* wolf = adopt<TestWolf>();
     // Idle with a wait: done only once the tick is past it.
-    wolf->currentState = WolfCombatant::Idle;
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Idle);
     wolf->distance = 1000.0f;
     nextRollIs(0, 2, 1);
     wolf->actIdle();
@@ -423,7 +537,8 @@ TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
 TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
 {
     auto* wolf = adopt<Scripted<TameWolfCombatant>>();
-    wolf->mode = TameWolfCombatant::Roused;
+    wolf->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    ASSERT_EQ(wolf->mode, TameWolfCombatant::Roused);
     bool bit = false, paused = false;
     for (std::uint32_t seed = 1; seed < 40; ++seed) {
         seedRandom15(seed);
@@ -445,14 +560,21 @@ TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
 
 TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
 {
-    WolfCombatant* wolf = adopt<WolfCombatant>();
-    wolf->previousState = WolfCombatant::Chase;
-    wolf->currentState = WolfCombatant::Attack;
-    wolf->nextState = WolfCombatant::Attack;
-    wolf->noticeRange = 900;
-    wolf->savedNoticeRange = 448;
-    wolf->noticeWideningLeft = 1234;
-    wolf->animationDone = 0;
+    // Its sight is 900; a hit from afar widened it; it noticed, chased and bites, its clip running.
+    npcTable[Wolf].sightRange = 900;
+    TestWolf* wolf = adopt<TestWolf>();
+    wolf->distance = 1000.0f;
+    wolf->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    finishAndChoose(wolf, 400, 0, true);
+    finishAndChoose(wolf, 400, 0, true);
+    finishAndChoose(wolf, 3, 0, true, {{0, 1, 1}});
+    ASSERT_EQ(wolf->previousState, WolfCombatant::Chase);
+    ASSERT_EQ(wolf->currentState, WolfCombatant::Attack);
+    ASSERT_EQ(wolf->waitDone, 0);
+    ASSERT_EQ(wolf->savedNoticeRange, 900);
+    ASSERT_GT(wolf->noticeRange, 900);
+    ASSERT_GT(wolf->noticeWideningLeft, 0);
+    ASSERT_LT(wolf->noticeWideningLeft, 20000);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
@@ -464,10 +586,10 @@ TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
     ASSERT_TRUE(copy.load(file));
     EXPECT_EQ(copy.previousState, WolfCombatant::Chase);
     EXPECT_EQ(copy.currentState, WolfCombatant::Attack);
-    EXPECT_EQ(copy.noticeRange, 900);
-    EXPECT_EQ(copy.savedNoticeRange, 448);
-    EXPECT_EQ(copy.noticeWideningLeft, 1234);
-    EXPECT_EQ(copy.animationDone, 0);
+    EXPECT_EQ(copy.noticeRange, wolf->noticeRange);
+    EXPECT_EQ(copy.savedNoticeRange, 900);
+    EXPECT_EQ(copy.noticeWideningLeft, wolf->noticeWideningLeft);
+    EXPECT_EQ(copy.waitDone, 0);
 
     // Version 1: no done flags (they load set) and no widening words; a state outside the machine idles.
     std::rewind(file);
@@ -512,7 +634,8 @@ TEST_F(WolfCombatantTest, TheVariantsRecordsCarryTheirOwnWords)
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
     auto* tame = adopt<TameWolfCombatant>();
-    tame->mode = TameWolfCombatant::Roused;
+    tame->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
+    ASSERT_EQ(tame->mode, TameWolfCombatant::Roused);
     ASSERT_TRUE(tame->save(file));
     std::rewind(file);
     TameWolfCombatant tameCopy(Wolf);

@@ -309,7 +309,8 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpTheBodiesAndTheAvatarsPoison)
     EXPECT_FALSE(hooks.poisoned()); // no combatant
     Combatant* avatar = combat.addCombatant(0);
     EXPECT_FALSE(hooks.poisoned());
-    avatar->poisonAmount = 1;
+    combat.poison(*avatar, 1);
+    ASSERT_EQ(avatar->poisonAmount, 1);
     EXPECT_TRUE(hooks.poisoned());
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
 }

@@ -19,6 +19,7 @@
 #include "motion/animation/FrameCallbackTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
+#include "npc/WeaponTable.h"
 #include "shell/GameAvatarCombat.h"
 #include "usecode/FadeOutItemProcess.h"
 #include "usecode/ItemFades.h"
@@ -654,13 +655,27 @@ TEST_F(InventoryWindows, WeaponChangesWaitForAFreeCombatant)
     auto* avatar = dynamic_cast<AvatarCombatant*>(combat.adoptCombatant(buildCombatant(0, 0)));
     ASSERT_NE(avatar, nullptr);
     EXPECT_TRUE(world.GameViewWorld::canChangeWeapon());
-    avatar->action = HumanoidAction::DrawWeapon;
+    avatar->toggleWeapon();
+    ASSERT_TRUE(avatar->isDrawingWeapon());
     EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "drawing";
-    avatar->action = HumanoidAction::SheatheWeapon;
-    avatar->queuedWeapon = ItemHandle(into(nullptr, Sword));
+    WeaponClassInfo drawn{};
+    ASSERT_TRUE(getWeaponClassInfo(avatar->record().weaponClass, drawn));
+    avatar->onAnimEnd(drawn.drawAnimation);
+    ASSERT_FALSE(avatar->isDrawingWeapon());
+    EXPECT_TRUE(world.GameViewWorld::canChangeWeapon()) << "drawn";
+    // A sword dropped on the avatar with its fists up waits for them to be put away.
+    ItemHandle sword(into(nullptr, Sword));
+    std::array<ItemHandle, 3> displaced;
+    bool deferred = false;
+    ASSERT_TRUE(world.GameViewWorld::equipWeapon(sword, displaced, deferred));
+    ASSERT_TRUE(deferred);
     EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "a change waits";
-    avatar->queuedWeapon.release();
-    avatar->action = HumanoidAction::None;
+    for (int n = 0; n < 4 && !avatar->isSheathingWeapon(); ++n)
+        avatar->combatStep(16);
+    ASSERT_TRUE(avatar->isSheathingWeapon());
+    EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "a change waits";
+    avatar->onAnimEnd(drawn.sheatheAnimation);
+    EXPECT_FALSE(Item::isLive(avatar->queuedWeapon.get())) << "the sword is wielded";
     EXPECT_TRUE(world.GameViewWorld::canChangeWeapon());
 }
 

@@ -121,8 +121,9 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
 
 // On map 2 the dragon lands on its perch (the landing clip's end perches it) and, with the player
 // character in view on the battle ground below, watches and roars: the roar's fire comes from the
-// roar clip's contact marker.
-TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
+// roar clip's contact marker. saveEvery, when given, saves and loads the game that often
+// (Q7_SAVE_EVERY).
+void dragonPerchesWatchesAndRoars(const char* saveEvery)
 {
     testsupport::TempDir game, lockFolder;
     std::string error;
@@ -133,6 +134,7 @@ TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
 
     const std::string watching = "creature: DragonCombatant NPC 149 state 1 -> 10";
     const std::string roar = "world effect 1001 variant";
+    const testsupport::ScopedEnvironment saves("Q7_SAVE_EVERY", saveEvery);
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
                                        "0 wait " + watching + "\n0 seen " + roar + "\n0 quit\n", log),
@@ -141,6 +143,18 @@ TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
     const std::size_t watched = log.find(watching);
     ASSERT_NE(watched, std::string::npos) << log;
     EXPECT_NE(log.find(roar, watched), std::string::npos) << log;
+}
+
+TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
+{
+    dragonPerchesWatchesAndRoars(nullptr);
+}
+
+// Loads every tenth of a second: each leaves the dragon on its perch with its perched clip, so its
+// first step after the load still turns to watching the player character.
+TEST(AirWaterGame, OnTheRidgeTheDragonWatchesAndRoarsThroughLoadsEveryTenthOfASecond)
+{
+    dragonPerchesWatchesAndRoars("100");
 }
 
 } // namespace

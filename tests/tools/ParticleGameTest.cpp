@@ -2,13 +2,16 @@
 // character, whose flames (drawn from the sample flame type) change between two screenshots half a
 // second of game time apart and whose light reaches the items around it; then a lightning bolt
 // whose flickering light shines near the character. A map change made with its effects ends in
-// the arrival's glow, flash and falling motes at the character.
+// the arrival's glow, flash and falling motes at the character. The stars of a head swirl are
+// particles, not people: their item types lie among the NPC numbers of records the world leaves
+// unused, and they get no combatant.
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameApp.h"
@@ -346,6 +349,35 @@ TEST_F(ParticleGame, AMapChangeWithEffectsEndsInTheArrivalsGlowFlashAndFallingMo
     EXPECT_EQ(lastTint, Vector3(1, 1, 1)) << "the glow did not fade back to plain";
     EXPECT_TRUE(flashAtHalfHeight) << "no white flash at half the player character's height";
     EXPECT_TRUE(motesFalling) << "no motes falling around the player character";
+}
+
+// World effect 31 swirls stars (item types 327 to 329) round the player character's head; each
+// star enters the fast area, and none is bound as the body of the unused NPC record of its number.
+TEST_F(ParticleGame, AHeadSwirlsStarsGetNoCombatant)
+{
+    startAtNewGamePlace(1500);
+    useScript("0 effect 31 0\n");
+    constexpr int starTypes[] = {327, 328, 329};
+    int framesWithStars = 0;
+    std::vector<int> combatants;
+    testsupport::runGameFrames(
+        [&](int) {
+            if (!ScriptTargets::playerInWorld())
+                return true;
+            const WorldPoint at = gameApp->getAvatar()->getWorldPosition();
+            bool stars = false;
+            for (int type : starTypes) {
+                ItemSearch cursor;
+                stars = stars || cursor.startForType(at, 1024, type, ItemSearch::exactType) != nullptr;
+                if (combatSystem && combatSystem->getCombatant(type))
+                    combatants.push_back(type);
+            }
+            framesWithStars += stars ? 1 : 0;
+            return framesWithStars < 60;
+        },
+        3000);
+    EXPECT_EQ(framesWithStars, 60) << "no stars swirled round the player character's head";
+    EXPECT_TRUE(combatants.empty()) << "a star was bound as NPC " << combatants.front();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "effects/WorldEffects.h"
+#include "motion/cameras/PoisonCamCon.h"
 #include "npc/Combatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
@@ -243,7 +244,8 @@ TEST_F(DrinkTest, AFountainActsByItsFlags)
         SCOPED_TRACE(c.flags);
         world.messages.clear();
         Combatant* fighter = combat.addCombatant(npcType);
-        fighter->poisonAmount = 0;
+        // What an earlier fountain's poison left is cured.
+        combat.curePoison(*fighter);
         record.hitPoints = 30;
         record.mana = 10;
         Item* fountain = world.add(fountainType, {0, 0, 0}, Item::flagShown | c.flags);
@@ -392,10 +394,8 @@ TEST_F(DrinkTest, ARestorationShowsItsGlowThenRestoresTheAvatar)
         SCOPED_TRACE(testing::Message() << c.hitPoints << " hit points");
         record.hitPoints = static_cast<std::uint16_t>(c.hitPoints);
         record.mana = static_cast<std::uint16_t>(c.mana);
-        if (c.poisoned) {
-            self->poisonAmount = 10;
-            record.flags |= NPCFlag::Poisoned;
-        }
+        if (c.poisoned)
+            combat.poison(*self, 10);
         const int requests = worldEffectRequests();
         new RestorationProcess(world.add(3000, {600, 600, 0}));
         frames(1);
@@ -409,7 +409,8 @@ TEST_F(DrinkTest, ARestorationShowsItsGlowThenRestoresTheAvatar)
         EXPECT_EQ(record.hitPoints, c.hitPointsAfter);
         EXPECT_EQ(self->poisonAmount, 0);
         EXPECT_FALSE(record.flags & NPCFlag::Poisoned);
-        EXPECT_EQ(countProcesses(-1), 0);
+        // The restoration is over; what runs on is at most the poison's screen tint fading away.
+        EXPECT_EQ(countProcesses(-1), PoisonCamCon::current() ? 1 : 0);
     }
 }
 
