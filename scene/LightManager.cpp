@@ -618,10 +618,13 @@ bool LightManager::load(std::FILE* f)
             list->push_back({light, 0.0f, true});
         }
     }
-    std::int32_t skipped;
-    for (int i = 0; i < 10; ++i)
-        if (!readInt(f, skipped))
+    // The quality and skip settings come from the game's settings (applySettings below); of those
+    // ten words only the skip of the element lit last is the running game's own.
+    std::int32_t settingWords[10] = {};
+    for (std::int32_t& word : settingWords)
+        if (!readInt(f, word))
             return false;
+    constexpr int LastSkipWord = 5;
     if (!readInt(f, highlightEnabled) || !readInt(f, flatOverride) || !readInt(f, smoothAll) ||
         !readInt(f, reservedWord) || !readInt(f, pointLightsEnabled) || !readInt(f, mergedLists) ||
         !readFloat(f, colourScale[0]) || !readFloat(f, colourScale[1]) || !readFloat(f, colourScale[2]) ||
@@ -629,7 +632,7 @@ bool LightManager::load(std::FILE* f)
         !readInt(f, reserved[0]) || !readInt(f, reserved[1]) || !readInt(f, reserved[2]))
         return false;
     frameCounter = windowTotal = windowAccumulator = litThisFrame = budgetPerFrame = 0;
-    currentSkip = skipFrames;
     applySettings(settings_);
+    currentSkip = settingWords[LastSkipWord] >= 1 ? settingWords[LastSkipWord] : skipFrames;
     return true;
 }

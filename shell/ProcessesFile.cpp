@@ -27,6 +27,7 @@
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "scene/CameraController.h"
@@ -339,12 +340,33 @@ void finishReading(bool failed)
 // The blocks of the processes file after the version words, into the torn-down game.
 enum class Read { Whole, Damaged, ProcessListRefused };
 
+// The Hostile bit of each record of the NPC table as read. A combatant made while the game is read
+// starts as its class does, hostile only when born so; the table's bit is the saved game's own (a
+// born-hostile character stays hostile either way).
+std::vector<bool> hostilityOfTable()
+{
+    std::vector<bool> hostile(NPCRecord::tableSize);
+    for (int npc = 0; npc < NPCRecord::tableSize; ++npc)
+        hostile[std::size_t(npc)] = (npcTable[npc].flags & NPCFlag::Hostile) != 0;
+    return hostile;
+}
+
+void giveBackHostility(const std::vector<bool>& hostile)
+{
+    for (int npc = 0; npc < NPCRecord::tableSize && std::size_t(npc) < hostile.size(); ++npc)
+        if (hostile[std::size_t(npc)])
+            npcTable[npc].flags |= NPCFlag::Hostile;
+        else if (!(npcTable[npc].flags & NPCFlag::BornHostile))
+            npcTable[npc].flags &= ~NPCFlag::Hostile;
+}
+
 Read readGame(const SaveBlocks& blocks)
 {
     Vector3 avatarPosition;
     bool ok = readBlock("story flag block", blocks.storyFlags.load) && readBlock("NPC table", blocks.npcTable.load) &&
               readBlock("avatar position", [&] { return readAvatarPosition(avatarPosition); }) &&
               readBlock("armour block", blocks.armour.load);
+    const std::vector<bool> savedHostility = hostilityOfTable();
     if (gameApp)
         gameApp->startPosition = avatarPosition;
     ok = ok && readBlock("clock block", [&] { return readClockProcesses(); });
@@ -403,6 +425,8 @@ Read readGame(const SaveBlocks& blocks)
             magicManager->fixLoadedEntries();
     }
     ok = ok && readBlock("combat block", blocks.combat.load);
+    if (ok)
+        giveBackHostility(savedHostility);
     if (ok && gameApp)
         gameApp->bindAvatarControl();
     // The tear-down cleared the held direction; a movement key still down goes on walking.
@@ -421,6 +445,8 @@ Read readGame(const SaveBlocks& blocks)
     // bed loaded with it takes the press instead.
     if (ok && avatarControl)
         avatarControl->takeHeldMoveButton();
+    if (ok)
+        QOAnimCon::poseAllAfterLoad();
     return ok ? Read::Whole : Read::Damaged;
 }
 

@@ -122,6 +122,12 @@ bool JointLimit::step(AnimatedModel& model, int node, std::int32_t dt)
     return released && arrived;
 }
 
+void JointLimit::hold(AnimatedModel& model, int node) const
+{
+    model.setOrientation(node, Quaternion::fromEuler(current[0], current[1], current[2]));
+    model.updateNodeTransform(node);
+}
+
 bool JointLimit::save(std::FILE* file) const
 {
     bool ok = writeFloat(file, jointlimit::recordVersion) && writeInt(file, bone);

@@ -48,6 +48,8 @@ public:
     // One frame of dt ms on the model's node; true when a released joint has caught up with the
     // animation and is done.
     bool step(AnimatedModel& model, int node, std::int32_t dt);
+    // The model's node at the joint's current angles, without moving them.
+    void hold(AnimatedModel& model, int node) const;
 
     bool save(std::FILE* file) const;
     // False, reading nothing more, for a version other than 1.0; false for a short record.

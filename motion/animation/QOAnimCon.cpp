@@ -195,6 +195,32 @@ void QOAnimCon::postLoadAll()
         controller->postLoad();
 }
 
+void QOAnimCon::poseAllAfterLoad()
+{
+    for (Process* process = firstProcess(-1); process; process = nextProcess()) {
+        auto* controller = dynamic_cast<QOAnimCon*>(process);
+        AnimatedModel* model = controller ? controller->model_ : nullptr;
+        if (!model)
+            continue;
+        if (controller->applyTransforms_) {
+            controller->applyPose();
+            model->poseChanged();
+        }
+        bool matrixUpdated = false;
+        for (DList* node = controller->boneControllers_.head(); node; node = node->next()) {
+            const auto* limit = static_cast<const JointLimit*>(node);
+            const int index = model->findNode(limit->bone);
+            if (index < 0)
+                continue;
+            if (!matrixUpdated) {
+                model->updateMatrix();
+                matrixUpdated = true;
+            }
+            limit->hold(*model, index);
+        }
+    }
+}
+
 // Clips and play states ------------------------------------------------------------------------
 
 AnimationClip* QOAnimCon::holdingClip(std::int32_t id, std::int32_t* heldTime) const

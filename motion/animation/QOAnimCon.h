@@ -51,6 +51,10 @@ public:
     void postLoad() override;
     // postLoad of every controller in the process table.
     static void postLoadAll();
+    // Once a load has read every block: each bound model takes the pose of its controller's
+    // restored clips and joint limits, the pose it had when the game was saved, before any frame
+    // moves them on.
+    static void poseAllAfterLoad();
 
     // Binds the model (deleting the previous one when deleteOld); null bone sets take the defaults.
     void attachModel(AnimatedModel* model, bool deleteOld = false, const BoneSet* upper = nullptr,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/SaveStream.h"
 #include "world/GameMap.h"
@@ -99,6 +101,8 @@ bool FastArea::restore()
     MapItemStore* store = currentItemStore;
     CellRecord record;
     bool damaged = false;
+    // The grid index of each record read, in the file's order.
+    std::vector<int> savedOrder;
     while (readRecord(record, damaged)) {
         // The saved cell must lie in the grid, and its placement in the world and fold back onto it.
         if (record.column < 0 || record.column >= width_ || record.row < 0 || record.row >= height_ ||
@@ -115,6 +119,7 @@ bool FastArea::restore()
         if (cell.terrain[currentSlot_])
             continue;
         takeIntoCurrentSlot(index, record.placedColumn, record.placedRow);
+        savedOrder.push_back(index);
         TerrainCell& terrain = *cell.terrain[currentSlot_];
 
         if ((record.flags & TerrainCell::FlagLoaded) && !(terrain.flags & TerrainCell::FlagLoaded)) {
@@ -138,6 +143,14 @@ bool FastArea::restore()
             cell.flags |= FastAreaCell::flagPhysics;
         }
     }
+    // Each cell taken goes to the front of the slot's list: the list takes the saved order again,
+    // so that the game saves its cells as the file held them.
+    auto rank = [&](const std::unique_ptr<TerrainCell>& terrain) {
+        const int index = terrain->column() + terrain->row() * width_;
+        return std::find(savedOrder.begin(), savedOrder.end(), index) - savedOrder.begin();
+    };
+    std::stable_sort(slotCells_[currentSlot_].begin(), slotCells_[currentSlot_].end(),
+                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     releaseStaleCells();
     store->processEntered();
     busy_ = false;

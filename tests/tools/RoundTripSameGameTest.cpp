@@ -1,0 +1,75 @@
+// A save and load of the running game (Q7_SAVE_EVERY) brings back what the game held: each case
+// plays the game to a moment through its own start and script, makes one round trip there, and
+// the trip's own checks find nothing of the aspect the case is about.
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/GameSettings.h"
+#include "tests/support/GameRunner.h"
+#include "tests/tools/LogLines.h"
+#include "tests/tools/SampleGame.h"
+
+namespace roundtripsamegame {
+
+struct SameCase {
+    const char* name;
+    int time;                          // hhmm the game starts at, where a new game starts
+    const char* options;               // more of the start file
+    const char* script;                // before the trip; the trip and the quit follow
+    std::vector<const char*> aspects;  // the starts of differences that must not be found
+};
+
+// The player character stands idle: its idle clip moves its bones, and its pose after the load is
+// the one saved; the light manager's record is read back whole, the skip of the body lit last too;
+// the fast area holds its terrain cells in the order it saved them.
+// At dawn the player character's record is hostile: the combatants made again at the load keep the
+// table's bits.
+const SameCase sameCases[] = {
+    {"StandingIdle", 1200, "", "",
+     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block"}},
+    {"NewGameAtDawn", 600, "", "",
+     {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
+};
+
+std::string roundTripLinesOf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        if (line.starts_with("save: round trip"))
+            text += line + "\n";
+    return text;
+}
+
+void PrintTo(const SameCase& same, std::ostream* out)
+{
+    *out << same.name;
+}
+
+class RoundTripSameGame : public SampleGame, public ::testing::WithParamInterface<SameCase> {};
+
+TEST_P(RoundTripSameGame, OneTripFindsNothingOfTheAspectsAtTheMoment)
+{
+    const SameCase& same = GetParam();
+    // Drawn by the rasterizer whose pictures read back.
+    const int rasterizer = std::exchange(gameSettings.gameRasterizer.value, 2);
+    startAtNewGamePlace(same.time, same.options);
+    useScript(std::string(same.script) + "0 wait save: round trip 1 at\n0 quit\n");
+    const testsupport::ScopedEnvironment every("Q7_SAVE_EVERY", "1500");
+    LogLines log;
+    testsupport::runGameFrames([](int) { return true; }, 20000, false);
+    gameSettings.gameRasterizer.value = rasterizer;
+    const std::string trips = roundTripLinesOf(log.stop());
+    ASSERT_NE(trips.find("save: round trip 1 at"), std::string::npos) << trips;
+    for (const char* aspect : same.aspects)
+        EXPECT_EQ(trips.find(std::string("save: round trip 1 differs: ") + aspect), std::string::npos)
+            << aspect << "\n" << trips;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RoundTripSameGame, ::testing::ValuesIn(sameCases),
+                         [](const ::testing::TestParamInfo<SameCase>& info) { return std::string(info.param.name); });
+
+} // namespace roundtripsamegame
