@@ -31,6 +31,11 @@ constexpr std::uint32_t flagEquipped = 0x80;
 // this distance.
 constexpr double rideLinkReach = 1408.0;
 constexpr int propertyRideLink = 79;
+// The spells a casting creature knows: one bit a spell number, 1 to 31 in the low word, 32 to 46
+// in the high one (bit n - 32).
+constexpr int propertyKnownSpellsLow = 114;
+constexpr int propertyKnownSpellsHigh = 115;
+constexpr int highestCreatureSpell = 46;
 
 const std::map<std::string, std::uint32_t> npcFlagNames = {
     {"Invulnerable", NPCFlag::Invulnerable}, {"Untargetable", NPCFlag::Untargetable},
@@ -171,6 +176,16 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
             fail(where + ".rides", "no item of base type " + std::to_string(baseType) + " with tag " +
                                        std::to_string(tag) + " lies within reach on map " + std::to_string(npc.map));
         npc.rideLink = static_cast<std::int32_t>(static_cast<std::uint32_t>(baseType) << 16 | static_cast<std::uint32_t>(tag));
+    }
+    if (entry.contains("knownSpells")) {
+        const Json& spells = entry["knownSpells"];
+        if (!spells.is_array() || spells.empty())
+            fail(where + ".knownSpells", "is not a list of spell numbers");
+        for (const Json& spell : spells) {
+            if (!spell.is_number_integer() || spell.get<int>() < 1 || spell.get<int>() > highestCreatureSpell)
+                fail(where + ".knownSpells", "holds a spell number outside 1.." + std::to_string(highestCreatureSpell));
+            npc.knownSpells |= std::uint64_t{1} << spell.get<int>();
+        }
     }
     if (entry.contains("triggers")) {
         const Json& ids = entry["triggers"];
@@ -653,6 +668,15 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
             SampleItemWriter::setTriggers(store, store.full().itemAt(body), npc.triggers);
             if (npc.rideLink != 0)
                 store.setProperty(store.full().itemAt(body), samplenpcs::propertyRideLink, npc.rideLink);
+            if (npc.knownSpells != 0) {
+                const auto low = static_cast<std::uint32_t>(npc.knownSpells);
+                const auto high = static_cast<std::uint32_t>(npc.knownSpells >> 32);
+                store.setProperty(store.full().itemAt(body), samplenpcs::propertyKnownSpellsLow,
+                                  static_cast<std::int32_t>(low));
+                if (high != 0)
+                    store.setProperty(store.full().itemAt(body), samplenpcs::propertyKnownSpellsHigh,
+                                      static_cast<std::int32_t>(high));
+            }
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));

@@ -56,6 +56,9 @@ public:
         // base type in the high half, its tag in the low half; the game seats the body on it as the
         // body enters the fast area. 0: none.
         std::int32_t rideLink = 0;
+        // The spells a casting creature knows, bit n for spell n (item properties 114 and 115 of
+        // the body); 0: none.
+        std::uint64_t knownSpells = 0;
         std::uint32_t flags = 0;      // NPC flag bits
         std::uint32_t stateFlags = 0; // NPC state flag bits
         std::vector<Equipped> equipment;

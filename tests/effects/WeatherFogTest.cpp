@@ -61,8 +61,9 @@ TEST_F(WeatherFogTest, DensityColourAndClippingByWeatherZoneAndMap)
             weather.addFogZone(world.target, 0x20A040, 10, 100);
         world.map = c.map;
         world.flags = c.underground ? 1 : 0;
-        if (c.strength > 0.0f)
+        if (c.strength > 0.0f) {
             ASSERT_TRUE(weather.setStormTarget(world.camera, 1.0f, c.strength, 0));
+        }
         world.clock += 1000;
         weather.update(world.clock);
         if (c.zone)

@@ -209,8 +209,9 @@ TEST_F(GoblinCombatantTest, TheNextStateFollowsItsTableByDistanceSightAndCounter
         ASSERT_EQ(goblin->backOffs, c.backOffs);
         ASSERT_EQ(goblin->strafes, c.strafes);
         ASSERT_EQ(goblin->jabs, c.jabs);
-        if (c.crouches != 0)
+        if (c.crouches != 0) {
             ASSERT_EQ(goblin->crouches, c.crouches);
+        }
         finishState();
         goblin->distance = c.distance;
         goblin->sees = c.sees;
