@@ -30,6 +30,12 @@ constexpr std::int32_t flyingSet[QOMovementCon::Movements] = {172, 174, -1, -1, 
 constexpr std::int32_t fidgets[] = {494, 307, 1115, 1116};
 constexpr std::int32_t idleAfterFidget[] = {172, 1115, 1116};
 
+// Milliseconds from now until the clock reaches when; 0 once it has passed (wrap-safe).
+std::int32_t msUntil(std::uint32_t when, std::uint32_t now)
+{
+    return std::max(static_cast<std::int32_t>(when - now), 0);
+}
+
 } // namespace avatarmovementcon
 
 AvatarMovementCon::AvatarMovementCon()
@@ -404,7 +410,11 @@ int AvatarMovementCon::save(std::FILE* file)
                     writeInt(file, runReady_) && writeInt(file, lastFidget_) && writeInt(file, weaponStance_);
     if (!ok || HumanoidMoveCon::save(file) != 1)
         return 0;
-    return writeByte(file, poisonProof_) ? 1 : 0;
+    const std::uint32_t now = tick();
+    return writeByte(file, poisonProof_) && writeInt(file, avatarmovementcon::msUntil(nextFidgetTime_, now)) &&
+                   writeInt(file, avatarmovementcon::msUntil(runReadyUntil_, now))
+               ? 1
+               : 0;
 }
 
 int AvatarMovementCon::load(std::FILE* file)
@@ -421,6 +431,11 @@ int AvatarMovementCon::load(std::FILE* file)
         return 0;
     if (version >= 3 && !readByte(file, proof))
         return 0;
+    // The fidget wait and the run-ready linger are kept as milliseconds left on the game clock.
+    std::int32_t fidgetIn = -1, lingerIn = 0;
+    if (version >= 4 && (!readInt(file, fidgetIn) || !readInt(file, lingerIn)))
+        return 0;
+    const std::uint32_t now = tick();
     airTimer_ = air;
     drownTimer_ = drown;
     poisonTimer_ = poison;
@@ -432,8 +447,9 @@ int AvatarMovementCon::load(std::FILE* file)
     lastFidget_ = fidgetLast;
     weaponStance_ = stance ? 1 : 0;
     poisonProof_ = proof ? 1 : 0;
-    runReadyUntil_ = 0;
-    nextFidgetTime_ = 0;
+    runReadyUntil_ = now + static_cast<std::uint32_t>(std::max(lingerIn, 0));
+    // An older record has no wait: it starts afresh as when the body comes to rest.
+    nextFidgetTime_ = now + static_cast<std::uint32_t>(fidgetIn >= 0 ? fidgetIn : randomInRange(6000, 10000));
     runToggle_ = 0;
     return 1;
 }

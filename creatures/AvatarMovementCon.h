@@ -13,7 +13,7 @@
 class AvatarMovementCon : public HumanoidMoveCon {
 public:
     static constexpr std::int32_t ProcType = 166;
-    static constexpr std::int32_t SaveVersion = 3;
+    static constexpr std::int32_t SaveVersion = 4;
     // Ability bit: idle variations (run-ready stance and fidgets) allowed.
     static constexpr std::uint32_t IdleVariations = 0x4000;
     static constexpr int DeepMap = 9;

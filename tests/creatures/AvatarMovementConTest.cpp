@@ -384,6 +384,40 @@ TEST_F(AvatarMovementConTest, TheSameFidgetNeverPlaysTwiceInARow)
     deleteAnimController(model);
 }
 
+TEST_F(AvatarMovementConTest, ALoadKeepsTheTimeLeftToTheNextFidgetAndTheRunReadyLinger)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    Avatar con;
+    ASSERT_TRUE(con.setItem(&body));
+    world.caps = true;
+    con.stop(false);
+    ASSERT_TRUE(con.runReady());
+    world.caps = false;
+    con.stop(false); // Caps Lock off: the stance lingers for three seconds.
+    const std::uint32_t fidgetIn = con.nextFidgetTime() - movetest::tickNow;
+    ASSERT_GT(fidgetIn, 1000u);
+    movetest::tickNow += 1000;
+    ASSERT_EQ(con.save(file), 1);
+    std::rewind(file);
+
+    movetest::tickNow += 50000; // the clock at the load is not the clock at the save
+    Avatar back;
+    ASSERT_TRUE(back.setItem(&body));
+    ASSERT_EQ(back.load(file), 1);
+    back.stop(false);
+    EXPECT_EQ(back.nextFidgetTime() - movetest::tickNow, fidgetIn - 1000) << "the fidget wait did not carry over";
+    EXPECT_TRUE(back.runReady()) << "the run-ready stance ended straight after the load";
+    movetest::tickNow += 1999;
+    back.stop(false);
+    EXPECT_TRUE(back.runReady());
+    movetest::tickNow += 1;
+    back.stop(false);
+    EXPECT_FALSE(back.runReady());
+    std::fclose(file);
+    deleteAnimController(model);
+}
+
 TEST_F(AvatarMovementConTest, SaveRecordRoundTripsAndOlderVersionsLackThePoisonProofByte)
 {
     std::FILE* file = std::tmpfile();
@@ -409,7 +443,7 @@ TEST_F(AvatarMovementConTest, SaveRecordRoundTripsAndOlderVersionsLackThePoisonP
     std::rewind(file);
     ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
     for (const auto& [version, accepted, length] :
-         {std::tuple{2, true, size - 1}, std::tuple{4, false, size}}) {
+         {std::tuple{3, true, size - 8}, std::tuple{2, true, size - 9}, std::tuple{5, false, size}}) {
         std::rewind(file);
         bytes[0] = static_cast<unsigned char>(version);
         std::fwrite(bytes.data(), 1, static_cast<std::size_t>(length), file);
@@ -418,7 +452,8 @@ TEST_F(AvatarMovementConTest, SaveRecordRoundTripsAndOlderVersionsLackThePoisonP
         Avatar old;
         EXPECT_EQ(old.load(file), accepted ? 1 : 0) << version;
         if (accepted) {
-            EXPECT_FALSE(old.poisonProof());
+            EXPECT_EQ(std::ftell(file), length) << version;
+            EXPECT_EQ(old.poisonProof(), version >= 3) << version;
         }
     }
     std::fclose(file);
