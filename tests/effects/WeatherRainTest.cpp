@@ -158,16 +158,19 @@ TEST_F(WeatherRainTest, RainFallsOnAcrossMidnight)
     const float spawnHeight = world.target.z + 1400.0f;
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i) {
         const RainDrop& drop = weather.drops[static_cast<std::size_t>(i)];
-        if (weather.dropActive[static_cast<std::size_t>(i)])
+        if (weather.dropActive[static_cast<std::size_t>(i)]) {
             EXPECT_LE(drop.position.z, spawnHeight) << "drop " << i << " thrown up at midnight";
-        if (drop.splashModel)
+        }
+        if (drop.splashModel) {
             EXPECT_LE(drop.splashEndTime, static_cast<float>(clock) + 500.0f) << "splash " << i << " outlives its time";
+        }
     }
     frames(20);
     EXPECT_GT(active(), 0) << "the rain stopped after midnight";
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
-        if (weather.dropActive[static_cast<std::size_t>(i)])
+        if (weather.dropActive[static_cast<std::size_t>(i)]) {
             EXPECT_LE(weather.drops[static_cast<std::size_t>(i)].position.z, spawnHeight) << "drop " << i;
+        }
 }
 
 // A game loaded in heavy rain rains at every height of the fall at once: the drops, which the
@@ -201,8 +204,9 @@ TEST_F(WeatherRainTest, RainLoadedInAStormFallsAtEveryHeight)
     EXPECT_TRUE(weather.rainReachedGround) << "no drop landed within 0.4 s of the load";
     const float spawnHeight = world.target.z + 1400.0f;
     for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
-        if (weather.dropActive[static_cast<std::size_t>(i)])
+        if (weather.dropActive[static_cast<std::size_t>(i)]) {
             EXPECT_LE(weather.drops[static_cast<std::size_t>(i)].position.z, spawnHeight) << "drop " << i;
+        }
 }
 
 // Thunder plays in time order; a strike beyond the radius is silent, not negative; thunder past the

@@ -41,7 +41,9 @@ protected:
 
 TEST_F(NpcBindingTest, ABodyInTheFastAreaHasItsCombatantAndKeepsItsHitPointsWhenItLeaves)
 {
+    // A record in use: its body lies in the NPC item store (an offset there), as the world's own do.
     NPCRecord& record = *getNpcRecord(3);
+    record.bodyItemOffset = 4;
     record.setStrength(2);
     ASSERT_EQ(record.maxHitPoints, 60);
     lookAt(8704, 8704);
@@ -85,6 +87,7 @@ TEST_F(NpcBindingTest, TheVehicleMissileHitsTheFirstCombatantAheadOtherThanItsSh
         getNpcRecord(npc)->setStrength(1);
         getNpcRecord(npc)->hitPoints = getNpcRecord(npc)->maxHitPoints;
         getNpcRecord(npc)->mapNumber = FirstMap;
+        getNpcRecord(npc)->bodyItemOffset = 4;
     }
     ASSERT_NE(place(FirstMap, 3, 8650, 8650), nullptr);
     ASSERT_NE(place(FirstMap, 4, 8650, 8650 + 90), nullptr);  // 90 units ahead: +y at yaw 0
