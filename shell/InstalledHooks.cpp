@@ -263,6 +263,7 @@ std::span<const InstalledHook> installedHooks()
         ASKED(QOMovementCon::footstepPlayer, QOMovementCon::hasFootstepPlayer()),
         ASKED(QOMovementCon::cameraOverride, QOMovementCon::hasCameraOverrideCheck()),
         OWN_DEFAULT(ItemPhysicsBody::itemMover),
+        OWN_DEFAULT(ItemDisturbance::disturbanceClock),
         ASKED(EnclosedSpace::messageSink, EnclosedSpace::hasMessageSink()),
         ASKED(EnclosedSpaceSystem::typeBounds_, enclosedSpaceSystem && enclosedSpaceSystem->hasTypeBounds()),
         ASKED(MovingSupport::logHook, MovingSupport::hasLogHook()),
