@@ -1,6 +1,7 @@
 // The small flyers over a fixture world: their factory, the songbird's night on its perch and its
 // song at dawn, the dragonfly's darting near its anchor, and the small controllers' turn rates.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -48,12 +49,16 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
     ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
     EXPECT_FLOAT_EQ(creature->stateTimeScale, 4.0f);
     creature->flightFlags |= FlyingCombatant::Perched;
+    weatherSystem.init();
+    const std::uint32_t start = testClock;
     for (const auto& [time, night] : {std::pair{70000, true}, std::pair{3000, true}, std::pair{19800, false},
                                       std::pair{40000, false}}) {
-        weatherSystem.timeOfDay = time;
+        // The weather's frame at that time of day (150 clock units a game second).
+        weatherSystem.update(static_cast<std::uint32_t>(time) * 150u);
+        ASSERT_EQ(weatherSystem.timeOfDay, time);
         EXPECT_EQ(SongbirdCombatant::isNight(), night) << time;
-        creature->stateDeadline = 0;
-        creature->headingDeadline = 0;
+        // Its perch and its song wait run out.
+        testClock = std::max(creature->stateDeadline, creature->headingDeadline) + 1;
         const bool stays = creature->chooseNextState() != FlyingCombatant::Perch;
         creature->combatStep(16);
         if (night)
@@ -66,7 +71,8 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
         creature->setFlightState(FlyingCombatant::Perch);
         creature->flightFlags |= FlyingCombatant::Perched;
     }
-    weatherSystem.timeOfDay = 0;
+    weatherSystem.init();
+    testClock = start;
 }
 
 class DragonflyTest : public CreatureWorld<DragonflyCombatant, DragonflyMovementController> {};
@@ -76,16 +82,16 @@ TEST_F(DragonflyTest, ADragonflyDartsOnlyNearItsAnchor)
     for (const auto& [anchorX, darts] : {std::pair{2000, true}, std::pair{9000, false}}) {
         creature->anchor = WorldPoint(anchorX, 3000, 300);
         con->moves = 0;
-        creature->hovering = 0;
-        creature->hoverStart = 0;
-        creature->hoverLength = 0;
+        creature->resetCombatState();
         seedRandom15(3);
+        // Each call comes after the longest hover (2.5 s) has run.
+        const std::uint32_t start = testClock;
         for (int call = 0; call < 20 && con->moves == 0; ++call) {
+            testClock += 2501;
             creature->updateIdle();
-            creature->hoverStart = 0;
-            creature->hoverLength = 0;
             con->stopTurning();
         }
+        testClock = start;
         EXPECT_EQ(con->moves != 0, darts) << "anchor x " << anchorX;
     }
 }
