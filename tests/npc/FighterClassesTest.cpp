@@ -550,21 +550,35 @@ TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightTol
     timidController = nullptr;
 }
 
+// A skirmisher whose frames' count-down the test runs on its own.
+struct CountingSkirmisher : SkirmisherCombatant {
+    using SkirmisherCombatant::SkirmisherCombatant;
+    using SkirmisherCombatant::countDown;
+};
+
 TEST_F(FighterClassesTest, SkirmishersHoverAboutFourDrawsInTenAndBrawlersFightWithFists)
 {
-    auto* skirmisher = make<SkirmisherCombatant>();
+    auto* skirmisher = make<CountingSkirmisher>();
     int hovers = 0;
     seedRandom15(5);
     for (int draw = 0; draw < 400; ++draw) {
-        skirmisher->modeTimer = 0;
+        // The last draw's time runs out.
+        skirmisher->countDown(static_cast<std::uint32_t>(std::max(skirmisher->modeTimer, 0)));
+        ASSERT_LE(skirmisher->modeTimer, 0);
         hovers += skirmisher->chooseMode() ? 1 : 0;
         EXPECT_GE(skirmisher->modeTimer, 2000);
         EXPECT_LE(skirmisher->modeTimer, 4000);
     }
     EXPECT_GT(hovers, 120);
     EXPECT_LT(hovers, 210);
-    skirmisher->modeTimer = 100;
-    skirmisher->hovering = 1;
+    // A hover drawn with 100 ms of its time left holds, though a new draw would press.
+    while (!skirmisher->hovering) {
+        skirmisher->countDown(static_cast<std::uint32_t>(skirmisher->modeTimer));
+        skirmisher->chooseMode();
+    }
+    skirmisher->countDown(static_cast<std::uint32_t>(skirmisher->modeTimer - 100));
+    ASSERT_EQ(skirmisher->modeTimer, 100);
+    nextRollIs(0, 100, 90);
     EXPECT_EQ(skirmisher->chooseMode(), 1) << "a draw lasts its time";
 
     npcTable[Fighter].weaponClass = 2;
