@@ -18,6 +18,7 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/movement/QOMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
@@ -535,11 +536,30 @@ TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightTol
         {C::Climb | C::FallWalk, C::Climb | C::FallWalk | C::AvoidWater, 150.0f},
         {C::AvoidWater | C::Swim, C::AvoidWater, 32.0f},
     };
+    // Its attacks run out, so it holds its ground at its next step.
+    while (!timid->attacksExhausted())
+        timid->resetAttacks(true);
     for (const Case& c : cases) {
         controller.setAbilities(c.before);
         controller.setHeightTolerance(c.tolerance);
-        timid->attackIndex = 3;
-        timid->holdGround = 1;
+        timid->fightStep();
+        ASSERT_EQ(timid->holdGround, 1);
+        // A timid never picks an attack; only a record (patched here: the attack index is the
+        // record's eighth word) brings one.
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(timid->save(file));
+            std::fseek(file, 28, SEEK_SET);
+            const std::int32_t bowShot = 3;
+            std::fwrite(&bowShot, 4, 1, file);
+            std::rewind(file);
+            ASSERT_TRUE(timid->load(file));
+        }
+        std::fclose(file);
+        ASSERT_EQ(timid->attackIndex, 3);
+        ASSERT_EQ(timid->holdGround, 1);
         timid->resetCombatState();
         EXPECT_EQ(controller.abilities(), c.after) << c.before;
         EXPECT_FLOAT_EQ(controller.heightTolerance(), TimidCombatant::HeightTolerance) << c.tolerance;
