@@ -159,15 +159,14 @@ TEST_F(ZombieCombatantTest, AZombieStrikesOnlyWhenItsSightCheckIsDueAndItsTimerH
     ASSERT_EQ(zombie->attackTimer, 0);
     EXPECT_TRUE(zombie->canStrike(20.0f)) << "all due again";
 
-    // A foe out of reach sends it walking, and a walking zombie does not strike.
-    awaitSightCheck();
-    zombie->foeDistance = 300.0f;
-    zombie->combatStep(16);
-    ASSERT_EQ(zombie->action, ZombieCombatant::Walking);
-    awaitSightCheck();
-    EXPECT_FALSE(zombie->canStrike(5.0f)) << "not while walking";
-    zombie->resetAttacks(false); // the walk ends
-    EXPECT_EQ(zombie->action, ZombieCombatant::Free);
+    // A walking zombie does not strike, and the end of its walk frees it. (Walks cannot run in
+    // this world: a zombie saved on its way stands for one.)
+    TestZombie walking(Zombie);
+    ASSERT_TRUE(zombieReload<ZombieCombatant>(*zombie, walking, {{ZombieActionAt, ZombieCombatant::Walking}}));
+    ASSERT_EQ(walking.scanCooldown, 0);
+    EXPECT_FALSE(walking.canStrike(5.0f)) << "not while walking";
+    walking.resetAttacks(false); // the walk ends
+    EXPECT_EQ(walking.action, ZombieCombatant::Free);
 
     // A zombie saved in the middle of its strike is freed by the clip's end after the load.
     TestZombie copy(Zombie);
@@ -266,7 +265,7 @@ TEST_F(ZombieCombatantTest, WithoutATargetThePartsSimplyStand)
 
 TEST_F(ZombieCombatantTest, RecordsRoundTripAndLaterOrBadOnesAreRefusedOrMended)
 {
-    // A strike due; a walk with 1234 ms left of the timer its strike set to 2000; fallen apart.
+    // A strike due; 1234 ms left of the timer its strike set to 2000; fallen apart.
     ZombieCombatant copy(Zombie);
     bringStrikeDue();
     ASSERT_TRUE(zombieReload<ZombieCombatant>(*zombie, copy));
@@ -277,12 +276,11 @@ TEST_F(ZombieCombatantTest, RecordsRoundTripAndLaterOrBadOnesAreRefusedOrMended)
     zombie->combatStep(16);
     ASSERT_EQ(zombie->intent, ZombieCombatant::None);
     awaitSightCheck();
-    zombie->foeDistance = 300.0f;
+    zombie->facing = false; // it turns toward its foe
     zombie->combatStep(2000 - 5 * 16 - 1234); // after five frames of 16 ms to the next check
-    ASSERT_EQ(zombie->action, ZombieCombatant::Walking);
     ASSERT_TRUE(zombieReload<ZombieCombatant>(*zombie, copy));
     EXPECT_EQ(copy.attackTimer, 1234);
-    EXPECT_EQ(copy.action, ZombieCombatant::Walking);
+    EXPECT_EQ(copy.action, ZombieCombatant::Free);
     EXPECT_EQ(copy.intent, ZombieCombatant::None);
     EXPECT_EQ(copy.splitDone, 0);
 
