@@ -4,6 +4,7 @@
 
 #include "creatures/swimming/SwimmingCombatant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,18 @@ protected:
         CreatureWorld::SetUp();
         fish = creature;
         fish->swimFlags &= ~SwimmingCombatant::HomePending;
+        clockAtStart = testClock;
+    }
+    void TearDown() override
+    {
+        testClock = clockAtStart;
+        CreatureWorld::TearDown();
+    }
+    // The state's time runs out on the clock and the next step chooses the next state.
+    void runOut()
+    {
+        testClock = std::max(testClock, fish->stateDeadline);
+        fish->combatStep(16);
     }
     // At the height with the pitch (degrees, negative down), the lake floor at 100 and its surface
     // at 500 unless given.
@@ -46,15 +59,19 @@ protected:
     float targetPitch() const { return signedDegrees(con->getTargetPitch()); }
 
     SwimmingCombatant* fish = nullptr;
+    std::uint32_t clockAtStart = 0;
 };
 
 TEST_F(SwimmingCombatantTest, SwimAndBreachAlternate)
 {
     for (int seed = 1; seed <= 10; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        fish->swimState = SwimmingCombatant::Swim;
+        for (int n = 0; n < 3 && fish->swimState != SwimmingCombatant::Swim; ++n)
+            runOut();
+        ASSERT_EQ(fish->swimState, SwimmingCombatant::Swim);
         EXPECT_EQ(fish->chooseNextState(), SwimmingCombatant::Breach);
-        fish->swimState = SwimmingCombatant::Breach;
+        runOut();
+        ASSERT_EQ(fish->swimState, SwimmingCombatant::Breach);
         EXPECT_EQ(fish->chooseNextState(), SwimmingCombatant::Swim);
     }
 }
@@ -216,14 +233,16 @@ TEST_F(SmallFishTest, ATargetWithinViewSendsItDashingOnTheFastSetUntilNoneIsNear
         EXPECT_EQ(next == SwimmingCombatant::GroundWander, fast) << offset;
         EXPECT_EQ(con->travelAnimation(QOMovementCon::SWIM, QOMovementCon::FORWARD), fast ? 358 : 359) << offset;
     }
-    // Re-chosen every 2 to 4 s.
+    // Re-chosen every 2 to 4 s, as each choice's time runs out.
+    const std::uint32_t start = testClock;
     for (int seed = 1; seed <= 10; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        creature->stateDeadline = 0;
+        testClock = std::max(testClock, creature->stateDeadline);
         creature->combatStep(16);
         EXPECT_GE(creature->stateDeadline, testClock + 2000);
         EXPECT_LE(creature->stateDeadline, testClock + 4000);
     }
+    testClock = start;
 }
 
 class PredatoryFishTest : public CreatureWorld<PredatoryFishCombatant, PredatoryFishMovementController> {};
@@ -241,7 +260,12 @@ TEST_F(PredatoryFishTest, WithNoTargetNearItAlternatesHuntingAndSwimming)
 {
     EXPECT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::Swim);
-    creature->swimState = SwimmingCombatant::Swim;
+    // Its hunt's time runs out.
+    const std::uint32_t start = testClock;
+    testClock = std::max(testClock, creature->stateDeadline);
+    creature->combatStep(16);
+    testClock = start;
+    ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::AttackRun);
 }
 
@@ -260,12 +284,18 @@ TEST_F(SeaSerpentTest, TheAvatarComingNearStartsTheRiseAndTheBreathComesNearTheS
     const Vector3 avatarPosition = avatarAt();
     for (const auto& [distance, near] : {std::pair{850.0f, true}, std::pair{950.0f, false}}) {
         con->place(avatarPosition + Vector3(distance, 0.0f, 0.0f));
+        // With no quarrel with anyone it swims.
+        creature->combatStep(16);
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
         creature->refreshAvatar();
-        creature->swimState = SwimmingCombatant::Swim;
         EXPECT_EQ(creature->chooseNextState(), near ? SeaSerpentCombatant::Rise : int{SwimmingCombatant::Swim}) << distance;
         EXPECT_EQ(creature->avatarInRange, 1) << distance;
     }
-    creature->swimState = SeaSerpentCombatant::Rise;
+    // Near, it rises: the step's own choice.
+    con->place(avatarPosition + Vector3(850.0f, 0.0f, 0.0f));
+    creature->refreshAvatar();
+    creature->setSwimState(creature->chooseNextState());
+    ASSERT_EQ(creature->swimState, SeaSerpentCombatant::Rise);
     for (const auto& [z, state] : {std::pair{400.0f, SeaSerpentCombatant::Rise},
                                    std::pair{445.0f, int{SwimmingCombatant::AttackRun}}}) {
         con->setGround(100.0f, 500.0f);
@@ -277,15 +307,19 @@ TEST_F(SeaSerpentTest, TheAvatarComingNearStartsTheRiseAndTheBreathComesNearTheS
 
 TEST_F(SeaSerpentTest, AfterABreathTheSerpentDivesThenSwims)
 {
-    creature->swimState = SwimmingCombatant::Swim;
+    creature->combatStep(16);
+    ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
     creature->onAnimEnd(SeaSerpentCombatant::BreathAnimation);
     EXPECT_EQ(creature->swimState, SeaSerpentCombatant::BreathDone);
+    // Each choice is the step's own, made as the last one's time has run out.
+    const std::uint32_t start = testClock;
     for (int expected : {int{SwimmingCombatant::Dive}, int{SwimmingCombatant::Swim}}) {
-        creature->stateDeadline = 0;
+        testClock = std::max(testClock, creature->stateDeadline);
         creature->setSwimState(creature->chooseNextState());
         EXPECT_EQ(creature->swimState, expected);
         EXPECT_GT(creature->stateDeadline, testClock);
     }
+    testClock = start;
 }
 
 TEST_F(SeaSerpentTest, ASecondBreathWaitsSixSeconds)
