@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/SaveStream.h"
 #include "creatures/Movesys.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/FishControllers.h"
@@ -118,10 +119,33 @@ TEST_F(SwimmingCombatantTest, ABreachEndsAtTheSurfaceAndADiveAtTheBottom)
         {SwimmingCombatant::Dive, 120.0f, -10.0f, 0.0f, SwimmingCombatant::Dive},
     };
     for (const Case& c : cases) {
-        at(c.z, c.pitch, c.ground);
-        fish->swimState = c.state;
-        fish->swimFlags &= ~SwimmingCombatant::SpecialAnimation;
-        step();
+        if (c.state == SwimmingCombatant::Breach) {
+            // From a swim, the next choice is the breach; its first step runs at once.
+            for (int n = 0; n < 3 && fish->swimState != SwimmingCombatant::Swim; ++n)
+                runOut();
+            ASSERT_EQ(fish->swimState, SwimmingCombatant::Swim);
+            at(c.z, c.pitch, c.ground);
+            runOut();
+        } else {
+            // A swimmer never chooses a dive itself: its record, saved in one (the state is the
+            // fifth word from the end) with time left in it, stands for one.
+            runOut();
+            at(c.z, c.pitch, c.ground);
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            {
+                SaveStreamScope scope(file);
+                ASSERT_TRUE(fish->save(file));
+                std::fseek(file, -20, SEEK_END);
+                const std::int32_t dive = SwimmingCombatant::Dive;
+                std::fwrite(&dive, 4, 1, file);
+                std::rewind(file);
+                ASSERT_TRUE(fish->load(file));
+            }
+            std::fclose(file);
+            ASSERT_EQ(fish->swimState, SwimmingCombatant::Dive);
+            fish->combatStep(16);
+        }
         EXPECT_EQ(fish->swimState, c.after) << "state " << c.state << " z " << c.z << " ground " << c.ground;
         // Without a shown body no leap plays, so nothing waits for one to end.
         EXPECT_FALSE(fish->swimFlags & SwimmingCombatant::SpecialAnimation);
