@@ -5,6 +5,7 @@
 
 #include "creatures/flying/FlyingCombatant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,11 @@ constexpr int Flyer = Creature;
 constexpr int PerchType = 5133;
 constexpr float Pi = 3.14159265358979f;
 
+// A flyer of a perching kind: like those kinds, it is made with its perch type.
+struct PerchingFlyer : FlyingCombatant {
+    explicit PerchingFlyer(int npc) : FlyingCombatant(npc) { perchType = PerchType; }
+};
+
 class FlyingCombatantTest : public CreatureWorld<FlyingCombatant, FlyingMovementController> {
 protected:
     void SetUp() override
@@ -36,19 +42,31 @@ protected:
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
+    // The flyer becomes one of a perching kind.
+    void makePerching()
+    {
+        creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer)));
+        flyer->initHome();
+        flyer->flightFlags &= ~FlyingCombatant::HomePending;
+    }
 
     FlyingCombatant* flyer = nullptr;
 };
 
 TEST_F(FlyingCombatantTest, RoamAndPerchAlternateAndAnyOtherStateGoesToEither)
 {
+    makePerching();
+    ASSERT_TRUE(perchAt(2100, 3000));
     for (int seed = 1; seed <= 20; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        flyer->flightState = FlyingCombatant::Roam;
+        flyer->setFlightState(FlyingCombatant::Roam);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Roam);
         EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Perch);
-        flyer->flightState = FlyingCombatant::Perch;
+        flyer->setFlightState(FlyingCombatant::Perch);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
         EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Roam);
-        flyer->flightState = FlyingCombatant::AttackRun;
+        flyer->setFlightState(FlyingCombatant::AttackRun);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::AttackRun);
         const int next = flyer->chooseNextState();
         EXPECT_TRUE(next == FlyingCombatant::Roam || next == FlyingCombatant::Perch);
     }
@@ -60,7 +78,7 @@ TEST_F(FlyingCombatantTest, PerchingReservesAFreePerchAndTakingOffReleasesIt)
     flyer->setFlightState(FlyingCombatant::Perch);
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
 
-    flyer->perchType = PerchType;
+    makePerching();
     Item* taken = perchAt(2100, 3000);
     Item* free = perchAt(2200, 3100);
     Item* far = perchAt(9000, 9000);
@@ -162,7 +180,7 @@ TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
 
 TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
 {
-    flyer->perchType = PerchType;
+    makePerching();
     ASSERT_TRUE(perchAt(2000, 3000));
     for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
         flyer->setFlightState(FlyingCombatant::Roam);
@@ -178,7 +196,7 @@ TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
 
 TEST_F(FlyingCombatantTest, AHitTakesAPerchedFlyerOffAndLeavesAFlyingOneInItsState)
 {
-    flyer->perchType = PerchType;
+    makePerching();
     ASSERT_TRUE(perchAt(2000, 3000));
     flyer->setFlightState(FlyingCombatant::Perch);
     flyer->flightFlags |= FlyingCombatant::Perched;
@@ -204,8 +222,10 @@ TEST_F(FlyingCombatantTest, AFlyerKilledBesideTheAvatarIsMovedOutAndFallsBeforeI
     EXPECT_EQ(flyer->flightFlags, FlyingCombatant::Falling);
 
     // Falling with the state time run out: it neither takes to the air nor dies yet.
-    flyer->stateDeadline = 0;
+    const std::uint32_t start = testClock;
+    testClock = std::max(testClock, flyer->stateDeadline);
     flyer->combatStep(16);
+    testClock = start;
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
     EXPECT_FALSE(npcTable[Flyer].flags & NPCFlag::Dead);
 
