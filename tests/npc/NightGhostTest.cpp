@@ -35,9 +35,11 @@ protected:
         creature->flightFlags &= ~FlyingCombatant::HomePending;
         previousWeatherWorld = WeatherWorld::install(&weatherWorld);
         weatherSystem.init();
+        clockAtStart = testClock;
     }
     void TearDown() override
     {
+        testClock = clockAtStart;
         weatherSystem.init();
         WeatherWorld::install(previousWeatherWorld);
         CreatureWorld::TearDown();
@@ -53,6 +55,7 @@ protected:
 
     GhostWeatherWorld weatherWorld;
     WeatherWorld* previousWeatherWorld = nullptr;
+    std::uint32_t clockAtStart = 0;
 };
 
 TEST_F(NightGhostTest, NightIsTheClocksOrIndoors)
@@ -67,17 +70,34 @@ TEST_F(NightGhostTest, NightIsTheClocksOrIndoors)
 TEST_F(NightGhostTest, ADiveAtATargetOutOfDarknessBreaksOffAtTheOncePerSecondCheck)
 {
     weatherAt(40000);
-    creature->target = 0;
-    creature->headingDeadline = testClock + 100000;
-    creature->flightFlags |= FlyingCombatant::Homing;
-    creature->nextDarknessCheck = testClock + 500;
+    // A ghost hostile from birth, with a stranger nearer than the avatar.
+    constexpr int Stranger = 21;
+    ASSERT_TRUE(placeNpc(Stranger, 2000, 2995, 0));
+    npcs->onMapLoaded(*map);
+    npcs->liveItem(Stranger)->setTag(7);
+    npcTable[Stranger].hitPoints = npcTable[Stranger].maxHitPoints = 500;
+    combat.adoptCombatant(new Combatant(Stranger));
+    npcTable[Creature].flags |= NPCFlag::Hostile | NPCFlag::BornHostile;
+    npcTable[Creature].sightRange = 1000;
+    // Its attack frames turn it to new headings until every second one dives at the target; a
+    // dive that began with a check in its own frame is broken off at once, so the frames go on to
+    // one that began between checks.
+    for (int frame = 0; frame < 2000 && !(creature->flightFlags & FlyingCombatant::Homing); ++frame) {
+        testClock += 16;
+        creature->attack();
+    }
+    ASSERT_TRUE(creature->flightFlags & FlyingCombatant::Homing);
+    ASSERT_EQ(creature->target, Stranger);
+    const std::uint32_t check = creature->nextDarknessCheck;
+    ASSERT_GT(check, testClock);
+    ASSERT_GT(creature->headingDeadline, check);
+    testClock = check - 1;
     creature->attack();
     EXPECT_TRUE(creature->flightFlags & FlyingCombatant::Homing) << "not yet checked";
-    testClock += 500;
+    testClock = check;
     creature->attack();
     EXPECT_FALSE(creature->flightFlags & FlyingCombatant::Homing);
     EXPECT_EQ(creature->nextDarknessCheck, testClock + 1000);
-    testClock -= 500;
 }
 
 TEST_F(NightGhostTest, TheGlowSwellsForHalfTheFadeAndFadesForTheOtherHalf)
