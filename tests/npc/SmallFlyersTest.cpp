@@ -10,6 +10,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/SmallFlyers.h"
@@ -80,7 +81,23 @@ class DragonflyTest : public CreatureWorld<DragonflyCombatant, DragonflyMovement
 TEST_F(DragonflyTest, ADragonflyDartsOnlyNearItsAnchor)
 {
     for (const auto& [anchorX, darts] : {std::pair{2000, true}, std::pair{9000, false}}) {
-        creature->anchor = WorldPoint(anchorX, 3000, 300);
+        // Its anchor is where it was made (here); one made far off comes from a record (the
+        // anchor's x is the record's eleventh word).
+        if (anchorX != creature->anchor.x) {
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            {
+                SaveStreamScope scope(file);
+                ASSERT_TRUE(creature->save(file));
+                std::fseek(file, 40, SEEK_SET);
+                const std::int32_t x = anchorX;
+                std::fwrite(&x, 4, 1, file);
+                std::rewind(file);
+                ASSERT_TRUE(creature->load(file));
+            }
+            std::fclose(file);
+        }
+        ASSERT_EQ(creature->anchor.x, anchorX);
         con->moves = 0;
         creature->resetCombatState();
         seedRandom15(3);
