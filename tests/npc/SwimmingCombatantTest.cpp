@@ -298,8 +298,12 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
+        // A serpent whose record gives it a sight range of 1000.
+        npcTable[Creature].sightRange = 1000;
+        creature = static_cast<SeaSerpentCombatant*>(combat.adoptCombatant(new SeaSerpentCombatant(Creature)));
+        ASSERT_FLOAT_EQ(creature->sightRange, 1000.0f);
+        creature->initHome();
         creature->swimFlags &= ~SwimmingCombatant::HomePending;
-        creature->sightRange = 1000.0f;
     }
 };
 
@@ -350,11 +354,36 @@ TEST_F(SeaSerpentTest, ASecondBreathWaitsSixSeconds)
 {
     creature->onAnimContact(SeaSerpentCombatant::BreathAnimation, 1);
     EXPECT_EQ(creature->breathCooldown, testClock + SeaSerpentCombatant::BreathCooldownMs);
-    creature->anchor = WorldPoint(9000, 9000, 0);
+    // A serpent made far off: its anchor comes from its record (the anchor's x and y are the
+    // record's eleventh and twelfth words).
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(creature->save(file));
+        std::fseek(file, 40, SEEK_SET);
+        const std::int32_t far[] = {9000, 9000, 0};
+        std::fwrite(far, sizeof far, 1, file);
+        std::rewind(file);
+        ASSERT_TRUE(creature->load(file));
+    }
+    std::fclose(file);
+    ASSERT_EQ(creature->anchor.x, 9000);
+    ASSERT_EQ(creature->anchor.y, 9000);
     int swoops = 0;
     seedRandom15(11);
+    const Vector3 avatarPosition = avatarAt();
     for (int attempt = 0; attempt < 12; ++attempt) {
-        creature->swimState = SwimmingCombatant::AttackRun;
+        // Near the avatar it rises and, at the surface, takes its attack run.
+        con->setGround(100.0f, 500.0f);
+        con->place(Vector3(avatarPosition.x + 100.0f, avatarPosition.y, 445.0f));
+        creature->refreshAvatar();
+        creature->combatStep(16);
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
+        creature->setSwimState(creature->chooseNextState());
+        ASSERT_EQ(creature->swimState, SeaSerpentCombatant::Rise);
+        creature->breach();
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
         const int before = con->moves;
         creature->attack();
         EXPECT_EQ(creature->swimState, SwimmingCombatant::Swim);
