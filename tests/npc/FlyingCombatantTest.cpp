@@ -16,10 +16,12 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
+#include "world/ItemHandle.h"
 
 namespace {
 
@@ -42,6 +44,34 @@ protected:
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
+    // The flyer, bound for its perch, settles on it. It cannot come down here (its controller has
+    // no cylinder to be close with), so its record saved perched (the flags are the fifth word from
+    // the end) stands in: loaded, it has landed, and its next approach perches it.
+    void settle()
+    {
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
+        // The perch's handle row outlives the flyer's own release of it while loading, as the
+        // game's handle table does when a save is read.
+        const ItemHandle perch = flyer->perch();
+        ASSERT_NE(perch.get(), nullptr);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(flyer->save(file));
+            std::fseek(file, -20, SEEK_END);
+            const std::uint32_t flags = flyer->flightFlags | FlyingCombatant::Perched;
+            std::fwrite(&flags, 4, 1, file);
+            std::rewind(file);
+            ASSERT_TRUE(flyer->load(file));
+        }
+        std::fclose(file);
+        ASSERT_TRUE(flyer->flightFlags & FlyingCombatant::Landed);
+        flyer->approachPerch();
+        ASSERT_TRUE(flyer->flightFlags & FlyingCombatant::Perched);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
+        ASSERT_EQ(flyer->perch().get(), perch.get());
+    }
     // The flyer becomes one of a perching kind.
     void makePerching()
     {
@@ -186,7 +216,7 @@ TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
         flyer->setFlightState(FlyingCombatant::Roam);
         flyer->setFlightState(FlyingCombatant::Perch);
         ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
-        flyer->flightFlags |= FlyingCombatant::Perched;
+        settle();
         flyer->alertDistance = alert;
         con->place(avatarAt() + Vector3(0.0f, -10.0f, 300.0f));
         step();
@@ -199,7 +229,7 @@ TEST_F(FlyingCombatantTest, AHitTakesAPerchedFlyerOffAndLeavesAFlyingOneInItsSta
     makePerching();
     ASSERT_TRUE(perchAt(2000, 3000));
     flyer->setFlightState(FlyingCombatant::Perch);
-    flyer->flightFlags |= FlyingCombatant::Perched;
+    settle();
     flyer->onDamaged(avatar, 0, 5, 0, 0, 0);
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
     EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Perched);
