@@ -16,12 +16,11 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
-#include "core/SaveStream.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
-#include "world/ItemHandle.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace {
 
@@ -44,34 +43,7 @@ protected:
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
-    // The flyer, bound for its perch, settles on it. It cannot come down here (its controller has
-    // no cylinder to be close with), so its record saved perched (the flags are the fifth word from
-    // the end) stands in: loaded, it has landed, and its next approach perches it.
-    void settle()
-    {
-        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
-        // The perch's handle row outlives the flyer's own release of it while loading, as the
-        // game's handle table does when a save is read.
-        const ItemHandle perch = flyer->perch();
-        ASSERT_NE(perch.get(), nullptr);
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        {
-            SaveStreamScope scope(file);
-            ASSERT_TRUE(flyer->save(file));
-            std::fseek(file, -20, SEEK_END);
-            const std::uint32_t flags = flyer->flightFlags | FlyingCombatant::Perched;
-            std::fwrite(&flags, 4, 1, file);
-            std::rewind(file);
-            ASSERT_TRUE(flyer->load(file));
-        }
-        std::fclose(file);
-        ASSERT_TRUE(flyer->flightFlags & FlyingCombatant::Landed);
-        flyer->approachPerch();
-        ASSERT_TRUE(flyer->flightFlags & FlyingCombatant::Perched);
-        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
-        ASSERT_EQ(flyer->perch().get(), perch.get());
-    }
+    void settle() { settleFlyerOnPerch(*flyer); }
     // The flyer becomes one of a perching kind.
     void makePerching()
     {

@@ -18,6 +18,7 @@
 #include "npc/CombatSystem.h"
 #include "effects/WeatherSystem.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace smallflyerstest {
 
@@ -49,7 +50,7 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
     creature->setFlightState(FlyingCombatant::Perch);
     ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
     EXPECT_FLOAT_EQ(creature->stateTimeScale, 4.0f);
-    creature->flightFlags |= FlyingCombatant::Perched;
+    settleFlyerOnPerch(*creature);
     weatherSystem.init();
     const std::uint32_t start = testClock;
     for (const auto& [time, night] : {std::pair{70000, true}, std::pair{3000, true}, std::pair{19800, false},
@@ -70,7 +71,7 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
         EXPECT_EQ(creature->headingDeadline > testClock, !night) << time;
         creature->setFlightState(FlyingCombatant::Roam);
         creature->setFlightState(FlyingCombatant::Perch);
-        creature->flightFlags |= FlyingCombatant::Perched;
+        settleFlyerOnPerch(*creature);
     }
     weatherSystem.init();
     testClock = start;
