@@ -146,9 +146,12 @@ TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWith
     for (const Case& c : cases) {
         con->setGround(c.ground, c.water);
         con->place(Vector3(2000.0f, 3000.0f, c.z));
+        // The heading in hand: a flight picks one when due, which then holds while the clock stands.
+        if (!(flyer->headingDeadline > testClock))
+            flyer->flyAround();
+        ASSERT_GT(flyer->headingDeadline, testClock);
         con->setPitch(0.0f);
         con->setTargetPitch(0.0f);
-        flyer->headingDeadline = testClock + 100000;
         flyer->flyAround();
         const float pitch = signedDegrees(con->getTargetPitch());
         if (c.low > c.high) {

@@ -49,13 +49,17 @@ protected:
     }
     // At the height with the pitch (degrees, negative down), the lake floor at 100 and its surface
     // at 500 unless given.
+    // The swimmer has a heading in hand: a swim picks one when due, which then holds while the
+    // clock stands.
     void at(float z, float pitchDegrees, float ground = 100.0f, float water = 500.0f)
     {
+        if (!(fish->headingDeadline > testClock))
+            fish->swimAround();
+        ASSERT_GT(fish->headingDeadline, testClock);
         con->setGround(ground, water);
         con->place(Vector3(2000.0f, 3000.0f, z));
         con->setPitch(pitchDegrees * Pi / 180.0f);
         con->setTargetPitch(pitchDegrees * Pi / 180.0f);
-        fish->headingDeadline = testClock + 100000;
     }
     float targetPitch() const { return signedDegrees(con->getTargetPitch()); }
 
