@@ -27,6 +27,11 @@ namespace swimmingcombat {
 using namespace creatureworld;
 constexpr float Pi = 3.14159265358979f;
 
+// A swimmer of a kind that has no roam radius, set as the kinds set theirs when made.
+struct UnboundSwimmer : SwimmingCombatant {
+    explicit UnboundSwimmer(int npc) : SwimmingCombatant(npc) { roamRadius = 0.0f; }
+};
+
 class SwimmingCombatantTest : public CreatureWorld<SwimmingCombatant, SwimmingMovementController> {
 protected:
     void SetUp() override
@@ -166,7 +171,13 @@ TEST_F(SwimmingCombatantTest, ABreachEndsAtTheSurfaceAndADiveAtTheBottom)
 TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHome)
 {
     for (float radius : {1000.0f, 0.0f}) {
-        fish->roamRadius = radius;
+        if (radius == 0.0f) {
+            // A kind made without a roam radius.
+            fish = creature = static_cast<SwimmingCombatant*>(combat.adoptCombatant(new UnboundSwimmer(Creature)));
+            fish->initHome();
+            fish->swimFlags &= ~SwimmingCombatant::HomePending;
+        }
+        ASSERT_EQ(fish->roamRadius, radius);
         for (int seed = 1; seed <= 10; ++seed) {
             seedRandom15(static_cast<std::uint32_t>(seed));
             con->place(fish->home + Vector3(2500.0f, 0.0f, 0.0f));
