@@ -29,9 +29,13 @@ constexpr int Flyer = Creature;
 constexpr int PerchType = 5133;
 constexpr float Pi = 3.14159265358979f;
 
-// A flyer of a perching kind: like those kinds, it is made with its perch type.
+// A flyer of a perching kind: like those kinds, it is made with its perch type and alert distance.
 struct PerchingFlyer : FlyingCombatant {
-    explicit PerchingFlyer(int npc) : FlyingCombatant(npc) { perchType = PerchType; }
+    PerchingFlyer(int npc, float alert) : FlyingCombatant(npc)
+    {
+        perchType = PerchType;
+        alertDistance = alert;
+    }
 };
 
 class FlyingCombatantTest : public CreatureWorld<FlyingCombatant, FlyingMovementController> {
@@ -45,9 +49,9 @@ protected:
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
     void settle() { settleFlyerOnPerch(*flyer); }
     // The flyer becomes one of a perching kind.
-    void makePerching()
+    void makePerching(float alert = 0.0f)
     {
-        creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer)));
+        creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer, alert)));
         flyer->initHome();
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
@@ -185,14 +189,12 @@ TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
 
 TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
 {
-    makePerching();
     ASSERT_TRUE(perchAt(2000, 3000));
     for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
-        flyer->setFlightState(FlyingCombatant::Roam);
+        makePerching(alert);
         flyer->setFlightState(FlyingCombatant::Perch);
         ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
         settle();
-        flyer->alertDistance = alert;
         con->place(avatarAt() + Vector3(0.0f, -10.0f, 300.0f));
         step();
         EXPECT_EQ(flyer->flightState, state) << "alert " << alert;
