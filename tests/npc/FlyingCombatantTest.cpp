@@ -17,6 +17,7 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
@@ -254,15 +255,13 @@ TEST(FlyingMovementController, TheRecordRoundTripsAndAShortOrBadBaseRecordFails)
 {
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
-    FlyingMovementController saved, loaded, failed;
+    FlyingMovementController plain, loaded, failed;
+    // A kind with its own ceiling, clearance, falls and ground poses: the bat's.
+    BatMovementController saved;
     processTable().setRegistrationEnabled(registering);
-    EXPECT_EQ(saved.getTravelType(), QOMovementCon::FLY);
-    EXPECT_TRUE(saved.abilities() & QOMovementCon::Banking);
-    EXPECT_FALSE(saved.abilities() & (QOMovementCon::Swim | QOMovementCon::Climb));
-    saved.ceiling = 800.0f;
-    saved.clearance = 120.0f;
-    saved.setFallAnimations({844});
-    saved.setGroundPoses({753, 756});
+    EXPECT_EQ(plain.getTravelType(), QOMovementCon::FLY);
+    EXPECT_TRUE(plain.abilities() & QOMovementCon::Banking);
+    EXPECT_FALSE(plain.abilities() & (QOMovementCon::Swim | QOMovementCon::Climb));
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -271,11 +270,11 @@ TEST(FlyingMovementController, TheRecordRoundTripsAndAShortOrBadBaseRecordFails)
     std::rewind(file);
     ASSERT_EQ(loaded.load(file), 1);
     EXPECT_FLOAT_EQ(loaded.ceiling, 800.0f);
-    EXPECT_FLOAT_EQ(loaded.clearance, 120.0f);
-    EXPECT_EQ(loaded.fallCount, 1);
-    EXPECT_EQ(loaded.fallAnimations[0], 844);
+    EXPECT_FLOAT_EQ(loaded.clearance, 80.0f);
+    EXPECT_EQ(loaded.fallCount, 2);
+    EXPECT_EQ(loaded.fallAnimations[1], 588);
     EXPECT_EQ(loaded.groundPoseCount, 2);
-    EXPECT_EQ(loaded.groundPoses[1], 756);
+    EXPECT_EQ(loaded.groundPoses[1], 586);
 
     // Cut inside the flight fields, then inside the base record.
     for (long cut : {size - 4, size - 70}) {
