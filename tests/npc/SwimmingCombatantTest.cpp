@@ -217,13 +217,13 @@ TEST(SwimmingMovementController, TheRecordRoundTripsAndAShortReadFails)
 {
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
-    SwimmingMovementController saved, loaded, failed, plain;
+    SwimmingMovementController loaded, failed, plain;
+    // A kind with its own greatest depth and ground pose: the sea serpent's.
+    SeaSerpentMovementController saved;
     processTable().setRegistrationEnabled(registering);
-    EXPECT_EQ(saved.getTravelType(), QOMovementCon::SWIM);
-    EXPECT_TRUE(saved.abilities() & (QOMovementCon::Swim | QOMovementCon::AvoidLand));
-    EXPECT_FALSE(saved.abilities() & (QOMovementCon::TreadWater | QOMovementCon::Climb | QOMovementCon::AvoidWater));
-    saved.greatestDepth = 500.0f;
-    saved.setGroundPoses({996});
+    EXPECT_EQ(plain.getTravelType(), QOMovementCon::SWIM);
+    EXPECT_TRUE(plain.abilities() & (QOMovementCon::Swim | QOMovementCon::AvoidLand));
+    EXPECT_FALSE(plain.abilities() & (QOMovementCon::TreadWater | QOMovementCon::Climb | QOMovementCon::AvoidWater));
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
