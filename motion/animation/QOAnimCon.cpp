@@ -172,6 +172,15 @@ void QOAnimCon::postLoad()
         if (!debugController_ && item->type() == panelType_)
             debugController_ = this;
     }
+    // The model was built afresh in its bind pose: it takes the loaded clips' pose now, as the last
+    // step before the save left it, instead of at the controller's next step. The root motion the
+    // record holds is the movement's to take, and stays as loaded.
+    if (model_ && applyTransforms_) {
+        const Vector3 loadedRootMotion = rootMotion_;
+        applyPose();
+        rootMotion_ = loadedRootMotion;
+        model_->poseChanged();
+    }
 }
 
 void QOAnimCon::postLoadAll()
