@@ -138,11 +138,16 @@ void QOAnimCon::attachModel(AnimatedModel* model, bool deleteOld, const BoneSet*
     const Item* shown = modelItem_.get();
     if (!debugController_ && shown && shown->type() == panelType_)
         debugController_ = this;
+    findRootBone();
+}
+
+void QOAnimCon::findRootBone()
+{
     rootBone_ = -2;
-    if (model && registryManager) {
+    if (model_ && registryManager) {
         for (const char* name : {"PELVIS", "HIPS"}) {
             const int number = registryManager->getNumber(name);
-            if (number > 0 && model->findNode(number) >= 0) {
+            if (number > 0 && model_->findNode(number) >= 0) {
                 rootBone_ = number;
                 break;
             }
@@ -158,6 +163,7 @@ void QOAnimCon::postLoad()
         return;
     }
     model_ = modelSource(item);
+    findRootBone();
     if (model_ && masterPid_ == -1) {
         // A controller made for the model while the game was read (its item entered the fast area
         // first) gives way: it would pose the model twice over and outlive it.
