@@ -140,7 +140,7 @@ void QOAnimCon::attachModel(AnimatedModel* model, bool deleteOld, const BoneSet*
         debugController_ = this;
     rootBone_ = -2;
     if (model && registryManager) {
-        for (const char* name : {"PELVIS", "HIPS"}) {
+        for (const RegistryName name : {RegistryName("PELVIS"), RegistryName("HIPS")}) {
             const int number = registryManager->getNumber(name);
             if (number > 0 && model->findNode(number) >= 0) {
                 rootBone_ = number;

@@ -233,9 +233,9 @@ public:
         out = it->second;
         return true;
     }
-    std::int32_t registryNumber(const char* name) override
+    std::int32_t registryNumber(RegistryName name) override
     {
-        auto it = registry.find(name);
+        auto it = name ? registry.find(name.text()) : registry.end();
         return it == registry.end() ? 0 : it->second;
     }
     const char* language() override { return languageName.c_str(); }
