@@ -102,9 +102,7 @@ void aFallTracedThroughTheGroundStopsOnIt(PoofStage& s)
 const contract::Promise<PoofStage> promises[] = {
     {"TheGroundIsUnderAStandingCharacter", theGroundIsUnderAStandingCharacter},
     {"TheHeadIsOnTheModelBetweenItsFeetAndItsHeight", theHeadIsOnTheModelBetweenItsFeetAndItsHeight},
-    {"AFallTracedThroughTheGroundStopsOnIt",
-     "its traces meet nothing unless a test sets where they stop (sweepStop): it has no ground to meet",
-     aFallTracedThroughTheGroundStopsOnIt},
+    {"AFallTracedThroughTheGroundStopsOnIt", aFallTracedThroughTheGroundStopsOnIt},
 };
 
 class PoofStagingContract : public ::testing::TestWithParam<contract::Case<PoofStage>> {};
