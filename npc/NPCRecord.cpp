@@ -377,7 +377,7 @@ namespace npcrecord {
 // placement moved by offset; 0 when it cannot go there (nothing then changes).
 std::uint32_t adoptAtBodyNode(const NPCRecord& record, Element& model, int selector, const Vector3& offset)
 {
-    static constexpr const char* bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
+    static constexpr RegistryName bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
     if (selector < 1 || selector > 3 || !registryManager)
         return 0;
     Element* body = shownBody(record);
