@@ -28,11 +28,16 @@ struct SameCase {
 // the fast area holds its terrain cells in the order it saved them.
 // At dawn the player character's record is hostile: the combatants made again at the load keep the
 // table's bits.
+// A character file's bar: its elements flash as they come, each raised among the game view's
+// windows, and the load puts them back in that order, not in the order it builds them.
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "",
      {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block"}},
     {"NewGameAtDawn", 600, "", "",
      {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
+    {"BarOfACharacterFile", 1200,
+     "[Interface]\r\nCompass=1\r\nBackpack=1\r\nToolbelt=1\r\nJournal=1\r\nSpellbook=1\r\nHealthBar=1\r\nManaBar=1\r\n",
+     "", {"windows: "}},
 };
 
 std::string roundTripLinesOf(const std::vector<std::string>& lines)
