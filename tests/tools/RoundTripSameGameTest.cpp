@@ -25,14 +25,16 @@ struct SameCase {
 
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
 // the one saved; the light manager's record is read back whole, the skip of the body lit last too;
-// the fast area holds its terrain cells in the order it saved them.
+// the fast area holds its terrain cells in the order it saved them; the mill's wheel and stone,
+// spinning through item movers named for them, come back as the movers they are.
 // At dawn the player character's record is hostile: the combatants made again at the load keep the
 // table's bits.
 // A character file's bar: its elements flash as they come, each raised among the game view's
 // windows, and the load puts them back in that order, not in the order it builds them.
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "",
-     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block"}},
+     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block",
+      "processes: ", "the saves: processes.dat: the process WaterWheel", "the saves: processes.dat: the process NewItemMover"}},
     {"NewGameAtDawn", 600, "", "",
      {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
     {"BarOfACharacterFile", 1200,
