@@ -26,7 +26,8 @@ struct SameCase {
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
 // the one saved; the light manager's record is read back whole, the skip of the body lit last too;
 // the fast area holds its terrain cells in the order it saved them; the mill's wheel and stone,
-// spinning through item movers named for them, come back as the movers they are.
+// spinning through item movers named for them, come back as the movers they are; the contacts
+// physics keeps with items since gone are not saved, as no load could make them again.
 // At dawn the player character's record is hostile: the combatants made again at the load keep the
 // table's bits.
 // A character file's bar: its elements flash as they come, each raised among the game view's
@@ -34,7 +35,8 @@ struct SameCase {
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "",
      {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block",
-      "processes: ", "the saves: processes.dat: the process WaterWheel", "the saves: processes.dat: the process NewItemMover"}},
+      "processes: ", "the saves: processes.dat: the process WaterWheel", "the saves: processes.dat: the process NewItemMover",
+      "the saves: processes.dat: the physics block"}},
     {"NewGameAtDawn", 600, "", "",
      {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
     {"BarOfACharacterFile", 1200,
