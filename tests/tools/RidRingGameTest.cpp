@@ -154,8 +154,8 @@ TEST_F(RidRingGame, FromTheRidFileABoutIsPaidOnceFoughtAndWonOnlyWhenTheBrawlerI
             logMessage("ring: gear kept");
             phase = 2;
             break;
-        case 2: {   // fists drawn: a blow once the one before was answered, until the win is reported
-            if (GlobalFlags::get(FirstWin)) {
+        case 2: {   // fists drawn: a blow once the one before was answered, until a win is reported
+            if (GlobalFlags::get(FirstWin) || log.seen("talk: PhineusConversationProcess state 101")) {
                 phase = 3;
                 break;
             }
