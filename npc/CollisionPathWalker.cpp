@@ -13,10 +13,12 @@ CollisionObject* CollisionPathWalker::object() const
     return CollisionObject::ofShownItem(getNpcItem(npc_));
 }
 
+// The model's cylinder as the controller set it: the object's own copy is brought up to date only
+// when the body moves, and a body built afresh at a load holds 0 there until it does.
 float CollisionPathWalker::shapeRadius() const
 {
     const CollisionObject* o = object();
-    return o ? o->radius : 0.0f;
+    return o ? o->characterRadius() : 0.0f;
 }
 
 // The model's bounding radius (a combatant sets it from its reach), else the shape's radius.
@@ -25,7 +27,7 @@ float CollisionPathWalker::reachRadius() const
     const CollisionObject* o = object();
     if (o && o->model && o->model->radius > 0.0f)
         return o->model->radius;
-    return o ? o->radius : 0.0f;
+    return o ? o->characterRadius() : 0.0f;
 }
 
 bool CollisionPathWalker::probe(const Vector3& point, float radius, float& height, float& slope)

@@ -166,6 +166,33 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
     }
 }
 
+// A spider saved before its record held its own state (its layer's version 1: the web's hold alone)
+// starts afresh, as it did then, and the load reads on past it.
+TEST_F(OldCombatRecordsTest, ASpiderRecordHoldingOnlyItsWebsHoldStartsTheSpiderAfresh)
+{
+    npcTable[Creature].creatureType = 23;
+    Combatant* creature = combat.createCombatant(Creature);
+    ASSERT_NE(creature, nullptr);
+    testsupport::File file(std::tmpfile());
+    SaveStreamScope scope(file.get());
+    const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
+    std::fwrite(head, sizeof head, 1, file.get());
+    ASSERT_TRUE(creature->Combatant::save(file.get()));
+    // Version 1, no prey, no time held, no web; then the music and the lock.
+    const std::int32_t holdAndMusic[] = {1, -1, 0, 0, 2, 7, 0, -1};
+    std::fwrite(holdAndMusic, sizeof holdAndMusic, 1, file.get());
+    const testsupport::Bytes block = testsupport::contentsOf(file.get());
+    combat.reset();
+    ASSERT_TRUE(load(block));
+    auto* spider = dynamic_cast<GiantSpiderCombatant*>(combat.getCombatant(Creature));
+    ASSERT_NE(spider, nullptr);
+    EXPECT_EQ(spider->state, GiantSpiderCombatant::Wander);
+    EXPECT_TRUE(spider->has(GiantSpiderCombatant::NeedsReset));
+    EXPECT_EQ(spider->nextDecisionTime, 0u);
+    EXPECT_EQ(combat.musicLevel, 2) << "the block was read whole";
+    EXPECT_EQ(combat.musicNodeId, 7);
+}
+
 // A blood spray hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
 // is built afresh, where 2 may number a piece of its equipment: the loaded combatant keeps no timed
 // attachment, whose end would take that piece off (and a second spray numbered 2 made the next

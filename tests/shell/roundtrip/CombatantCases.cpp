@@ -91,10 +91,6 @@ StateCase fadingOut()
             }};
 }
 
-// Frames after the load the spider's controller record (procType 155) and its body's place differ
-// from the run never saved.
-const char* const spiderWalk = "frames after the load the spider's controller record and its body's place differ";
-
 } // namespace
 
 std::vector<ClassCases> combatantCases()
@@ -124,8 +120,8 @@ std::vector<ClassCases> combatantCases()
         metCombatant(20, 4,
                      "frames after the load the giant rat's activity path request (procType 1) differs from the "
                      "run never saved"),
-        metCombatant(23, 17, spiderWalk),
-        metCombatant(24, 17, spiderWalk),
+        metCombatant(23, 17),
+        metCombatant(24, 17),
         metCombatant(28, 11),
         metCombatant(29, 9),
         metCombatant(25, 7),
@@ -148,7 +144,7 @@ std::vector<ClassCases> combatantCases()
         metCombatant(49, 0),
         metCombatant(50, 16),
         metCombatant(51, 23),
-        metCombatant(52, 17, spiderWalk),
+        metCombatant(52, 17),
         metCombatant(53, 0),
         metCombatant(54, 0),
         metCombatant(55, 34, {}, {diving()}),
