@@ -52,7 +52,7 @@ enum class Allegiance : std::uint8_t {
 
 class Combatant {
 public:
-    static constexpr int saveVersion = 9;
+    static constexpr int saveVersion = 10;
     // The fixed part of the record, and the whole record of a body with no attackers or opponents
     // (the fixed part and two empty lists).
     static constexpr std::size_t fixedRecordSize = 268;
@@ -133,11 +133,11 @@ public:
     virtual void onEffectDone(int /*status*/, int /*value*/) {}
     // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
-    // The record of the data model (fixedRecordSize bytes, version 9), then the attackers and
+    // The record of the data model (fixedRecordSize bytes, version 10), then the attackers and
     // opponents (each a count and the NPC numbers); subclasses append their own (the daemon's from
-    // version 8 on, the giant spider family's from version 9 on).
+    // version 8 on, the giant spider family's from version 9 on, the dragonfly's from version 10 on).
     virtual bool save(std::FILE* stream = nullptr) const;
-    // Reads a record of version 9 or below (one layout; whether the avatar struck the body is kept
+    // Reads a record of version 10 or below (one layout; whether the avatar struck the body is kept
     // from version 7 on, the attackers and opponents from version 8 on, empty before); a later
     // version answers false.
     virtual bool load(std::FILE* stream = nullptr);

@@ -140,6 +140,12 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
          [](Combatant& loaded) {
              EXPECT_EQ(dynamic_cast<FishSchoolCombatant&>(loaded).swimState, SwimmingCombatant::Swim);
          }},
+        {"dragonfly", 58, 9,
+         [](Combatant& loaded) {
+             auto& dragonfly = dynamic_cast<DragonflyCombatant&>(loaded);
+             EXPECT_EQ(dragonfly.hovering, 1) << "it starts hovering afresh";
+             EXPECT_EQ(dragonfly.hoverStart, 0u);
+         }},
         {"giant spider", 23, 8,
          [](Combatant& loaded) {
              auto& spider = dynamic_cast<GiantSpiderCombatant&>(loaded);

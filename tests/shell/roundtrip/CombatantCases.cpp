@@ -150,10 +150,7 @@ std::vector<ClassCases> combatantCases()
         metCombatant(55, 34, {}, {diving()}),
         metCombatant(56, 0),
         metCombatant(57, 0),
-        metCombatant(58, 35,
-                     "the loaded dragonfly's controller record (procType 199) differs in its command queue: the "
-                     "combat state reset at the load adds a forward command to the loaded queue; its hover timers "
-                     "are not saved either"),
+        metCombatant(58, 35),
         metCombatant(59, 36),
         metCombatant(60, 37),
         metCombatant(61, 0),
