@@ -1,6 +1,7 @@
 // Combat blocks of older saves: a creature whose base record is older than its own fields holds
 // nothing of them, and the load goes on with the next combatant's record. And what no block brings
-// back: the subtrees hung on a body for a while, which its loaded model does not have.
+// back: the subtrees hung on a body for a while that it does not describe, which its loaded model
+// does not have.
 
 #include <cstdio>
 #include <functional>
@@ -184,8 +185,8 @@ TEST_F(OldCombatRecordsTest, ASpiderRecordHoldingOnlyItsWebsHoldStartsTheSpiderA
     const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
     std::fwrite(head, sizeof head, 1, file.get());
     ASSERT_TRUE(creature->Combatant::save(file.get()));
-    // Version 1, no prey, no time held, no web; then the music and the lock.
-    const std::int32_t holdAndMusic[] = {1, -1, 0, 0, 2, 7, 0, -1};
+    // Version 1, no prey, no time held, no web; then the music, the lock and no attachment to remake.
+    const std::int32_t holdAndMusic[] = {1, -1, 0, 0, 2, 7, 0, -1, 0};
     std::fwrite(holdAndMusic, sizeof holdAndMusic, 1, file.get());
     const testsupport::Bytes block = testsupport::contentsOf(file.get());
     combat.reset();
@@ -199,10 +200,10 @@ TEST_F(OldCombatRecordsTest, ASpiderRecordHoldingOnlyItsWebsHoldStartsTheSpiderA
     EXPECT_EQ(combat.musicNodeId, 7);
 }
 
-// A blood spray hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
+// An attachment hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
 // is built afresh, where 2 may number a piece of its equipment: the loaded combatant keeps no timed
-// attachment, whose end would take that piece off (and a second spray numbered 2 made the next
-// load drop one as named twice).
+// attachment the block does not describe for hanging again, whose end would take that piece off (and
+// a second one numbered 2 made the next load drop one as named twice).
 TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedModel)
 {
     npcTable[Creature].creatureType = PlainType;
@@ -214,7 +215,8 @@ TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedMod
     const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
     std::fwrite(head, sizeof head, 1, file.get());
     ASSERT_TRUE(creature->save(file.get()));
-    const std::int32_t musicAndLock[] = {0, 0, 0, -1};
+    // The music, the lock and no attachment to remake.
+    const std::int32_t musicAndLock[] = {0, 0, 0, -1, 0};
     std::fwrite(musicAndLock, sizeof musicAndLock, 1, file.get());
     const testsupport::Bytes block = testsupport::contentsOf(file.get());
     combat.reset();
