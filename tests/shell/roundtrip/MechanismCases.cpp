@@ -26,6 +26,7 @@
 #include "usecode/UseContainerProcess.h"
 #include "usecode/UseMortarProcess.h"
 #include "usecode/UseValveProcess.h"
+#include "world/Item.h"
 
 namespace roundtrip {
 
@@ -37,6 +38,23 @@ template <class P>
 StateCase usedOn(std::string state)
 {
     return {std::move(state), [](CaseWorld& w) { new P(CaseWorld::on(w.place(PlainType), w.avatar())); }};
+}
+
+// The puzzle timers' item type.
+constexpr std::uint16_t PuzzleTimerType = 1094;
+
+// A puzzle timer with its configuration word (a repeating cycle of 3 s, half of it on) armed as it
+// comes into the fast area, whose handler starts it.
+StateCase timerCycling()
+{
+    return {"cycling", [](CaseWorld& w) {
+                Item* timer = w.place(PuzzleTimerType);
+                if (!timer)
+                    return;
+                timer->setProperty(PuzzleTimerProcess::configProperty, (300 << 16) | (5 << 4) | 1);
+                UsecodeArgs entered = CaseWorld::on(timer, w.avatar(), 1);
+                timerEnteredFastArea(&entered);
+            }};
 }
 
 } // namespace
@@ -62,7 +80,7 @@ std::vector<ClassCases> mechanismCases()
          "does nothing"},
         {AnimateWardrobeProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
         {HangingItem::type, {usedOn<HangingItem>("swinging")}},
-        {PuzzleTimerProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {PuzzleTimerProcess::type, {timerCycling()}},
         {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
         {StoneBlockProcess::type, {usedOn<StoneBlockProcess>("pushed")}},
         {AttracterRepellerProcess::type, {usedOn<AttracterRepellerProcess>("pulling")}},
