@@ -28,6 +28,8 @@
 #include "usecode/UseValveProcess.h"
 #include "world/Item.h"
 
+#include <memory>
+
 namespace roundtrip {
 
 namespace {
@@ -57,20 +59,43 @@ StateCase timerCycling()
             }};
 }
 
+// A mechanism of its own item type handled by its usecode handler (arg is the event's argument)
+// once a frame has shown it, saved once a process of the class runs.
+StateCase handledBy(std::string state, int procType, std::uint16_t itemType, void (*handler)(UsecodeArgs*),
+                    std::int32_t arg = 0)
+{
+    auto handled = std::make_shared<bool>(false);
+    return {std::move(state),
+            [=](CaseWorld& w) {
+                *handled = false;
+                w.place(itemType);
+            },
+            [=](CaseWorld& w) {
+                Item* mechanism = w.items().front().get();
+                if (!*handled && mechanism && (mechanism->flags() & Item::flagShown)) {
+                    UsecodeArgs args = CaseWorld::on(mechanism, w.avatar(), arg);
+                    handler(&args);
+                    *handled = true;
+                }
+                return *handled && processRuns(procType);
+            },
+            true};
+}
+
 } // namespace
 
 std::vector<ClassCases> mechanismCases()
 {
     return {
         {UseContainerProcess::type, {}, "open: on a plain item it ends before the save: it needs a container type"},
-        {LeverAnimationProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
-        {UseValveProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {LeverAnimationProcess::type, {}, "open: its use handler on a shown item of its own type starts no process that is still running within 300 frames in the table's world (why not is not looked into yet)"},
+        {UseValveProcess::type, {handledBy("turned", UseValveProcess::type, 3414, useValve)}},
         {OpenDoorUsecode::type,
          {usedOn<OpenDoorUsecode>("opening")}},
         {CloseDoorUsecode::type,
          {usedOn<CloseDoorUsecode>("closing")}},
-        {AnimateBellowsProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
-        {AnimateClockProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateBellowsProcess::type, {handledBy("pumped", AnimateBellowsProcess::type, 885, useBellows)}},
+        {AnimateClockProcess::type, {}, "open: its fast-area handler on a shown item of its own type starts no process that is still running within 300 frames in the table's world (why not is not looked into yet)"},
         {UseMortarProcess::type,
          {},
          "its one state, waiting for the item to grind, holds the save lock: no save is taken while it runs"},
@@ -78,7 +103,7 @@ std::vector<ClassCases> mechanismCases()
          {},
          "only a saved game of the original records makes it: nothing in the game starts one, and the loaded one "
          "does nothing"},
-        {AnimateWardrobeProcess::type, {}, "open: on the plain item the table gives it, it ends before the save: a state needs an item of its own type with the data it animates"},
+        {AnimateWardrobeProcess::type, {handledBy("opening", AnimateWardrobeProcess::type, 2202, useWardrobe)}},
         {HangingItem::type, {usedOn<HangingItem>("swinging")}},
         {PuzzleTimerProcess::type, {timerCycling()}},
         {AnimatePortcullisProcess::type, {usedOn<AnimatePortcullisProcess>("moving")}},
