@@ -309,6 +309,9 @@ void SoundManager::setPaused(bool paused)
     for (auto& node : music_)
         if (node->buffer)
             node->buffer->setPaused(paused);
+    // The room's echo of the sounds just stopped is paused with them.
+    if (device_)
+        device_->holdReverb(paused);
 }
 
 void SoundManager::stopSounds(bool all, bool musicOnly)

@@ -95,7 +95,8 @@ Lines avatar()
                                mover->travelAnimation(travel, QOMovementCon::FORWARD),
                                mover->travelAnimation(travel, QOMovementCon::BACKWARD)));
     }
-    // The body's pose: each of its own nodes' orientation, to a hundredth.
+    // The body's pose: each of its own nodes' orientation, and the place of a node the pose moved
+    // off its bind position (the pelvis a jump lifts), to a hundredth.
     for (Process* process = firstProcess(-1); process; process = nextProcess()) {
         const auto* controller = dynamic_cast<const QOAnimCon*>(process);
         const AnimatedModel* model = controller && controller->getModelItem() == body ? controller->getModel() : nullptr;
@@ -105,6 +106,12 @@ Lines avatar()
                 auto hundredths = [](float value) { return static_cast<long>(std::lround(value * 100.0f)); };
                 lines.push_back(format("pose: bone %d turned %ld %ld %ld %ld (hundredths)", model->bone(node),
                                        hundredths(q.w), hundredths(q.x), hundredths(q.y), hundredths(q.z)));
+                const Vector3 at = model->position(node);
+                const Vector3 bind = model->bindPosition(node);
+                if (hundredths(at.x) != hundredths(bind.x) || hundredths(at.y) != hundredths(bind.y)
+                    || hundredths(at.z) != hundredths(bind.z))
+                    lines.push_back(format("pose: bone %d placed at %ld %ld %ld (hundredths)", model->bone(node),
+                                           hundredths(at.x), hundredths(at.y), hundredths(at.z)));
             }
         if (model)
             break;

@@ -236,6 +236,14 @@ ScriptedInput::Targets ScriptTargets::game()
         return true;
     };
     targets.flag = [](int flag, int value) { GlobalFlags::set(flag, value); };
+    targets.where = [] {
+        if (!playerInWorld())
+            return false;
+        const WorldPoint at = gameApp->getAvatar()->getWorldPosition();
+        logMessage("where: NPC 0 on map %d at %d %d %d", gameApp->currentMap ? gameApp->currentMap->number : -1,
+                   at.x, at.y, at.z);
+        return true;
+    };
     targets.give = [](const ScriptedInput::Action& action) {
         if (!playerInWorld())
             return false;

@@ -158,6 +158,8 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             action.kind = Kind::Screenshot;
         } else if (word == "quit") {
             action.kind = Kind::Quit;
+        } else if (word == "where") {
+            action.kind = Kind::Where;
         } else if (word == "view") {
             action.kind = Kind::View;
             arguments = 4;
@@ -451,6 +453,8 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
         if (targets.quit)
             targets.quit();
         return true;
+    case Kind::Where:
+        return !targets.where || targets.where();
     case Kind::Flag:
         if (targets.flag)
             targets.flag(action.number, action.value);
@@ -502,7 +506,7 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
         const Action& action = actions_[next_];
         const bool waitsForAFrame = action.kind == Kind::View || action.kind == Kind::Screenshot ||
                                     action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Drop ||
-                                    action.kind == Kind::Use ||
+                                    action.kind == Kind::Use || action.kind == Kind::Where ||
                                     action.kind == Kind::Effect || action.kind == Kind::Choose;
         if (sent && waitsForAFrame)
             return;

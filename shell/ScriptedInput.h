@@ -23,6 +23,8 @@
 // - "cast <spell> <castFlags> [<x> <y>]": the player character learns the spell, its mana is filled
 //   and it casts the spell at a spell target marker made on the ground at (x, y) of the current
 //   map, or at itself;
+// - "where": logs where the player character stands, "where: NPC 0 on map <m> at <x> <y> <z>", once it
+//   stands in the world;
 // - "choose <n>": holds the script until a conversation's choice list is shown, then picks its n-th
 //   option from the top (1 to 32) as key n does; after 60 s of paced time without a list the
 //   action is reported and dropped;
@@ -57,7 +59,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose, Seen, Drop };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose, Seen, Drop, Where };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -92,6 +94,8 @@ public:
         std::function<bool(const Action& action)> cast;
         // False while no choice list is shown.
         std::function<bool(const Action& action)> choose;
+        // False while the player character does not stand in the world.
+        std::function<bool()> where;
         // True while a movie plays: posted keys and clicks go to it, not to the game.
         std::function<bool()> moviePlaying;
     };

@@ -33,6 +33,8 @@ public:
     virtual Quaternion bindOrientation(int node) const = 0;
     virtual Vector3 bindPosition(int node) const = 0;
     virtual Quaternion orientation(int node) const = 0;
+    // The node's place in its parent's space: its bind position unless a pose moved it.
+    virtual Vector3 position(int node) const = 0;
     virtual void setOrientation(int node, const Quaternion& orientation) = 0;
     virtual void setPosition(int node, const Vector3& position) = 0;
     // The first node of the bone among the model's own nodes (instance 0), or -1.

@@ -97,6 +97,12 @@ Quaternion ElementModel::orientation(int index) const
     return n ? n->localOrientation : Quaternion();
 }
 
+Vector3 ElementModel::position(int index) const
+{
+    const ElementInstance* n = node(index);
+    return n ? n->getPosition() : Vector3();
+}
+
 void ElementModel::setOrientation(int index, const Quaternion& orientation)
 {
     if (ElementInstance* n = node(index))

@@ -29,6 +29,7 @@ public:
     Quaternion bindOrientation(int node) const override;
     Vector3 bindPosition(int node) const override;
     Quaternion orientation(int node) const override;
+    Vector3 position(int node) const override;
     void setOrientation(int node, const Quaternion& orientation) override;
     void setPosition(int node, const Vector3& position) override;
     int findNode(std::int32_t bone) const override;

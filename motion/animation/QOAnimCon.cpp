@@ -138,11 +138,16 @@ void QOAnimCon::attachModel(AnimatedModel* model, bool deleteOld, const BoneSet*
     const Item* shown = modelItem_.get();
     if (!debugController_ && shown && shown->type() == panelType_)
         debugController_ = this;
+    findRootBone();
+}
+
+void QOAnimCon::findRootBone()
+{
     rootBone_ = -2;
-    if (model && registryManager) {
+    if (model_ && registryManager) {
         for (const char* name : {"PELVIS", "HIPS"}) {
             const int number = registryManager->getNumber(name);
-            if (number > 0 && model->findNode(number) >= 0) {
+            if (number > 0 && model_->findNode(number) >= 0) {
                 rootBone_ = number;
                 break;
             }
@@ -158,6 +163,7 @@ void QOAnimCon::postLoad()
         return;
     }
     model_ = modelSource(item);
+    findRootBone();
     if (model_ && masterPid_ == -1) {
         // A controller made for the model while the game was read (its item entered the fast area
         // first) gives way: it would pose the model twice over and outlive it.
@@ -171,6 +177,15 @@ void QOAnimCon::postLoad()
         model_->setAnimController(this);
         if (!debugController_ && item->type() == panelType_)
             debugController_ = this;
+    }
+    // The model was built afresh in its bind pose: it takes the loaded clips' pose now, as the last
+    // step before the save left it, instead of at the controller's next step. The root motion the
+    // record holds is the movement's to take, and stays as loaded.
+    if (model_ && applyTransforms_) {
+        const Vector3 loadedRootMotion = rootMotion_;
+        applyPose();
+        rootMotion_ = loadedRootMotion;
+        model_->poseChanged();
     }
 }
 

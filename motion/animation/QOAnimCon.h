@@ -180,6 +180,8 @@ private:
     bool samplePose(AnimPlayState& state, int node, bool root, bool pivot, Quaternion& rotation,
                     Vector3& translation);
     void deriveRootTranslation();
+    // The pivot bone of the bound model (its PELVIS, else its HIPS), -2 without one.
+    void findRootBone();
     QOAnimCon* master() const;
     QOAnimCon* slave() const;
 

@@ -118,6 +118,15 @@ bool SoundDevice::hasReverb() const
     return efx_->available();
 }
 
+void SoundDevice::holdReverb(bool held)
+{
+    std::lock_guard lock(mutex_);
+    if (!efx_->available())
+        return;
+    al_->makeCurrent();
+    efx_->holdOutput(held);
+}
+
 bool SoundDevice::render(float* out, int frames)
 {
     if (!loopback_ || !al_->renderSamples || frames < 0)

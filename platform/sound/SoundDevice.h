@@ -45,6 +45,8 @@ public:
     bool render(float* out, int frames);
     bool isLoopback() const { return loopback_; }
     bool hasReverb() const;
+    // While held the reverb is silent: the echo of the sounds stopped for a pause does not ring on.
+    void holdReverb(bool held);
     // Milliseconds of sound the device has played since it opened (rendered, for a loopback
     // device); 0 when the device cannot tell.
     std::int64_t heardMilliseconds() const;

@@ -205,6 +205,25 @@ TEST_F(SoundAssociationTest, TheIdleSoundReturnsAfterAOneShot)
     EXPECT_NEAR(frames(4), hum, 0.2f * hum) << "the hum again";
 }
 
+// Pausing every sound holds the room's echo of the sounds before it as well: a click's reverb
+// does not ring on into the pause, and the sounds resume at the end of it.
+TEST_F(SoundAssociationTest, PausingSilencesTheEchoOfTheSoundsBeforeIt)
+{
+    if (!manager->device()->hasReverb())
+        GTEST_SKIP() << "no reverb on this device";
+    world.listener = Vector3(100, 0, 0);
+    ASSERT_EQ(manager->addItemAssociation(items[0], true), SoundManager::Done);
+    frames(1);
+    ASSERT_EQ(manager->playItemTemplateSound(items[0], 8, 2, false), SoundManager::Done);
+    ASSERT_GT(frames(1), 0.0f);
+    manager->setPaused(true);
+    frames(1);  // the mixer ramps a change of gain over a short while
+    EXPECT_EQ(frames(10), 0.0f) << "the echo rings on in the pause";
+    manager->setPaused(false);
+    frames(2);
+    EXPECT_GT(frames(2), 0.0f) << "the hum again";
+}
+
 // The dump names each association's template and category.
 TEST_F(SoundAssociationTest, SoundDumpNamesTheTemplateAndCategory)
 {

@@ -12,6 +12,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "creatures/Movesys.h"
 #include "creatures/humanoid/BruteMoveCon.h"
 #include "npc/CombatSystem.h"
@@ -67,9 +68,10 @@ TEST_F(BruteCombatantTest, ALandedBlowKnocksTheVictimDownEvenWhenItKillsAndMayMa
         std::int32_t pending;
     };
     for (const Case& c : {Case{1, 500, BruteCombatant::Roaring}, Case{2, 500, 0}, Case{3, 0, 0}}) {
-        victim->action = HumanoidAction::None;
-        victim->stunTime = 0;
-        brute->actionStep = 0;
+        // A fresh victim for each blow, and a brute back from its reset.
+        victim = static_cast<HumanoidCombatant*>(combat.adoptCombatant(new HumanoidCombatant(Victim)));
+        brute->resetCombatState();
+        ASSERT_EQ(brute->actionStep, 0);
         npcTable[Victim].hitPoints = static_cast<std::uint16_t>(c.victimHitPoints);
         nextRollIs(1, 3, c.roll);
         brute->onHitDealt(Sphere{}, victim, 40, 0, 0, 0);
@@ -80,7 +82,10 @@ TEST_F(BruteCombatantTest, ALandedBlowKnocksTheVictimDownEvenWhenItKillsAndMayMa
 
 TEST_F(BruteCombatantTest, ARoarIsCarriedOutWhenFreeAndHoldsOffTheNextAttackUntilItEnds)
 {
-    brute->actionStep = BruteCombatant::Roaring;
+    // A blow it lands makes it roar (a roll of 1 in 3).
+    nextRollIs(1, 3, 1);
+    brute->onHitDealt(Sphere{}, victim, 40, 0, 0, 0);
+    ASSERT_EQ(brute->actionStep, BruteCombatant::Roaring);
     brute->combatStep(16);
     EXPECT_EQ(static_cast<std::int32_t>(brute->action), BruteCombatant::Roaring);
     EXPECT_EQ(brute->currentAnimation, BruteCombatant::RoarAnimation);
@@ -88,7 +93,21 @@ TEST_F(BruteCombatantTest, ARoarIsCarriedOutWhenFreeAndHoldsOffTheNextAttackUnti
     brute->onAnimEnd(BruteCombatant::RoarAnimation);
     EXPECT_EQ(brute->action, HumanoidAction::None);
 
-    brute->attackIndex = 2;
+    // A brute never picks an attack of its own; a record (patched here: the attack index is its
+    // eighth word) may carry one, which the next attack drops.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(brute->save(file));
+        std::fseek(file, 28, SEEK_SET);
+        const std::int32_t index = 2;
+        std::fwrite(&index, 4, 1, file);
+        std::rewind(file);
+        ASSERT_TRUE(brute->load(file));
+    }
+    std::fclose(file);
+    ASSERT_EQ(brute->attackIndex, 2);
     brute->attack();
     EXPECT_EQ(brute->attackIndex, 0);
     EXPECT_EQ(brute->action, HumanoidAction::Attack);
@@ -101,8 +120,8 @@ TEST_F(BruteCombatantTest, TheBruteCannotBeKnockedDownAndFightsWithItsClub)
 {
     brute->onDamaged(victim, 0, 0, 0, BruteCombatant::KnockDownKind, 0);
     EXPECT_NE(brute->action, HumanoidAction::KnockedDown);
-    brute->action = HumanoidAction::None;
     brute->resetCombatState();
+    ASSERT_EQ(brute->action, HumanoidAction::None);
     EXPECT_EQ(npcTable[Brute].weaponClass, 1);
     EXPECT_FLOAT_EQ(brute->deathSplatScale, 1.5f);
     EXPECT_FLOAT_EQ(brute->poolScale, 1.5f);

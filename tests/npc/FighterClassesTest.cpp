@@ -18,6 +18,7 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/movement/QOMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
@@ -535,11 +536,30 @@ TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightTol
         {C::Climb | C::FallWalk, C::Climb | C::FallWalk | C::AvoidWater, 150.0f},
         {C::AvoidWater | C::Swim, C::AvoidWater, 32.0f},
     };
+    // Its attacks run out, so it holds its ground at its next step.
+    while (!timid->attacksExhausted())
+        timid->resetAttacks(true);
     for (const Case& c : cases) {
         controller.setAbilities(c.before);
         controller.setHeightTolerance(c.tolerance);
-        timid->attackIndex = 3;
-        timid->holdGround = 1;
+        timid->fightStep();
+        ASSERT_EQ(timid->holdGround, 1);
+        // A timid never picks an attack; only a record (patched here: the attack index is the
+        // record's eighth word) brings one.
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(timid->save(file));
+            std::fseek(file, 28, SEEK_SET);
+            const std::int32_t bowShot = 3;
+            std::fwrite(&bowShot, 4, 1, file);
+            std::rewind(file);
+            ASSERT_TRUE(timid->load(file));
+        }
+        std::fclose(file);
+        ASSERT_EQ(timid->attackIndex, 3);
+        ASSERT_EQ(timid->holdGround, 1);
         timid->resetCombatState();
         EXPECT_EQ(controller.abilities(), c.after) << c.before;
         EXPECT_FLOAT_EQ(controller.heightTolerance(), TimidCombatant::HeightTolerance) << c.tolerance;
@@ -550,21 +570,35 @@ TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightTol
     timidController = nullptr;
 }
 
+// A skirmisher whose frames' count-down the test runs on its own.
+struct CountingSkirmisher : SkirmisherCombatant {
+    using SkirmisherCombatant::SkirmisherCombatant;
+    using SkirmisherCombatant::countDown;
+};
+
 TEST_F(FighterClassesTest, SkirmishersHoverAboutFourDrawsInTenAndBrawlersFightWithFists)
 {
-    auto* skirmisher = make<SkirmisherCombatant>();
+    auto* skirmisher = make<CountingSkirmisher>();
     int hovers = 0;
     seedRandom15(5);
     for (int draw = 0; draw < 400; ++draw) {
-        skirmisher->modeTimer = 0;
+        // The last draw's time runs out.
+        skirmisher->countDown(static_cast<std::uint32_t>(std::max(skirmisher->modeTimer, 0)));
+        ASSERT_LE(skirmisher->modeTimer, 0);
         hovers += skirmisher->chooseMode() ? 1 : 0;
         EXPECT_GE(skirmisher->modeTimer, 2000);
         EXPECT_LE(skirmisher->modeTimer, 4000);
     }
     EXPECT_GT(hovers, 120);
     EXPECT_LT(hovers, 210);
-    skirmisher->modeTimer = 100;
-    skirmisher->hovering = 1;
+    // A hover drawn with 100 ms of its time left holds, though a new draw would press.
+    while (!skirmisher->hovering) {
+        skirmisher->countDown(static_cast<std::uint32_t>(skirmisher->modeTimer));
+        skirmisher->chooseMode();
+    }
+    skirmisher->countDown(static_cast<std::uint32_t>(skirmisher->modeTimer - 100));
+    ASSERT_EQ(skirmisher->modeTimer, 100);
+    nextRollIs(0, 100, 90);
     EXPECT_EQ(skirmisher->chooseMode(), 1) << "a draw lasts its time";
 
     npcTable[Fighter].weaponClass = 2;

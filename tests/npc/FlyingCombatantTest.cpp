@@ -5,6 +5,7 @@
 
 #include "creatures/flying/FlyingCombatant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -16,9 +17,11 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace {
 
@@ -26,6 +29,15 @@ using namespace creatureworld;
 constexpr int Flyer = Creature;
 constexpr int PerchType = 5133;
 constexpr float Pi = 3.14159265358979f;
+
+// A flyer of a perching kind: like those kinds, it is made with its perch type and alert distance.
+struct PerchingFlyer : FlyingCombatant {
+    PerchingFlyer(int npc, float alert) : FlyingCombatant(npc)
+    {
+        perchType = PerchType;
+        alertDistance = alert;
+    }
+};
 
 class FlyingCombatantTest : public CreatureWorld<FlyingCombatant, FlyingMovementController> {
 protected:
@@ -36,19 +48,32 @@ protected:
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
+    void settle() { settleFlyerOnPerch(*flyer); }
+    // The flyer becomes one of a perching kind.
+    void makePerching(float alert = 0.0f)
+    {
+        creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer, alert)));
+        flyer->initHome();
+        flyer->flightFlags &= ~FlyingCombatant::HomePending;
+    }
 
     FlyingCombatant* flyer = nullptr;
 };
 
 TEST_F(FlyingCombatantTest, RoamAndPerchAlternateAndAnyOtherStateGoesToEither)
 {
+    makePerching();
+    ASSERT_TRUE(perchAt(2100, 3000));
     for (int seed = 1; seed <= 20; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        flyer->flightState = FlyingCombatant::Roam;
+        flyer->setFlightState(FlyingCombatant::Roam);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Roam);
         EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Perch);
-        flyer->flightState = FlyingCombatant::Perch;
+        flyer->setFlightState(FlyingCombatant::Perch);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
         EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Roam);
-        flyer->flightState = FlyingCombatant::AttackRun;
+        flyer->setFlightState(FlyingCombatant::AttackRun);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::AttackRun);
         const int next = flyer->chooseNextState();
         EXPECT_TRUE(next == FlyingCombatant::Roam || next == FlyingCombatant::Perch);
     }
@@ -60,7 +85,7 @@ TEST_F(FlyingCombatantTest, PerchingReservesAFreePerchAndTakingOffReleasesIt)
     flyer->setFlightState(FlyingCombatant::Perch);
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
 
-    flyer->perchType = PerchType;
+    makePerching();
     Item* taken = perchAt(2100, 3000);
     Item* free = perchAt(2200, 3100);
     Item* far = perchAt(9000, 9000);
@@ -126,9 +151,12 @@ TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWith
     for (const Case& c : cases) {
         con->setGround(c.ground, c.water);
         con->place(Vector3(2000.0f, 3000.0f, c.z));
+        // The heading in hand: a flight picks one when due, which then holds while the clock stands.
+        if (!(flyer->headingDeadline > testClock))
+            flyer->flyAround();
+        ASSERT_GT(flyer->headingDeadline, testClock);
         con->setPitch(0.0f);
         con->setTargetPitch(0.0f);
-        flyer->headingDeadline = testClock + 100000;
         flyer->flyAround();
         const float pitch = signedDegrees(con->getTargetPitch());
         if (c.low > c.high) {
@@ -162,14 +190,12 @@ TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
 
 TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
 {
-    flyer->perchType = PerchType;
     ASSERT_TRUE(perchAt(2000, 3000));
     for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
-        flyer->setFlightState(FlyingCombatant::Roam);
+        makePerching(alert);
         flyer->setFlightState(FlyingCombatant::Perch);
         ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
-        flyer->flightFlags |= FlyingCombatant::Perched;
-        flyer->alertDistance = alert;
+        settle();
         con->place(avatarAt() + Vector3(0.0f, -10.0f, 300.0f));
         step();
         EXPECT_EQ(flyer->flightState, state) << "alert " << alert;
@@ -178,10 +204,10 @@ TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
 
 TEST_F(FlyingCombatantTest, AHitTakesAPerchedFlyerOffAndLeavesAFlyingOneInItsState)
 {
-    flyer->perchType = PerchType;
+    makePerching();
     ASSERT_TRUE(perchAt(2000, 3000));
     flyer->setFlightState(FlyingCombatant::Perch);
-    flyer->flightFlags |= FlyingCombatant::Perched;
+    settle();
     flyer->onDamaged(avatar, 0, 5, 0, 0, 0);
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
     EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Perched);
@@ -204,8 +230,10 @@ TEST_F(FlyingCombatantTest, AFlyerKilledBesideTheAvatarIsMovedOutAndFallsBeforeI
     EXPECT_EQ(flyer->flightFlags, FlyingCombatant::Falling);
 
     // Falling with the state time run out: it neither takes to the air nor dies yet.
-    flyer->stateDeadline = 0;
+    const std::uint32_t start = testClock;
+    testClock = std::max(testClock, flyer->stateDeadline);
     flyer->combatStep(16);
+    testClock = start;
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
     EXPECT_FALSE(npcTable[Flyer].flags & NPCFlag::Dead);
 
@@ -227,15 +255,13 @@ TEST(FlyingMovementController, TheRecordRoundTripsAndAShortOrBadBaseRecordFails)
 {
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
-    FlyingMovementController saved, loaded, failed;
+    FlyingMovementController plain, loaded, failed;
+    // A kind with its own ceiling, clearance, falls and ground poses: the bat's.
+    BatMovementController saved;
     processTable().setRegistrationEnabled(registering);
-    EXPECT_EQ(saved.getTravelType(), QOMovementCon::FLY);
-    EXPECT_TRUE(saved.abilities() & QOMovementCon::Banking);
-    EXPECT_FALSE(saved.abilities() & (QOMovementCon::Swim | QOMovementCon::Climb));
-    saved.ceiling = 800.0f;
-    saved.clearance = 120.0f;
-    saved.setFallAnimations({844});
-    saved.setGroundPoses({753, 756});
+    EXPECT_EQ(plain.getTravelType(), QOMovementCon::FLY);
+    EXPECT_TRUE(plain.abilities() & QOMovementCon::Banking);
+    EXPECT_FALSE(plain.abilities() & (QOMovementCon::Swim | QOMovementCon::Climb));
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -244,11 +270,11 @@ TEST(FlyingMovementController, TheRecordRoundTripsAndAShortOrBadBaseRecordFails)
     std::rewind(file);
     ASSERT_EQ(loaded.load(file), 1);
     EXPECT_FLOAT_EQ(loaded.ceiling, 800.0f);
-    EXPECT_FLOAT_EQ(loaded.clearance, 120.0f);
-    EXPECT_EQ(loaded.fallCount, 1);
-    EXPECT_EQ(loaded.fallAnimations[0], 844);
+    EXPECT_FLOAT_EQ(loaded.clearance, 80.0f);
+    EXPECT_EQ(loaded.fallCount, 2);
+    EXPECT_EQ(loaded.fallAnimations[1], 588);
     EXPECT_EQ(loaded.groundPoseCount, 2);
-    EXPECT_EQ(loaded.groundPoses[1], 756);
+    EXPECT_EQ(loaded.groundPoses[1], 586);
 
     // Cut inside the flight fields, then inside the base record.
     for (long cut : {size - 4, size - 70}) {

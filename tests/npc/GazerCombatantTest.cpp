@@ -39,6 +39,7 @@ struct BodyModel : AnimatedModel {
     Quaternion bindOrientation(int) const override { return Quaternion::identity; }
     Vector3 bindPosition(int) const override { return Vector3(); }
     Quaternion orientation(int) const override { return Quaternion::identity; }
+    Vector3 position(int) const override { return Vector3(); }
     void setOrientation(int, const Quaternion&) override {}
     void setPosition(int, const Vector3&) override {}
     int findNode(std::int32_t) const override { return -1; }

@@ -95,6 +95,23 @@ protected:
         c.onAnimEnd(animation);
         ASSERT_EQ(c.action, HumanoidAction::None);
     }
+    // Brings an attack index in from the combatant's own record, patched at the index (the
+    // record's eighth word): a plain humanoid never picks one itself.
+    static void loadAttackIndex(HumanoidCombatant& c, std::int32_t index)
+    {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            SaveStreamScope scope(file);
+            ASSERT_TRUE(c.save(file));
+            std::fseek(file, 28, SEEK_SET);
+            std::fwrite(&index, 4, 1, file);
+            std::rewind(file);
+            ASSERT_TRUE(c.load(file));
+        }
+        std::fclose(file);
+        ASSERT_EQ(c.attackIndex, index);
+    }
     int equippedType(int npc, int slot) const
     {
         const Item* held = npcTable[npc].getEquipped(slot);
@@ -228,14 +245,18 @@ TEST_F(HumanoidCombatantTest, AFinishedStepFreesTheBodyUnlessTheControllerMovesO
         {"moving on", QOMovementCon::Executing | QOMovementCon::Moving, false, HumanoidAction::Step},
         {"a command waiting", QOMovementCon::Executing, true, HumanoidAction::Step},
     };
+    // Its steps go through nothing (no collision world here).
+    controller.setAbilities(controller.abilities() | QOMovementCon::NoCollis);
     for (const auto& c : cases) {
+        // The fighter steps aside; the controller then stands in the case's state.
+        fighter->walkTo(Vector3(10.0f, 0.0f, 0.0f), 0);
+        ASSERT_EQ(fighter->action, HumanoidAction::Step) << c.what;
         controller.resetCommands(true);
         controller.setStateBits(~0u, false);
         controller.setStateBits(c.state, true);
         if (c.queued) {
             ASSERT_TRUE(controller.queueCommand(MovementCommand{})) << c.what;
         }
-        fighter->action = HumanoidAction::Step;
         // A step is a walk to a point: the controller reports it as a walk forward that ended.
         fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::FORWARD, 0);
         EXPECT_EQ(fighter->action, c.after) << c.what;
@@ -243,7 +264,8 @@ TEST_F(HumanoidCombatantTest, AFinishedStepFreesTheBodyUnlessTheControllerMovesO
     // Another action is left alone.
     controller.resetCommands(true);
     controller.setStateBits(~0u, false);
-    fighter->action = HumanoidAction::Attack;
+    fighter->attack();
+    ASSERT_EQ(fighter->action, HumanoidAction::Attack);
     fighter->onMoveDone(QOMovementCon::WALK, QOMovementCon::FORWARD, 0);
     EXPECT_EQ(fighter->action, HumanoidAction::Attack);
 }
@@ -303,7 +325,7 @@ TEST_F(HumanoidCombatantTest, ASwingStrikesEachFoeOnceAndBareHandsWithTheLastAtt
         return struck;
     });
     drawn(*fighter, Sword);
-    fighter->attackIndex = 0;
+    ASSERT_EQ(fighter->attackIndex, 0);
     fighter->attack();
     EXPECT_EQ(fighter->action, HumanoidAction::Attack);
     EXPECT_EQ(fighter->currentAnimation, getAttackAnimation(1, 0));
@@ -321,7 +343,7 @@ TEST_F(HumanoidCombatantTest, ASwingStrikesEachFoeOnceAndBareHandsWithTheLastAtt
     // Bare-handed, attack 3 has no blow.
     HumanoidCombatant& bare = *foe;
     bare.target = Fighter;
-    bare.attackIndex = 3;
+    loadAttackIndex(bare, 3);
     bare.attack();
     bare.onAnimContact(bare.currentAnimation, 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Weapon attack with no weapon!"), 1);
@@ -432,11 +454,13 @@ TEST_F(HumanoidCombatantTest, HitsStaggerByClassAndDirectionAndAKnockDownStaysDo
     EXPECT_EQ(foe->action, HumanoidAction::None);
 
     // Hit by the avatar without force: about half the blows stagger.
-    foe->attackedByAvatar = 1;
+    Combatant avatar(0);
+    foe->noteAttacker(&avatar);
     int staggered = 0;
     for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(foe->attackedByAvatar, 1);
         foe->onDamaged(fighter, 0, 5, 0, 0, 1);
-        foe->attackedByAvatar = 1;
+        foe->noteAttacker(&avatar);
         staggered += foe->action == HumanoidAction::Stagger;
         foe->onAnimEnd(foe->currentAnimation);
     }
@@ -471,7 +495,7 @@ TEST_F(HumanoidCombatantTest, ABowNocksFromThePackShootsAtItsTargetAndPutsBackTh
     ASSERT_NE(npcs->liveItem(Fighter)->addContent(item(TenArrows, 10)), nullptr);
     drawn(*fighter, Bow);
     EXPECT_EQ(equippedType(Fighter, 0), Bow);
-    fighter->attackIndex = 0;
+    ASSERT_EQ(fighter->attackIndex, 0);
     fighter->attack();
     EXPECT_TRUE(fighter->isBusy()) << "a bow's attack keeps the body busy";
     fighter->onAnimContact(fighter->currentAnimation, 254);
@@ -515,7 +539,7 @@ TEST_F(HumanoidCombatantTest, ATripleShotLaunchesWhatIsLeftUpToThree)
     for (const auto& c : cases) {
         launches.clear();
         npcTable[Fighter].equipItem(5, item(Arrow, c.quiver));
-        fighter->attackIndex = 1;
+        loadAttackIndex(*fighter, 1);
         fighter->attack();
         fighter->onAnimContact(fighter->currentAnimation, 254);
         EXPECT_EQ(equippedType(Fighter, 1), Arrow) << c.quiver;
@@ -549,7 +573,7 @@ TEST_F(HumanoidCombatantTest, AMagicArrowIsPaidForOrFizzlesIntoAPlainOne)
                                                       spells->push_back(spell);
                                                       return false;
                                                   });
-        fighter->attackIndex = 3;
+        loadAttackIndex(*fighter, 3);
         fighter->attack();
         fighter->onAnimContact(fighter->currentAnimation, 254);
         const int requestsBefore = worldEffectRequests();
@@ -591,7 +615,7 @@ TEST_F(HumanoidCombatantTest, AFireArrowTakesAReagentFromThePackAndRefreshesItsW
     } shots[] = {{1, 1}, {0, 1}};
     for (const auto& shot : shots) {
         launches.clear();
-        fighter->attackIndex = 2;
+        loadAttackIndex(*fighter, 2);
         fighter->attack();
         fighter->onAnimContact(fighter->currentAnimation, 254);
         fighter->onAnimContact(fighter->currentAnimation, 253);
@@ -606,15 +630,22 @@ TEST_F(HumanoidCombatantTest, AFireArrowTakesAReagentFromThePackAndRefreshesItsW
 
 TEST_F(HumanoidCombatantTest, TheRecordRoundTripsAndALaterVersionIsRefused)
 {
-    fighter->action = HumanoidAction::KnockedDown;
-    fighter->actionStep = 10;
-    fighter->savedYawDeadZone = 0.5f;
-    fighter->attackDelay = 1234;
-    fighter->currentAnimation = 961;
+    // A fighter that drew its sword with a dead zone of 0.5, then was knocked down (by no one:
+    // the record has no attackers). Its attack
+    // delay (the fighter classes set one) is patched into the record: the humanoid layer's sixth
+    // word.
+    FightersRecorder recorded;
+    recorded.controller.setWalkingTurnTolerance(0.5f);
+    drawn(*fighter, Sword);
+    fighter->onDamaged(nullptr, 0, 5, 1, 5, 1);
+    ASSERT_EQ(fighter->action, HumanoidAction::KnockedDown);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(fighter->save(file));
     const long size = std::ftell(file);
+    std::fseek(file, static_cast<long>(Combatant::recordSize) + 5 * 4, SEEK_SET);
+    const std::int32_t delay = 1234;
+    std::fwrite(&delay, 4, 1, file);
     std::rewind(file);
     HumanoidCombatant copy(Fighter);
     ASSERT_TRUE(copy.load(file));

@@ -1,6 +1,7 @@
 // The small flyers over a fixture world: their factory, the songbird's night on its perch and its
 // song at dawn, the dragonfly's darting near its anchor, and the small controllers' turn rates.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/SmallFlyers.h"
@@ -16,6 +18,7 @@
 #include "npc/CombatSystem.h"
 #include "effects/WeatherSystem.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace smallflyerstest {
 
@@ -47,13 +50,17 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
     creature->setFlightState(FlyingCombatant::Perch);
     ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
     EXPECT_FLOAT_EQ(creature->stateTimeScale, 4.0f);
-    creature->flightFlags |= FlyingCombatant::Perched;
+    settleFlyerOnPerch(*creature);
+    weatherSystem.init();
+    const std::uint32_t start = testClock;
     for (const auto& [time, night] : {std::pair{70000, true}, std::pair{3000, true}, std::pair{19800, false},
                                       std::pair{40000, false}}) {
-        weatherSystem.timeOfDay = time;
+        // The weather's frame at that time of day (150 clock units a game second).
+        weatherSystem.update(static_cast<std::uint32_t>(time) * 150u);
+        ASSERT_EQ(weatherSystem.timeOfDay, time);
         EXPECT_EQ(SongbirdCombatant::isNight(), night) << time;
-        creature->stateDeadline = 0;
-        creature->headingDeadline = 0;
+        // Its perch and its song wait run out.
+        testClock = std::max(creature->stateDeadline, creature->headingDeadline) + 1;
         const bool stays = creature->chooseNextState() != FlyingCombatant::Perch;
         creature->combatStep(16);
         if (night)
@@ -64,9 +71,10 @@ TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
         EXPECT_EQ(creature->headingDeadline > testClock, !night) << time;
         creature->setFlightState(FlyingCombatant::Roam);
         creature->setFlightState(FlyingCombatant::Perch);
-        creature->flightFlags |= FlyingCombatant::Perched;
+        settleFlyerOnPerch(*creature);
     }
-    weatherSystem.timeOfDay = 0;
+    weatherSystem.init();
+    testClock = start;
 }
 
 class DragonflyTest : public CreatureWorld<DragonflyCombatant, DragonflyMovementController> {};
@@ -74,18 +82,34 @@ class DragonflyTest : public CreatureWorld<DragonflyCombatant, DragonflyMovement
 TEST_F(DragonflyTest, ADragonflyDartsOnlyNearItsAnchor)
 {
     for (const auto& [anchorX, darts] : {std::pair{2000, true}, std::pair{9000, false}}) {
-        creature->anchor = WorldPoint(anchorX, 3000, 300);
+        // Its anchor is where it was made (here); one made far off comes from a record (the
+        // anchor's x is the record's eleventh word).
+        if (anchorX != creature->anchor.x) {
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            {
+                SaveStreamScope scope(file);
+                ASSERT_TRUE(creature->save(file));
+                std::fseek(file, 40, SEEK_SET);
+                const std::int32_t x = anchorX;
+                std::fwrite(&x, 4, 1, file);
+                std::rewind(file);
+                ASSERT_TRUE(creature->load(file));
+            }
+            std::fclose(file);
+        }
+        ASSERT_EQ(creature->anchor.x, anchorX);
         con->moves = 0;
-        creature->hovering = 0;
-        creature->hoverStart = 0;
-        creature->hoverLength = 0;
+        creature->resetCombatState();
         seedRandom15(3);
+        // Each call comes after the longest hover (2.5 s) has run.
+        const std::uint32_t start = testClock;
         for (int call = 0; call < 20 && con->moves == 0; ++call) {
+            testClock += 2501;
             creature->updateIdle();
-            creature->hoverStart = 0;
-            creature->hoverLength = 0;
             con->stopTurning();
         }
+        testClock = start;
         EXPECT_EQ(con->moves != 0, darts) << "anchor x " << anchorX;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "creatures/swimming/SwimmingCombatant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/SaveStream.h"
 #include "creatures/Movesys.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/FishControllers.h"
@@ -25,6 +27,11 @@ namespace swimmingcombat {
 using namespace creatureworld;
 constexpr float Pi = 3.14159265358979f;
 
+// A swimmer of a kind that has no roam radius, set as the kinds set theirs when made.
+struct UnboundSwimmer : SwimmingCombatant {
+    explicit UnboundSwimmer(int npc) : SwimmingCombatant(npc) { roamRadius = 0.0f; }
+};
+
 class SwimmingCombatantTest : public CreatureWorld<SwimmingCombatant, SwimmingMovementController> {
 protected:
     void SetUp() override
@@ -32,29 +39,49 @@ protected:
         CreatureWorld::SetUp();
         fish = creature;
         fish->swimFlags &= ~SwimmingCombatant::HomePending;
+        clockAtStart = testClock;
+    }
+    void TearDown() override
+    {
+        testClock = clockAtStart;
+        CreatureWorld::TearDown();
+    }
+    // The state's time runs out on the clock and the next step chooses the next state.
+    void runOut()
+    {
+        testClock = std::max(testClock, fish->stateDeadline);
+        fish->combatStep(16);
     }
     // At the height with the pitch (degrees, negative down), the lake floor at 100 and its surface
     // at 500 unless given.
+    // The swimmer has a heading in hand: a swim picks one when due, which then holds while the
+    // clock stands.
     void at(float z, float pitchDegrees, float ground = 100.0f, float water = 500.0f)
     {
+        if (!(fish->headingDeadline > testClock))
+            fish->swimAround();
+        ASSERT_GT(fish->headingDeadline, testClock);
         con->setGround(ground, water);
         con->place(Vector3(2000.0f, 3000.0f, z));
         con->setPitch(pitchDegrees * Pi / 180.0f);
         con->setTargetPitch(pitchDegrees * Pi / 180.0f);
-        fish->headingDeadline = testClock + 100000;
     }
     float targetPitch() const { return signedDegrees(con->getTargetPitch()); }
 
     SwimmingCombatant* fish = nullptr;
+    std::uint32_t clockAtStart = 0;
 };
 
 TEST_F(SwimmingCombatantTest, SwimAndBreachAlternate)
 {
     for (int seed = 1; seed <= 10; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        fish->swimState = SwimmingCombatant::Swim;
+        for (int n = 0; n < 3 && fish->swimState != SwimmingCombatant::Swim; ++n)
+            runOut();
+        ASSERT_EQ(fish->swimState, SwimmingCombatant::Swim);
         EXPECT_EQ(fish->chooseNextState(), SwimmingCombatant::Breach);
-        fish->swimState = SwimmingCombatant::Breach;
+        runOut();
+        ASSERT_EQ(fish->swimState, SwimmingCombatant::Breach);
         EXPECT_EQ(fish->chooseNextState(), SwimmingCombatant::Swim);
     }
 }
@@ -101,10 +128,33 @@ TEST_F(SwimmingCombatantTest, ABreachEndsAtTheSurfaceAndADiveAtTheBottom)
         {SwimmingCombatant::Dive, 120.0f, -10.0f, 0.0f, SwimmingCombatant::Dive},
     };
     for (const Case& c : cases) {
-        at(c.z, c.pitch, c.ground);
-        fish->swimState = c.state;
-        fish->swimFlags &= ~SwimmingCombatant::SpecialAnimation;
-        step();
+        if (c.state == SwimmingCombatant::Breach) {
+            // From a swim, the next choice is the breach; its first step runs at once.
+            for (int n = 0; n < 3 && fish->swimState != SwimmingCombatant::Swim; ++n)
+                runOut();
+            ASSERT_EQ(fish->swimState, SwimmingCombatant::Swim);
+            at(c.z, c.pitch, c.ground);
+            runOut();
+        } else {
+            // A swimmer never chooses a dive itself: its record, saved in one (the state is the
+            // fifth word from the end) with time left in it, stands for one.
+            runOut();
+            at(c.z, c.pitch, c.ground);
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            {
+                SaveStreamScope scope(file);
+                ASSERT_TRUE(fish->save(file));
+                std::fseek(file, -20, SEEK_END);
+                const std::int32_t dive = SwimmingCombatant::Dive;
+                std::fwrite(&dive, 4, 1, file);
+                std::rewind(file);
+                ASSERT_TRUE(fish->load(file));
+            }
+            std::fclose(file);
+            ASSERT_EQ(fish->swimState, SwimmingCombatant::Dive);
+            fish->combatStep(16);
+        }
         EXPECT_EQ(fish->swimState, c.after) << "state " << c.state << " z " << c.z << " ground " << c.ground;
         // Without a shown body no leap plays, so nothing waits for one to end.
         EXPECT_FALSE(fish->swimFlags & SwimmingCombatant::SpecialAnimation);
@@ -121,7 +171,13 @@ TEST_F(SwimmingCombatantTest, ABreachEndsAtTheSurfaceAndADiveAtTheBottom)
 TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHome)
 {
     for (float radius : {1000.0f, 0.0f}) {
-        fish->roamRadius = radius;
+        if (radius == 0.0f) {
+            // A kind made without a roam radius.
+            fish = creature = static_cast<SwimmingCombatant*>(combat.adoptCombatant(new UnboundSwimmer(Creature)));
+            fish->initHome();
+            fish->swimFlags &= ~SwimmingCombatant::HomePending;
+        }
+        ASSERT_EQ(fish->roamRadius, radius);
         for (int seed = 1; seed <= 10; ++seed) {
             seedRandom15(static_cast<std::uint32_t>(seed));
             con->place(fish->home + Vector3(2500.0f, 0.0f, 0.0f));
@@ -161,13 +217,13 @@ TEST(SwimmingMovementController, TheRecordRoundTripsAndAShortReadFails)
 {
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
-    SwimmingMovementController saved, loaded, failed, plain;
+    SwimmingMovementController loaded, failed, plain;
+    // A kind with its own greatest depth and ground pose: the sea serpent's.
+    SeaSerpentMovementController saved;
     processTable().setRegistrationEnabled(registering);
-    EXPECT_EQ(saved.getTravelType(), QOMovementCon::SWIM);
-    EXPECT_TRUE(saved.abilities() & (QOMovementCon::Swim | QOMovementCon::AvoidLand));
-    EXPECT_FALSE(saved.abilities() & (QOMovementCon::TreadWater | QOMovementCon::Climb | QOMovementCon::AvoidWater));
-    saved.greatestDepth = 500.0f;
-    saved.setGroundPoses({996});
+    EXPECT_EQ(plain.getTravelType(), QOMovementCon::SWIM);
+    EXPECT_TRUE(plain.abilities() & (QOMovementCon::Swim | QOMovementCon::AvoidLand));
+    EXPECT_FALSE(plain.abilities() & (QOMovementCon::TreadWater | QOMovementCon::Climb | QOMovementCon::AvoidWater));
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -216,14 +272,16 @@ TEST_F(SmallFishTest, ATargetWithinViewSendsItDashingOnTheFastSetUntilNoneIsNear
         EXPECT_EQ(next == SwimmingCombatant::GroundWander, fast) << offset;
         EXPECT_EQ(con->travelAnimation(QOMovementCon::SWIM, QOMovementCon::FORWARD), fast ? 358 : 359) << offset;
     }
-    // Re-chosen every 2 to 4 s.
+    // Re-chosen every 2 to 4 s, as each choice's time runs out.
+    const std::uint32_t start = testClock;
     for (int seed = 1; seed <= 10; ++seed) {
         seedRandom15(static_cast<std::uint32_t>(seed));
-        creature->stateDeadline = 0;
+        testClock = std::max(testClock, creature->stateDeadline);
         creature->combatStep(16);
         EXPECT_GE(creature->stateDeadline, testClock + 2000);
         EXPECT_LE(creature->stateDeadline, testClock + 4000);
     }
+    testClock = start;
 }
 
 class PredatoryFishTest : public CreatureWorld<PredatoryFishCombatant, PredatoryFishMovementController> {};
@@ -241,7 +299,12 @@ TEST_F(PredatoryFishTest, WithNoTargetNearItAlternatesHuntingAndSwimming)
 {
     EXPECT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::Swim);
-    creature->swimState = SwimmingCombatant::Swim;
+    // Its hunt's time runs out.
+    const std::uint32_t start = testClock;
+    testClock = std::max(testClock, creature->stateDeadline);
+    creature->combatStep(16);
+    testClock = start;
+    ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::AttackRun);
 }
 
@@ -250,8 +313,12 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
+        // A serpent whose record gives it a sight range of 1000.
+        npcTable[Creature].sightRange = 1000;
+        creature = static_cast<SeaSerpentCombatant*>(combat.adoptCombatant(new SeaSerpentCombatant(Creature)));
+        ASSERT_FLOAT_EQ(creature->sightRange, 1000.0f);
+        creature->initHome();
         creature->swimFlags &= ~SwimmingCombatant::HomePending;
-        creature->sightRange = 1000.0f;
     }
 };
 
@@ -260,12 +327,18 @@ TEST_F(SeaSerpentTest, TheAvatarComingNearStartsTheRiseAndTheBreathComesNearTheS
     const Vector3 avatarPosition = avatarAt();
     for (const auto& [distance, near] : {std::pair{850.0f, true}, std::pair{950.0f, false}}) {
         con->place(avatarPosition + Vector3(distance, 0.0f, 0.0f));
+        // With no quarrel with anyone it swims.
+        creature->combatStep(16);
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
         creature->refreshAvatar();
-        creature->swimState = SwimmingCombatant::Swim;
         EXPECT_EQ(creature->chooseNextState(), near ? SeaSerpentCombatant::Rise : int{SwimmingCombatant::Swim}) << distance;
         EXPECT_EQ(creature->avatarInRange, 1) << distance;
     }
-    creature->swimState = SeaSerpentCombatant::Rise;
+    // Near, it rises: the step's own choice.
+    con->place(avatarPosition + Vector3(850.0f, 0.0f, 0.0f));
+    creature->refreshAvatar();
+    creature->setSwimState(creature->chooseNextState());
+    ASSERT_EQ(creature->swimState, SeaSerpentCombatant::Rise);
     for (const auto& [z, state] : {std::pair{400.0f, SeaSerpentCombatant::Rise},
                                    std::pair{445.0f, int{SwimmingCombatant::AttackRun}}}) {
         con->setGround(100.0f, 500.0f);
@@ -277,26 +350,55 @@ TEST_F(SeaSerpentTest, TheAvatarComingNearStartsTheRiseAndTheBreathComesNearTheS
 
 TEST_F(SeaSerpentTest, AfterABreathTheSerpentDivesThenSwims)
 {
-    creature->swimState = SwimmingCombatant::Swim;
+    creature->combatStep(16);
+    ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
     creature->onAnimEnd(SeaSerpentCombatant::BreathAnimation);
     EXPECT_EQ(creature->swimState, SeaSerpentCombatant::BreathDone);
+    // Each choice is the step's own, made as the last one's time has run out.
+    const std::uint32_t start = testClock;
     for (int expected : {int{SwimmingCombatant::Dive}, int{SwimmingCombatant::Swim}}) {
-        creature->stateDeadline = 0;
+        testClock = std::max(testClock, creature->stateDeadline);
         creature->setSwimState(creature->chooseNextState());
         EXPECT_EQ(creature->swimState, expected);
         EXPECT_GT(creature->stateDeadline, testClock);
     }
+    testClock = start;
 }
 
 TEST_F(SeaSerpentTest, ASecondBreathWaitsSixSeconds)
 {
     creature->onAnimContact(SeaSerpentCombatant::BreathAnimation, 1);
     EXPECT_EQ(creature->breathCooldown, testClock + SeaSerpentCombatant::BreathCooldownMs);
-    creature->anchor = WorldPoint(9000, 9000, 0);
+    // A serpent made far off: its anchor comes from its record (the anchor's x and y are the
+    // record's eleventh and twelfth words).
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(creature->save(file));
+        std::fseek(file, 40, SEEK_SET);
+        const std::int32_t far[] = {9000, 9000, 0};
+        std::fwrite(far, sizeof far, 1, file);
+        std::rewind(file);
+        ASSERT_TRUE(creature->load(file));
+    }
+    std::fclose(file);
+    ASSERT_EQ(creature->anchor.x, 9000);
+    ASSERT_EQ(creature->anchor.y, 9000);
     int swoops = 0;
     seedRandom15(11);
+    const Vector3 avatarPosition = avatarAt();
     for (int attempt = 0; attempt < 12; ++attempt) {
-        creature->swimState = SwimmingCombatant::AttackRun;
+        // Near the avatar it rises and, at the surface, takes its attack run.
+        con->setGround(100.0f, 500.0f);
+        con->place(Vector3(avatarPosition.x + 100.0f, avatarPosition.y, 445.0f));
+        creature->refreshAvatar();
+        creature->combatStep(16);
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::Swim);
+        creature->setSwimState(creature->chooseNextState());
+        ASSERT_EQ(creature->swimState, SeaSerpentCombatant::Rise);
+        creature->breach();
+        ASSERT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
         const int before = con->moves;
         creature->attack();
         EXPECT_EQ(creature->swimState, SwimmingCombatant::Swim);

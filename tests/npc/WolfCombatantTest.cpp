@@ -123,12 +123,17 @@ public:
             nextRollsAre(rolls);
         wolf->combatStep(16);
     }
-    void finish(TestWolf* wolf)
+    // Ends the wolf's clip and its move through their callbacks.
+    template <typename W> static void endClipAndMove(W* wolf)
     {
         if (!wolf->animationDone)
             wolf->onAnimEnd(wolf->currentAnimation);
         if (!wolf->moveDone)
             wolf->onMoveDone(0, 0, 0);
+    }
+    void finish(TestWolf* wolf)
+    {
+        endClipAndMove(wolf);
         if (!wolf->waitDone) {
             tick += wolf->waitDuration + 1;
             wolf->combatStep(16);
@@ -516,8 +521,8 @@ TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
     EXPECT_EQ(wolf->mode, TameWolfCombatant::Calm);
     EXPECT_EQ(wolf->engaged, 1);
     for (std::uint32_t seed = 1; seed < 30; ++seed) {
+        endClipAndMove(wolf);
         seedRandom15(seed);
-        wolf->animationDone = wolf->moveDone = wolf->waitDone = 1;
         wolf->attack();
         EXPECT_NE(wolf->currentAnimation, WolfCombatant::BiteAnimation);
         EXPECT_EQ(wolf->backedOff, 0) << "a calm wolf never bites or backs off";
@@ -539,13 +544,16 @@ TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
     auto* wolf = adopt<Scripted<TameWolfCombatant>>();
     wolf->onDamaged(combat.getCombatant(Foe), 0, 5, 1, 0, 0);
     ASSERT_EQ(wolf->mode, TameWolfCombatant::Roused);
-    bool bit = false, paused = false;
+    bool bit = false, paused = false, backed = false;
     for (std::uint32_t seed = 1; seed < 40; ++seed) {
+        endClipAndMove(wolf);
         seedRandom15(seed);
-        wolf->backedOff = 0;
         wolf->attack();
-        // The bite's clip waits 1200 ms, a backing off 1000 to 2000, else a short 650.
-        if (wolf->backedOff) {
+        // The bite's clip waits 1200 ms, a backing off (a move; once only until its next
+        // threat) 1000 to 2000, else a short 650.
+        if (!wolf->moveDone) {
+            EXPECT_FALSE(backed) << seed;
+            backed = true;
             EXPECT_GE(wolf->waitDuration, 1000u) << seed;
             EXPECT_LE(wolf->waitDuration, 2000u) << seed;
         } else {
@@ -556,6 +564,7 @@ TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
     }
     EXPECT_TRUE(bit);
     EXPECT_TRUE(paused);
+    EXPECT_TRUE(backed);
 }
 
 TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
@@ -599,8 +608,9 @@ TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
     SaveStream::error = false;
     ASSERT_TRUE(plain.save(file));
     std::rewind(file);
-    WolfCombatant old(Wolf);
-    old.animationDone = old.moveDone = old.waitDone = 0;
+    // Loaded into the copy of the biting wolf, whose wait runs.
+    WolfCombatant& old = copy;
+    ASSERT_EQ(old.waitDone, 0);
     ASSERT_TRUE(old.load(file));
     EXPECT_EQ(old.animationDone, 1);
     EXPECT_EQ(old.moveDone, 1);
@@ -644,8 +654,17 @@ TEST_F(WolfCombatantTest, TheVariantsRecordsCarryTheirOwnWords)
     combat.reset();
 
     std::rewind(file);
-    auto* freeze = adopt<FreezeWolfCombatant>();
-    freeze->cooldownLeft = 5000;
+    // The freeze wolf casts at a foe in its sight, and 195 s of its cooldown run.
+    npcTable[Wolf].sightRange = 500;
+    npcs->liveItem(Foe)->setTag(7);
+    combat.adoptCombatant(new Combatant(Foe));
+    auto* freeze = adopt<Scripted<FreezeWolfCombatant>>();
+    freeze->distance = 300.0f;
+    freeze->attack();
+    ASSERT_EQ(casts, 1);
+    tick += 195000;
+    freeze->combatStep(16);
+    ASSERT_EQ(freeze->cooldownLeft, 5000);
     ASSERT_TRUE(freeze->save(file));
     std::rewind(file);
     tick = 77777;

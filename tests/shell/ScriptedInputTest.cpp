@@ -23,6 +23,7 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 WM_CHAR 65 0x100000000\n", "line 1: WM_CHAR takes a wParam and an lParam (unsigned 32-bit numbers)"},
         {"100 WM_PAINT 0 0\n", "line 1: \"WM_PAINT\" is no action"},
         {"100 quit now\n", "line 1: quit takes no arguments"},
+        {"100 where 0\n", "line 1: where takes no arguments"},
         {"100 screenshot 1\n", "line 1: screenshot takes no arguments"},
         {"100 view 1 2 3\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
         {"100 view 1 2 3 nan\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
@@ -210,7 +211,7 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
 {
     ScriptedInput script;
     std::string error;
-    ASSERT_TRUE(script.parse("0 flag 766 1\n10 give 2060 3\n10 give 908\n10 give 2653 tag 9\n20 use 185\n30 quit\n", error)) << error;
+    ASSERT_TRUE(script.parse("0 flag 766 1\n10 give 2060 3\n10 give 908\n10 give 2653 tag 9\n20 use 185\n20 where\n30 quit\n", error)) << error;
     std::vector<std::string> sent;
     bool ready = false;
     ScriptedInput::Targets targets;
@@ -224,6 +225,10 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
     };
     targets.use = [&](const ScriptedInput::Action& a) {
         sent.push_back("use " + std::to_string(a.number));
+        return true;
+    };
+    targets.where = [&] {
+        sent.push_back("where");
         return true;
     };
     targets.quit = [&] { sent.push_back("quit"); };
@@ -247,7 +252,7 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
     script.runDue(script.clock(tick += 20), targets);
     script.runDue(script.clock(tick += 20), targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 tag 0 line 2", "give 908 1 tag 0 line 3", "give 2653 1 tag 9 line 4", "use 185",
-                                              "quit"}));
+                                              "where", "quit"}));
 }
 
 // A choose holds the script until a choice list is shown, then picks; with no list it lets go

@@ -89,16 +89,16 @@ TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinRe
     constexpr int TalkCommand = 48, Reach = 1280;
     const struct {
         int script, talker, entry;
-    } posts[] = {{440, 256, 100}, {441, 256, 101}, {442, 256, 102}, {443, 256, 103}, {444, 265, 100},
-                 {445, 265, 101}, {446, 265, 102}, {447, 283, 101}, {448, 42, 101},  {449, 57, 101},
-                 {450, 57, 102},  {451, 57, 103},  {452, 57, 104},  {453, 259, 100}, {454, 259, 101},
-                 {455, 259, 101}};
+    } posts[] = {{440, 256, 102}, {443, 256, 103}, {444, 265, 100}, {445, 265, 101}, {446, 265, 102},
+                 {447, 283, 101}, {448, 42, 101},  {449, 57, 101},  {450, 57, 102},  {451, 57, 103},
+                 {452, 57, 104},  {453, 259, 100}, {454, 259, 101}, {455, 259, 101}};
     for (const auto& p : posts) {
         SCOPED_TRACE(testing::Message() << "script " << p.script);
         const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
                                          [&](const SampleWorld::TriggerScript& s) { return s.id == p.script; });
         ASSERT_NE(script, world.triggerScripts.end());
-        // Tests and flags may come first; the talk ends the script.
+        // Tests, flags and moves may come first; the talk ends the script (the cells' bars, which
+        // count Tyson's warnings, end with the third).
         ASSERT_FALSE(script->commands.empty());
         EXPECT_EQ(script->commands.back(), (std::array<int, 4>{TalkCommand, 0, p.talker, p.entry}));
         const auto post = std::find_if(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {

@@ -1,6 +1,6 @@
 // The fight's character file across saves and loads of the game (Q7_SAVE_EVERY): the target lock
-// stays on the prowler with its marker, the next "t" releasing it as before the save, and an
-// invulnerability potion's five seconds run out across the loads.
+// stays on the prowler with its marker, the next "t" releasing it as before the save, a drawn
+// weapon's stance holds, and an invulnerability potion's five seconds run out across the loads.
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +58,29 @@ TEST(FightSaveGame, TheTargetLockAndItsMarkerStayOnTheProwlerAcrossALoadAndTheNe
     ASSERT_LT(reloaded, trip) << log;
     EXPECT_LT(log.find("combat: marker over NPC " + prowler + "\n", reloaded), trip) << log;
     EXPECT_EQ(log.find("combat: lock released\n"), released) << "released before the key\n" << log;
+}
+
+// "f" draws the bare fists: the player character takes the stance's raised arms. A load keeps the
+// stance as it was drawn (the round trip's check of the pose and stance finds nothing changed), and
+// the game still counts the weapon drawn: the next "f" puts it away and, once the put-away has played
+// (two round trips, a second of play, later), the one after draws it again.
+TEST(FightSaveGame, ADrawnWeaponsStanceHoldsAcrossALoadAndTheNextKeysSheatheAndDrawAgain)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFightGame(game,
+                           drawKey + "0 wait combat: avatar weapon drawn\n0 wait save: round trip\n" + drawKey +
+                               "0 wait combat: avatar weapon put away\n0 wait save: round trip\n0 wait save: round trip\n" +
+                               drawKey + "0 wait combat: avatar weapon drawn\n0 quit\n",
+                           log),
+              0)
+        << log;
+    const std::size_t drawn = log.find("combat: avatar weapon drawn\n");
+    const std::size_t trip = log.find("save: round trip", drawn);
+    const std::size_t away = log.find("combat: avatar weapon put away\n", trip);
+    ASSERT_NE(away, std::string::npos) << log;
+    EXPECT_NE(log.find("combat: avatar weapon drawn\n", away), std::string::npos) << log;
+    EXPECT_EQ(testsupport::linesMatching(log, std::regex(R"(save: round trip \d+ differs: avatar: )")), "") << log;
 }
 
 // The potion (type 837) given, dropped beside the player character and drunk: the loads that fall

@@ -56,6 +56,11 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
     for (std::int32_t id :
          {172, 173, 174, 177, 178, 179, 192, 193, 197, 479, 480, 481, 486, 487, 188, 186, 705, 180, 181})
         EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
+    // The combat stances' idles and walks of each weapon class, and the fidgets that stay as the idle.
+    for (std::int32_t id = 967; id <= 985; ++id)
+        EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
+    for (std::int32_t id : {610, 611, 612, 613, 614, 952, 1115, 1116})
+        EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
     // Walking steps twice per cycle; the jumps land by their contact marker and grow in length.
     const AnimationClip* walk = clipOf(humanoid, 174);
     ASSERT_NE(walk, nullptr);
@@ -178,7 +183,8 @@ TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
         std::int32_t start;  // ms into the clip
         std::int32_t period; // ms
     } cycles[] = {{174, 1500, 1033}, {173, 0, 733},    {179, 0, 500},
-                  {177, 0, 1000},    {178, 0, 1000},   {188, 766, 1200}, {705, 1133, 1167}};
+                  {177, 0, 1000},    {178, 0, 1000},   {188, 766, 1200}, {705, 1133, 1167},
+                  {952, 0, 966},     {970, 0, 966},    {977, 0, 966},    {985, 0, 966}};
     for (const auto& c : cycles) {
         const AnimationClip* clip = clipOf(humanoid, c.id);
         ASSERT_NE(clip, nullptr) << c.id;

@@ -51,7 +51,7 @@ bool Efx::init(ALCdevice* device)
         release();
         return false;
     }
-    if (!setReverb(reverb_)) {
+    if (!setReverb(reverb_) || !holdOutput(held_)) {
         release();
         return false;
     }
@@ -102,6 +102,16 @@ bool Efx::setReverb(const ReverbProperties& properties)
         return false;
     reverb_ = properties;
     return true;
+}
+
+bool Efx::holdOutput(bool held)
+{
+    held_ = held;
+    if (!slot_)
+        return false;
+    alGetError();
+    slotf(slot_, AL_EFFECTSLOT_GAIN, held ? 0.0f : 1.0f);
+    return alGetError() == AL_NO_ERROR;
 }
 
 ALuint Efx::makeSendFilter(float gain)

@@ -22,6 +22,9 @@ public:
     // Sets the reverb from the environment preset, with the record's volume, decay and damping.
     bool setReverb(const ReverbProperties& properties);
     const ReverbProperties& reverb() const { return reverb_; }
+    // Silences the reverb's output (its echo of the sounds already played) while held; the echo
+    // goes on decaying unheard and is heard again once released.
+    bool holdOutput(bool held);
 
     // A low-pass filter of the given gain for a send, 0 on failure; deleteFilter frees it.
     ALuint makeSendFilter(float gain);
@@ -45,6 +48,7 @@ private:
     ALuint effect_ = 0;
     ALuint slot_ = 0;
     ReverbProperties reverb_;
+    bool held_ = false;
 };
 
 } // namespace dsound::detail

@@ -41,6 +41,7 @@ public:
     Quaternion bindOrientation(int node) const override { return nodes[node].bindOrientation; }
     Vector3 bindPosition(int node) const override { return nodes[node].bindPosition; }
     Quaternion orientation(int node) const override { return nodes[node].orientation; }
+    Vector3 position(int node) const override { return nodes[node].position; }
     void setOrientation(int node, const Quaternion& q) override { nodes[node].orientation = q; }
     void setPosition(int node, const Vector3& p) override { nodes[node].position = p; }
     int findNode(std::int32_t bone) const override;

@@ -129,19 +129,25 @@ TEST_F(WaypointPathTest, TravelTimingEndsAndOrientation)
         EXPECT_EQ(script, 2);
         triggered.push_back(item->tag());
     });
-    path.progress = 250.0f;
+    // Travels the frames (at 70 units a second) that bring the progress to a point short of the ends.
+    auto travelTo = [&path](float at) {
+        const float ms = std::fabs(at - path.progress) / path.speed * 1000.0f;
+        ASSERT_EQ(path.advance(WaypointPath::flagBounce, ms), 0);
+        ASSERT_NEAR(path.progress, at, 0.001f);
+    };
+    travelTo(250.0f);
     EXPECT_EQ(path.advance(WaypointPath::flagBounce | WaypointPath::flagEndTrigger, 100.0f), 1);
     EXPECT_FLOAT_EQ(path.direction, -1.0f);
     EXPECT_NEAR(path.progress, path.totalLength() - 1.0f, 0.001f);
-    path.progress = 3.0f;
+    travelTo(3.0f);
     EXPECT_EQ(path.advance(WaypointPath::flagBounce | WaypointPath::flagEndTrigger, 100.0f), 2);
     EXPECT_FLOAT_EQ(path.direction, 1.0f);
     EXPECT_EQ(triggered, (std::vector<int>{7, 5}));
     // Wrapping jumps to the other end; without either flag the progress stays at the end.
-    path.progress = 250.0f;
+    travelTo(250.0f);
     EXPECT_EQ(path.advance(WaypointPath::flagWrap, 100.0f), 1);
     EXPECT_FLOAT_EQ(path.progress, 0.0f);
-    path.progress = 250.0f;
+    travelTo(250.0f);
     EXPECT_EQ(path.advance(0, 100.0f), 1);
     ASSERT_TRUE(path.evaluate(p, q));
     EXPECT_NEAR(p.x, 1255.0f, 0.5f);
