@@ -117,11 +117,7 @@ std::vector<ClassCases> combatantCases()
         metCombatant(19, 28),
         metCombatant(21, 5),
         metCombatant(22, 12),
-        metCombatant(20, 4,
-                     "frames after the load the giant rat's walk (procType 1) lays other cells of its search: its "
-                     "body's floor probes at the same point read another floor and slope than the run never saved "
-                     "(its collision object, made afresh at the load, stands among other pairs until it moves), so "
-                     "a cell passable in one run is not in the other"),
+        metCombatant(20, 4),
         metCombatant(23, 17),
         metCombatant(24, 17),
         metCombatant(28, 11),
