@@ -62,8 +62,10 @@ protected:
                                         Item::flagShown, static_cast<std::uint16_t>(placed.tag));
                 world->setProperty(item, 62, placed.triggers[0] | placed.triggers[1] << 16);
                 world->setProperty(item, 59, placed.triggers[2] | placed.triggers[3] << 16);
-                // The first of each type: the scripts' targets come before the later platform markers.
+                // The first of each type, and each tagged item by type and tag (the scripts name markers by tag).
                 items.emplace(placed.type, item);
+                if (placed.tag != 0)
+                    tagged.emplace(std::pair{placed.type, placed.tag}, item);
             }
         }
     }
@@ -83,13 +85,16 @@ protected:
     std::vector<UsecodeHandler> shared;
     std::unique_ptr<TriggerSystem> system;
     std::map<int, Item*> items;
+    std::map<std::pair<int, int>, Item*> tagged;
 };
 
 TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
 {
-    constexpr int sign = 6410, plate = 6411, crate = 6412, keg = 6413, marker = 1134;
-    for (int type : {sign, plate, crate, keg, marker})
+    constexpr int sign = 6410, plate = 6411, crate = 6412, keg = 6413;
+    const std::pair marker{1134, 9};
+    for (int type : {sign, plate, crate, keg})
         ASSERT_EQ(items.count(type), 1u) << type;
+    ASSERT_EQ(tagged.count(marker), 1u);
 
     use(sign);
     EXPECT_EQ(GlobalFlags::get(497), 1);
@@ -97,7 +102,7 @@ TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
     use(plate);
     for (int frame = 0; frame < 200 && countProcesses(-1) > 0; ++frame)
         runProcesses();
-    EXPECT_EQ(world->position(items[crate]), world->position(items[marker]));
+    EXPECT_EQ(world->position(items[crate]), world->position(tagged[marker]));
     EXPECT_EQ(GlobalFlags::get(498), 1);
 
     use(keg);
