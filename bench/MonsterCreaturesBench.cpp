@@ -211,7 +211,7 @@ void gazerAnimatorsFrame(benchmark::State& state)
         RegistryManager registry;
         std::string names = "1 GAZER_ROOT\n";
         for (int section = 0; section < GazerCombatant::sectionCount; ++section)
-            names += std::to_string(section + 2) + " " + GazerCombatant::sectionNames[section] + "\n";
+            names += std::to_string(section + 2) + " " + GazerCombatant::sectionNames[section].text() + "\n";
         registry.loadText(names);
         AnimFileManager files(path, false);
         TestSkeleton body;

@@ -76,7 +76,7 @@ struct SpellsBenchWorld {
         std::string names;
         int number = 100;
         for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
-            names += std::to_string(number++) + " " + bone.name + "\r\n";
+            names += std::to_string(number++) + " " + bone.name.text() + "\r\n";
         registry.loadText(names);
         registryManager = &registry;
         ArmourWearer::install(&wearer);

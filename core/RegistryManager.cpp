@@ -115,7 +115,7 @@ void RegistryManager::add(std::string name, std::int32_t number)
     buckets_[bucket].push_back(static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
-int RegistryManager::getNumber(const char* name) const
+int RegistryManager::lookUp(const char* name) const
 {
     if (!name)
         return 0;

@@ -4,6 +4,8 @@
 // "/" is a comment; pairs whose number is 0 or less are ignored. Names are kept upper-cased and
 // found without regard to case; a later line with the same name wins.
 
+#include "core/RegistryName.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,8 +28,11 @@ public:
     void load();
     // Drops every entry and reads the pairs from text.
     void loadText(std::string_view text);
-    // The number registered for the name, letter case ignored; 0 when none is.
-    int getNumber(const char* name) const;
+    // The number registered for one of the names the code looks up (core/RegistryName.h), letter
+    // case ignored; 0 when none is or for no name.
+    int getNumber(RegistryName name) const { return lookUp(name.text()); }
+    // The same for any name (read from a file, a tool's or a test's own).
+    int lookUp(const char* name) const;
 
     std::size_t size() const { return entries_.size(); }
     // The bucket of an upper-cased name: the sum of its characters (signed bytes) shifted left by

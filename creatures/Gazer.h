@@ -10,6 +10,7 @@
 // finds the same wait left; a pid that no longer names a stalk animator of this gazer's body is
 // replaced by a fresh animator.
 
+#include "core/RegistryName.h"
 #include "npc/Combatant.h"
 
 #include <array>
@@ -24,7 +25,7 @@ public:
     enum Action : std::int32_t { Idle = 0, Gaze = 1, Bite = 2, Advance = 3, Retreat = 4, Aim = 5, Fire = 6, Dead = 7 };
     static constexpr int sectionCount = 11;
     static constexpr int stalkSections = 10;
-    static constexpr const char* sectionNames[sectionCount] = {"SECT_1A", "SECT_2A", "SECT_3A", "SECT_4A",
+    static constexpr RegistryName sectionNames[sectionCount] = {"SECT_1A", "SECT_2A", "SECT_3A", "SECT_4A",
                                                                 "SECT_5A", "SECT_1",  "SECT_2",  "SECT_3",
                                                                 "SECT_4",  "SECT_5",  "SECT_7"};
     static constexpr int StalkAnimation = 1015;

@@ -7,8 +7,13 @@
 // shows its state on a monochrome debug page.
 //
 // Saved layer, after the combatant record from base version 9 on (a record of an older base version
-// ends with the base record): int32 version 1, int32 the NPC its web holds (-1 none), uint32
-// milliseconds since the web caught it, uint32 the holding web's handle row (0 none).
+// ends with the base record): int32 version 2, int32 the NPC its web holds (-1 none), uint32
+// milliseconds since the web caught it, uint32 the holding web's handle row (0 none); from version
+// 2 on the spider's own state: int32 state, uint32 flags, float[3] its home, uint32 ms left to the next decision and
+// to the next action (0 at once), float[3] where the enemy was last seen, float the enemy's
+// distance, int32 the last clip, int16 the counted clips playing, uint32 the flying web's handle
+// row (0 none), uint32 ms since it flew, float[3] its start, float[3] its aim, float its flight's
+// length, float[3] its direction. A record of version 1 leaves the spider to start afresh.
 
 #include "core/MonoScreen.h"
 #include "core/Vector3.h"
@@ -52,7 +57,7 @@ public:
     static constexpr float WebSpeed = 0.7f; // units per ms
     static constexpr float BiteDistance = 50.0f;
     static constexpr std::int32_t firstBaseVersionWithHold = 9;
-    static constexpr std::int32_t holdRecordVersion = 1;
+    static constexpr std::int32_t holdRecordVersion = 2;
 
     explicit GiantSpiderCombatant(int npc);
     ~GiantSpiderCombatant() override;
@@ -70,7 +75,11 @@ public:
     // A hold the record names goes on for the rest of its time: the prey is frozen again.
     bool load(std::FILE* stream) override;
 
+    // The class's settings, its home (where it stands now) and the gait it starts in.
     virtual void resetSpider();
+    // The class's settings alone (remains, bite), which a loaded spider takes in the gait its
+    // controller kept.
+    virtual void takeClassSettings();
     virtual std::int32_t chooseState();
     virtual void setState(std::int32_t next);
     virtual void wanderState();
@@ -144,6 +153,9 @@ protected:
     void setRanges(float notice, float web, float attack, float leash);
 
 private:
+    // The spider's own state after the hold record (its version 2 on).
+    bool loadState(std::FILE* stream);
+
     static inline const GiantSpiderCombatant* shown_ = nullptr;
 };
 
@@ -155,7 +167,7 @@ public:
     void onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed) override;
     std::int32_t chooseState() override;
     void phase() override;
-    void resetSpider() override;
+    void takeClassSettings() override;
 
     // The goal and heading of a jump from p with the enemy at e, d (edge distance) away; aside
     // chooses the quarter turn's side when close.
@@ -166,6 +178,7 @@ class SmallSpiderCombatant : public GiantSpiderCombatant {
 public:
     explicit SmallSpiderCombatant(int npc);
     void resetSpider() override;
+    void takeClassSettings() override;
     std::int32_t chooseState() override;
     void setState(std::int32_t next) override;
 };

@@ -28,9 +28,9 @@ PhaseSpiderCombatant::PhaseSpiderCombatant(int npc) : GiantSpiderCombatant(npc)
     attackRange = noticeRange * 0.33333334f;
 }
 
-void PhaseSpiderCombatant::resetSpider()
+void PhaseSpiderCombatant::takeClassSettings()
 {
-    GiantSpiderCombatant::resetSpider();
+    GiantSpiderCombatant::takeClassSettings();
     attackNumber = 25;
     if (Item* body = bodyItem()) {
         body->setFlagWord(body->flags() | Translucent);

@@ -65,7 +65,7 @@ Item* RoamingCombatant::avatarBody()
     return Item::isLive(item) ? item : nullptr;
 }
 
-int RoamingCombatant::nodeId(const char* name)
+int RoamingCombatant::nodeId(RegistryName name)
 {
     return registryManager ? registryManager->getNumber(name) : 0;
 }

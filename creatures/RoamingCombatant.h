@@ -3,6 +3,7 @@
 // deadlines, the timing and turning ranges of their wandering, special clips played with the
 // combatant's contact and end callbacks, homing on a point, and lying down when they die.
 
+#include "core/RegistryName.h"
 #include "npc/Combatant.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     // The avatar's live world item, or null.
     static Item* avatarBody();
     // The number the registry gives a model node's name (0 when it has none).
-    static int nodeId(const char* name);
+    static int nodeId(RegistryName name);
     static Vector3 itemPosition(const Item& item);
 
     // Damage over everything around a point (radius, amount, centre, damage-type bits, source,

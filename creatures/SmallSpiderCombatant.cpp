@@ -15,6 +15,11 @@ void SmallSpiderCombatant::resetSpider()
     GiantSpiderCombatant::resetSpider();
     if (SpiderMovementController* c = spiderController())
         c->walkGait();
+}
+
+void SmallSpiderCombatant::takeClassSettings()
+{
+    GiantSpiderCombatant::takeClassSettings();
     if (QOMovementCon* c = controller())
         c->hideShadow();
     leavesBloodPools = 1;

@@ -5,6 +5,7 @@
 // the world view steps and draws it, and deletes it once it has finished (after stop, the ring
 // shrinks until it is empty).
 
+#include "core/RegistryName.h"
 #include "core/Vector3.h"
 #include "render/Material.h"
 #include "render/RasterVertex.h"
@@ -96,7 +97,7 @@ public:
 
 protected:
     // The names of the two marker nodes in the registry.
-    virtual const char* markerName(int which) const { return which == 0 ? "MOTION_TRAIL_1" : "MOTION_TRAIL_2"; }
+    virtual RegistryName markerName(int which) const { return which == 0 ? RegistryName("MOTION_TRAIL_1") : RegistryName("MOTION_TRAIL_2"); }
 
 private:
     static void toColour(std::uint32_t argb, float (&colour)[4]);

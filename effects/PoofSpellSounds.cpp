@@ -25,7 +25,7 @@ const char* const categoryNames[PoofSpellSounds::CategoryCount] = {
     "Spell Windup 1", "Spell Windup 2", "Spell Pitch 1", "Spell Pitch 2", "Spell Strike 1", "Spell Strike 2",
     "Spell Fizzle 1", "Spell Fizzle 2", "Spell FX 1", "Spell FX 2", "Spell FX 3", "Spell FX 4"};
 
-const char* const boneNames[PoofSpellSounds::BoneCount] = {
+constexpr RegistryName boneNames[PoofSpellSounds::BoneCount] = {
     "ROOT", "TORSO", "WAIST", "HEAD", "NECK", "LEFT_HAND", "RIGHT_HAND", "SECT_1", "SECT_1A", "SECT_1B", "SECT_1C",
     "SECT_1D", "SECT_2", "SECT_2A", "SECT_2B", "SECT_2C", "SECT_2D", "SECT_3", "SECT_3A", "SECT_3B", "SECT_3C",
     "SECT_3D", "SECT_4", "SECT_4A", "SECT_4B", "SECT_4C", "SECT_4D", "SECT_5", "SECT_5A", "SECT_6", "SECT_6A",
@@ -48,7 +48,8 @@ Table& table()
     return t;
 }
 
-int indexOf(const char* const* names, int count, const char* name, bool caseless)
+template <class Name>
+int indexOf(const Name* names, int count, const char* name, bool caseless)
 {
     if (!name)
         return -1;
@@ -118,5 +119,5 @@ const char* PoofSpellSounds::categoryName(int index)
 
 const char* PoofSpellSounds::boneName(int index)
 {
-    return index >= 0 && index < BoneCount ? boneNames[index] : "";
+    return index >= 0 && index < BoneCount ? boneNames[index].text() : "";
 }

@@ -3,6 +3,7 @@
 // models and bones, terrain and water, lights, sounds, screen overlays, the camera and the frame
 // step. The game installs its implementation at set-up, before anything asks; tests install theirs.
 
+#include "core/RegistryName.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
@@ -113,7 +114,7 @@ public:
     // sound category's number, a name's registry number.
     virtual int soundTemplate(const char*) = 0;
     virtual bool soundCategory(const char*, std::uint8_t&) = 0;
-    virtual std::int32_t registryNumber(const char*) = 0;
+    virtual std::int32_t registryNumber(RegistryName) = 0;
     // The Language setting.
     virtual const char* language() = 0;
 };

@@ -36,7 +36,7 @@ constexpr int ArmourTypes[ArmourSets][ArmourPieces] = {
 };
 
 
-constexpr const char* PieceNodes[ArmourPieces][4] = {
+constexpr RegistryName PieceNodes[ArmourPieces][4] = {
     {"HEAD"},
     {"LEFT_FOREARM", "RIGHT_FOREARM", "LEFT_HAND", "RIGHT_HAND"},
     {"LEFT_THIGH", "RIGHT_THIGH"},
@@ -72,7 +72,7 @@ void swapPieceNodes(Element& body, Element& model, int piece)
 {
     if (!registryManager)
         return;
-    for (const char* name : PieceNodes[piece]) {
+    for (const RegistryName name : PieceNodes[piece]) {
         const int node = name ? registryManager->getNumber(name) : 0;
         if (node == 0)
             continue;
@@ -144,7 +144,7 @@ int armourPieceOfNode(int node)
     if (!registryManager || node < 0)
         return -1;
     for (int piece = 0; piece < ArmourPieces; ++piece)
-        for (const char* name : armourtable::PieceNodes[piece])
+        for (const RegistryName name : armourtable::PieceNodes[piece])
             if (name && node != 0 && registryManager->getNumber(name) == node)
                 return piece;
     return -1;

@@ -14,5 +14,5 @@ public:
     void setTexture(int bitmap);
 
 protected:
-    const char* markerName(int which) const override { return which == 0 ? "BLOOD_TRAIL_1" : "BLOOD_TRAIL_2"; }
+    RegistryName markerName(int which) const override { return which == 0 ? RegistryName("BLOOD_TRAIL_1") : RegistryName("BLOOD_TRAIL_2"); }
 };

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "core/SaveFields.h"
 #include "core/SaveStream.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
@@ -623,8 +624,23 @@ bool CombatSystem::save(std::FILE* stream) const
     for (const Combatant* c : saved)
         ok = ok && c->save(stream);
     const bool locked = targetLocked && targetIndex != -1;
-    return ok && SaveStream::writeI32(musicLevel, stream) && SaveStream::writeI32(musicNodeId, stream) &&
-           SaveStream::writeI32(musicCountdown, stream) && SaveStream::writeI32(locked ? targetIndex : -1, stream);
+    ok = ok && SaveStream::writeI32(musicLevel, stream) && SaveStream::writeI32(musicNodeId, stream) &&
+         SaveStream::writeI32(musicCountdown, stream) && SaveStream::writeI32(locked ? targetIndex : -1, stream);
+    std::vector<std::pair<const Combatant*, std::int32_t>> remade;
+    for (const Combatant* c : saved)
+        for (std::size_t i = 0; i < c->timedAttachments.size(); ++i)
+            if (c->timedAttachments[i].id != 0 && c->timedAttachments[i].remakeType != 0)
+                remade.emplace_back(c, static_cast<std::int32_t>(i));
+    ok = ok && SaveStream::writeI32(static_cast<std::int32_t>(remade.size()), stream);
+    for (const auto& [c, i] : remade) {
+        const Combatant::TimedAttachment& slot = c->timedAttachments[static_cast<std::size_t>(i)];
+        ok = ok && SaveStream::writeI32(c->npcIndex, stream) && SaveStream::writeI32(i, stream) &&
+             SaveStream::writeI32(slot.remakeType, stream) && SaveStream::writeI32(slot.selector, stream) &&
+             savefields::writeVector(stream, slot.placement.position) &&
+             savefields::writeQuaternion(stream, slot.placement.orientation) &&
+             savefields::writeVector(stream, slot.placement.scale);
+    }
+    return ok;
 }
 
 bool CombatSystem::load(std::FILE* stream)
@@ -662,6 +678,9 @@ bool CombatSystem::loadBlock(std::FILE* stream)
         if (!isShown(npcData ? npcData->liveItem(npc) : nullptr))
             logMessage("combat block: NPC %d is not in the fast area", npc);
     }
+    // Each loaded combatant's timed attachments as its record held them.
+    std::vector<std::pair<std::int32_t, std::array<Combatant::TimedAttachment, Combatant::timedAttachmentCount>>>
+        loadedSlots;
     for (std::size_t i = 0; i < indices.size(); ++i) {
         Combatant* c = getCombatant(indices[i]);
         if (c->resetsOnLoad())
@@ -671,6 +690,8 @@ bool CombatSystem::loadBlock(std::FILE* stream)
         // The loaded body's model was built afresh from its appearance and equipment, without what
         // hung on it for a while (a blood spray, a stuck arrow): the saved numbers of those subtrees
         // name nothing of it, or what the new model numbered alike, which their end would take off.
+        // Those the block describes are hung on it again below.
+        loadedSlots.emplace_back(c->npcIndex, c->timedAttachments);
         for (Combatant::TimedAttachment& slot : c->timedAttachments)
             slot = Combatant::TimedAttachment{};
         // The state it was saved in was logged before the save: changes from it are logged as ever.
@@ -685,6 +706,36 @@ bool CombatSystem::loadBlock(std::FILE* stream)
         return false;
     if (version > 3 && !SaveStream::readI32(lock, stream))
         return false;
+    std::int32_t remadeCount = 0;
+    if (version > 4 && (!SaveStream::readI32(remadeCount, stream) || remadeCount < 0 ||
+                        remadeCount > combatantCount * Combatant::timedAttachmentCount))
+        return false;
+    std::vector<std::pair<std::int32_t, Combatant::TimedAttachment>> remade;
+    for (std::int32_t n = 0; n < remadeCount; ++n) {
+        std::int32_t npc = 0, slotIndex = 0;
+        Combatant::TimedAttachment slot;
+        if (!SaveStream::readI32(npc, stream) || !SaveStream::readI32(slotIndex, stream) ||
+            !SaveStream::readI32(slot.remakeType, stream) || !SaveStream::readI32(slot.selector, stream) ||
+            !savefields::readVector(stream, slot.placement.position) ||
+            !savefields::readQuaternion(stream, slot.placement.orientation) ||
+            !savefields::readVector(stream, slot.placement.scale))
+            return false;
+        // The slot's number and time come from the combatant's own record.
+        const auto saved = std::find_if(loadedSlots.begin(), loadedSlots.end(),
+                                        [npc](const auto& entry) { return entry.first == npc; });
+        if (saved == loadedSlots.end() || slotIndex < 0 || slotIndex >= Combatant::timedAttachmentCount)
+            continue;
+        const Combatant::TimedAttachment& kept = saved->second[static_cast<std::size_t>(slotIndex)];
+        slot.id = kept.id;
+        slot.msLeft = kept.msLeft;
+        remade.emplace_back(npc * Combatant::timedAttachmentCount + slotIndex, slot);
+    }
+    for (const auto& [key, slot] : remade)
+        if (Combatant* c = getCombatant(key / Combatant::timedAttachmentCount))
+            c->timedAttachments[static_cast<std::size_t>(key % Combatant::timedAttachmentCount)] = slot;
+    for (const auto& [npc, slots] : loadedSlots)
+        if (Combatant* c = getCombatant(npc))
+            c->remakeTimedAttachments();
     musicLevel = std::clamp(level, 0, 6);
     musicNodeId = node;
     musicCountdown = countdown;

@@ -26,7 +26,7 @@ struct Sphere;
 class CombatSystem {
 public:
     static constexpr int combatantCount = 512;
-    static constexpr int saveVersion = 4;
+    static constexpr int saveVersion = 5;
     // Music entries of levels 1 to 6.
     static constexpr std::array<int, 7> musicEntries = {0, 23, 29, 15, 38, 16, 22};
     static constexpr std::int32_t musicGraceMs = 7000;
@@ -186,10 +186,13 @@ public:
     // putting away calms it and drops the target without a sound.
     void toggleAvatarWeapon();
 
-    // The combat block (version 4): the combatants whose body is shown, the music words, then the
-    // NPC the avatar's lock holds (-1 none). Loading accepts versions 1 to 4 (before 4 no lock comes
-    // back), bounds the count and refuses an index outside 0..511 or a record that cannot be placed
-    // or read; a lock on an NPC without a combatant after the load is dropped.
+    // The combat block (version 5): the combatants whose body is shown, the music words, the NPC
+    // the avatar's lock holds (-1 none), then the timed attachments a load hangs on the bodies
+    // again (a count, then for each the NPC, its slot, item type, body node selector and the
+    // placement under the node: position, orientation, scale). Loading accepts versions 1 to 5
+    // (before 4 no lock comes back, before 5 no attachment), bounds the counts and refuses an index
+    // outside 0..511 or a record that cannot be placed or read; a lock on an NPC without a
+    // combatant after the load is dropped.
     bool save(std::FILE* stream = nullptr) const;
     bool load(std::FILE* stream = nullptr);
 

@@ -711,25 +711,6 @@ bool Combatant::acquireTarget()
     return false;
 }
 
-void Combatant::addTimedAttachment(std::int32_t id, std::uint32_t ms)
-{
-    TimedAttachment* free = nullptr;
-    for (TimedAttachment& slot : timedAttachments)
-        if (slot.id == 0) {
-            free = &slot;
-            break;
-        }
-    if (!free) {
-        free = &timedAttachments[0];
-        for (TimedAttachment& slot : timedAttachments)
-            if (slot.msLeft < free->msLeft)
-                free = &slot;
-        // The attachment with the least time left makes room.
-        record().detachBodyAttachment(static_cast<std::uint32_t>(free->id));
-    }
-    *free = TimedAttachment{id, ms};
-}
-
 bool Combatant::combatStep(std::uint32_t frameStep)
 {
     if (!tickStun(frameStep))

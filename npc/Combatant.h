@@ -8,6 +8,7 @@
 #include "core/IntArray.h"
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
+#include "npc/AttachmentPlacement.h"
 #include "npc/DamageResistances.h"
 #include "world/ItemHandle.h"
 
@@ -52,7 +53,7 @@ enum class Allegiance : std::uint8_t {
 
 class Combatant {
 public:
-    static constexpr int saveVersion = 9;
+    static constexpr int saveVersion = 10;
     // The fixed part of the record, and the whole record of a body with no attackers or opponents
     // (the fixed part and two empty lists).
     static constexpr std::size_t fixedRecordSize = 268;
@@ -133,11 +134,13 @@ public:
     virtual void onEffectDone(int /*status*/, int /*value*/) {}
     // The plain combatant pursues any target.
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
-    // The record of the data model (fixedRecordSize bytes, version 9), then the attackers and
-    // opponents (each a count and the NPC numbers); subclasses append their own (the daemon's from
-    // version 8 on, the giant spider family's from version 9 on).
+    // The record of the data model (fixedRecordSize bytes, version 10), then the attackers and
+    // opponents (each a count and the NPC numbers), then from version 10 on the remade timed
+    // attachments (a count, then for each its slot, item type, selector, position, orientation and
+    // scale); subclasses append their own (the daemon's from version 8 on, the giant spider
+    // family's from version 9 on, the dragonfly's from version 10 on).
     virtual bool save(std::FILE* stream = nullptr) const;
-    // Reads a record of version 9 or below (one layout; whether the avatar struck the body is kept
+    // Reads a record of version 10 or below (one layout; whether the avatar struck the body is kept
     // from version 7 on, the attackers and opponents from version 8 on, empty before); a later
     // version answers false.
     virtual bool load(std::FILE* stream = nullptr);
@@ -171,6 +174,11 @@ public:
     virtual void tickTimers(std::uint32_t frameStep);
     virtual bool acquireTarget();
     virtual void addTimedAttachment(std::int32_t id, std::uint32_t ms);
+    // The same for the model of an item type hung at the body node of the selector: a load hangs a
+    // new one there for the rest of its time.
+    void addRemadeAttachment(std::int32_t id, std::uint32_t ms, std::int32_t itemType, std::int32_t selector);
+    // After a load: hangs each remade attachment on the body made afresh and frees the others.
+    void remakeTimedAttachments();
     virtual bool combatStep(std::uint32_t frameStep);
     // The strike sphere reaches the body (see isBodyInSphere; the reach stands for the radius).
     virtual bool isInStrikeSphere(const Sphere& sphere) const;
@@ -307,6 +315,12 @@ public:
     struct TimedAttachment {
         std::int32_t id = 0; // 0: free
         std::uint32_t msLeft = 0;
+        // What a load hangs on the body, whose model it builds afresh, for the rest of the time: a
+        // new model of the item type (0: none; the attachment ends at the load) at the body node of
+        // the selector, placed under it as the attached one was.
+        std::int32_t remakeType = 0;
+        std::int32_t selector = 0;
+        AttachmentPlacement placement;
     };
     std::array<TimedAttachment, timedAttachmentCount> timedAttachments{};
     // Distance score while this combatant stands in another's candidate list.

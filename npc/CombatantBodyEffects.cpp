@@ -175,7 +175,7 @@ void Combatant::sprayBlood(const Vector3& at, float strength)
     if (currentItemStore && currentItemStore->ownsRecord(item))
         destroyItemInMap(item, currentItemStore->getMapNumber());
     if (id != 0)
-        addTimedAttachment(static_cast<std::int32_t>(id), SprayMs);
+        addRemadeAttachment(static_cast<std::int32_t>(id), SprayMs, SprayType, TorsoSelector);
 }
 
 void Combatant::spawnSpark(const Vector3& point, float scale, int /*material*/)

@@ -377,7 +377,7 @@ namespace npcrecord {
 // placement moved by offset; 0 when it cannot go there (nothing then changes).
 std::uint32_t adoptAtBodyNode(const NPCRecord& record, Element& model, int selector, const Vector3& offset)
 {
-    static constexpr const char* bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
+    static constexpr RegistryName bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
     if (selector < 1 || selector > 3 || !registryManager)
         return 0;
     Element* body = shownBody(record);
@@ -409,6 +409,48 @@ std::uint32_t NPCRecord::attachTypeModelToBodyNode(int itemType, int selector, c
     model->setOrientation(orientation);
     model->setScale(Vector3(scale, scale, scale));
     return npcrecord::adoptAtBodyNode(*this, *model, selector, Vector3());
+}
+
+namespace npcrecord {
+
+// The first node of the tree from start (depth first) that belongs to the attachment: its root.
+ElementInstance* attachmentRoot(ElementInstance* start, std::uint32_t instance)
+{
+    for (ElementInstance* n = start; n; n = n->nextSibling) {
+        if (n->instance == instance)
+            return n;
+        if (ElementInstance* below = attachmentRoot(n->firstChild, instance))
+            return below;
+    }
+    return nullptr;
+}
+
+} // namespace npcrecord
+
+bool NPCRecord::bodyAttachmentPlacement(std::uint32_t instance, AttachmentPlacement& placement) const
+{
+    Element* body = instance != 0 ? npcrecord::shownBody(*this) : nullptr;
+    const ElementInstance* root = body ? npcrecord::attachmentRoot(body->root(), instance) : nullptr;
+    if (!root)
+        return false;
+    placement = {root->getPosition(), root->getOrientation(), root->getScale()};
+    return true;
+}
+
+std::uint32_t NPCRecord::reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement)
+{
+    const Type* type = Type::get(itemType);
+    std::unique_ptr<Element> model(type ? npcrecord::equipmentModelSource(type->defaultAppearance) : nullptr);
+    const std::uint32_t instance = model ? npcrecord::adoptAtBodyNode(*this, *model, selector, Vector3()) : 0;
+    Element* body = instance != 0 ? npcrecord::shownBody(*this) : nullptr;
+    ElementInstance* root = body ? npcrecord::attachmentRoot(body->root(), instance) : nullptr;
+    if (!root)
+        return instance;
+    root->setPosition(placement.position);
+    root->setOrientation(placement.orientation);
+    root->setScale(placement.scale);
+    body->invalidateNodes();
+    return instance;
 }
 
 void NPCRecord::detachBodyAttachment(std::uint32_t instance)

@@ -5,6 +5,7 @@
 // The world model reads the same bytes through NpcRecords. Reserved bytes travel unchanged.
 
 #include "core/Vector3.h"
+#include "npc/AttachmentPlacement.h"
 
 #include <array>
 #include <bit>
@@ -215,6 +216,13 @@ public:
     // in the world with the uniform scale.
     std::uint32_t attachTypeModelToBodyNode(int itemType, int selector, const Vector3& at,
                                             const Quaternion& orientation, float scale);
+    // Where the root of the attachment stands under the node it hangs on; false when the body is
+    // not shown or holds no such attachment.
+    bool bodyAttachmentPlacement(std::uint32_t instance, AttachmentPlacement& placement) const;
+    // Hangs a new default-appearance model of the item type at the body node of the selector,
+    // placed under it as given (as a load puts back what hung on the body before it was built
+    // afresh); the attachment instance, or 0 as attachToBodyNode.
+    std::uint32_t reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement);
     // Empties the slot and answers its item (null when it was empty). With drop, an item directly
     // inside the NPC's world item is taken out and put into the world at the NPC's position with
     // height 30000; the answer is the record it became.

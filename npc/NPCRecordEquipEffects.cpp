@@ -25,7 +25,7 @@ constexpr int ManaEffectAmount = 5;
 constexpr int TorchProcType = 212;
 constexpr int MagicModel = 5003;
 constexpr int MagicGlowModel = 5684;
-constexpr const char* MagicNode = "NODE_MAGIC1";
+constexpr RegistryName MagicNode = "NODE_MAGIC1";
 
 enum EffectType {
     FlameAura = 1,

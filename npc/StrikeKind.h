@@ -3,14 +3,15 @@
 // blocked, and its six-word record (damage range, offset along the node's z axis in world units,
 // radius factor, damage-type mask, special).
 
-#include <cstdint>
-
+#include "core/RegistryName.h"
 #include "npc/CombatSystem.h"
+
+#include <cstdint>
 
 struct StrikeKind {
     static constexpr int count = 28;
 
-    const char* nodeName;
+    RegistryName nodeName;
     std::uint8_t blockable;
     CombatSystem::StrikeRow row;
 };

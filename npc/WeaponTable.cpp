@@ -90,7 +90,7 @@ constexpr AttackRow Attacks[] = {
     {5217, 3, 1, 2, 13},
 };
 
-constexpr const char* HardPointNames[] = {"HARD_7", "HARD_1", "HARD_6", "HARD_5", "HARD_3", "BOGUS", "HARD_8"};
+constexpr RegistryName HardPointNames[] = {"HARD_7", "HARD_1", "HARD_6", "HARD_5", "HARD_3", "BOGUS", "HARD_8"};
 int hardPointNodes[std::size(HardPointNames)] = {-1, -1, -1, -1, -1, -1, -1};
 
 // Keys of the weapon table compare as 16-bit item types.

@@ -12,7 +12,7 @@
 
 namespace {
 
-int registeredName(const char* name)
+int registeredName(RegistryName name)
 {
     return registryManager ? registryManager->getNumber(name) : 0;
 }

@@ -526,7 +526,7 @@ bool GamePoofWorld::soundCategory(const char* name, std::uint8_t& number)
     return true;
 }
 
-std::int32_t GamePoofWorld::registryNumber(const char* name)
+std::int32_t GamePoofWorld::registryNumber(RegistryName name)
 {
     return registryManager && name ? registryManager->getNumber(name) : 0;
 }

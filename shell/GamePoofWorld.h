@@ -96,7 +96,7 @@ public:
 
     int soundTemplate(const char* name) override;
     bool soundCategory(const char* name, std::uint8_t& number) override;
-    std::int32_t registryNumber(const char* name) override;
+    std::int32_t registryNumber(RegistryName name) override;
     const char* language() override;
 
 private:

@@ -1,7 +1,9 @@
 #include "shell/RoundTripExceptions.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/ProcessSaveRecord.h"
 #include "scene/ScreenOverlay.h"
 #include "scene/WorldView.h"
 
@@ -26,6 +28,35 @@ const ChangingField changingFields[] = {
     {"processes.dat: the world view block", WorldView::SavedOverlaysAt + ScreenOverlay::SavedNextFrameAt, 4,
      ScreenOverlay::SavedSize, WorldView::OverlayCount},
 };
+
+// Processes that a load makes under another name: the process record keeps no name, and a loaded
+// process takes its class's, while the running one may have been renamed by its starter. A mill's
+// wheel and stone spin through item movers named for them.
+struct RenamedProcess {
+    const char* running;
+    const char* loaded;
+};
+const RenamedProcess renamedProcesses[] = {
+    {"WaterWheel", "NewItemMover"},
+    {"WaterMillStone", "NewItemMover"},
+};
+
+// Processes no save keeps, which a load therefore ends: a wounded body's spray of blood (its
+// sprays follow the tick count and last a second or two).
+const char* const unsavedProcesses[] = {"ContinuousBloodSpurt"};
+
+const std::string ProcessPrefix = "the process ";
+// A process's region: its type (u32), then its process record, whose name ends it.
+constexpr std::size_t SavedNameAt = 4 + ProcessSaveRecord::ByteSize - ProcessSaveRecord::NameSize;
+
+// The running name of a renamed process's region ("processes.dat: the process <name> (pid <n>)").
+const RenamedProcess* renamedIn(const std::string& region)
+{
+    for (const RenamedProcess& renamed : renamedProcesses)
+        if (region.find(ProcessPrefix + renamed.running + " (pid ") != std::string::npos)
+            return &renamed;
+    return nullptr;
+}
 
 } // namespace
 
@@ -55,12 +86,38 @@ std::vector<RoundTripExceptions::Stretch> RoundTripExceptions::changingBytes(con
             for (std::size_t i = 0; i < field.count; ++i)
                 if (const std::size_t at = field.first + i * field.stride; at + field.size <= regionSize)
                     stretches.push_back({at, field.size});
+    // A renamed process's record keeps the name it ran under; the loaded one has its class's.
+    if (renamedIn(region) && SavedNameAt + ProcessSaveRecord::NameSize <= regionSize)
+        stretches.push_back({SavedNameAt, ProcessSaveRecord::NameSize});
     return stretches;
 }
 
-void RoundTripExceptions::dropExpected(const std::string& /*aspect*/, std::vector<std::string>& /*gone*/,
-                                       std::vector<std::string>& /*added*/)
+std::string RoundTripExceptions::regionAfterLoad(const std::string& region)
 {
+    const RenamedProcess* renamed = renamedIn(region);
+    if (!renamed)
+        return region;
+    const std::string running = ProcessPrefix + renamed->running + " (pid ";
+    const std::size_t at = region.find(running);
+    return region.substr(0, at) + ProcessPrefix + renamed->loaded + " (pid " + region.substr(at + running.size());
+}
+
+void RoundTripExceptions::dropExpected(const std::string& aspect, std::vector<std::string>& gone,
+                                       std::vector<std::string>& added)
+{
+    if (aspect != "processes")
+        return;
+    for (const char* unsaved : unsavedProcesses)
+        std::erase(gone, unsaved);
+    for (const RenamedProcess& renamed : renamedProcesses)
+        for (auto running = std::find(gone.begin(), gone.end(), renamed.running); running != gone.end();
+             running = std::find(gone.begin(), gone.end(), renamed.running)) {
+            const auto loaded = std::find(added.begin(), added.end(), renamed.loaded);
+            if (loaded == added.end())
+                break;
+            gone.erase(running);
+            added.erase(loaded);
+        }
 }
 
 bool RoundTripExceptions::orderMatters(const std::string& aspect)

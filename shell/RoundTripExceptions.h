@@ -24,6 +24,10 @@ public:
     };
     static std::vector<Stretch> changingBytes(const std::string& region, std::size_t regionSize);
 
+    // The name the region has in a save made after the load (a process record's under the name a
+    // loaded process takes); the region's own name otherwise.
+    static std::string regionAfterLoad(const std::string& region);
+
     // Drops from the lines of an aspect of PerceivedState that went (gone) and came (added) across
     // a round trip those that change by design.
     static void dropExpected(const std::string& aspect, std::vector<std::string>& gone, std::vector<std::string>& added);

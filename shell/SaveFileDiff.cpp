@@ -250,7 +250,7 @@ std::vector<std::string> SaveFileDiff::differences(const Save& first, const Save
     std::vector<std::string> lines;
     PoolItems firstPools(before), secondPools(after);
     for (const Region& region : before) {
-        const auto found = later.find(region.name);
+        const auto found = later.find(RoundTripExceptions::regionAfterLoad(region.name));
         if (found == later.end()) {
             lines.push_back(region.name + " is only in the first save");
             continue;

@@ -33,19 +33,26 @@ int CompassGump::roseFrame(float yaw, int count)
     return n < 0 ? 0 : n;
 }
 
-int CompassGump::needsRedraw()
+bool CompassGump::followHeading()
 {
     const float yaw = HudHost::current().cameraYaw();
     const float heading = headingOf(yaw);
     if (heading == heading_)
-        return flashing_;
+        return false;
     heading_ = heading;
     roseFrame_ = roseFrame(yaw, frameCount(rose_));
-    return 1;
+    return true;
+}
+
+int CompassGump::needsRedraw()
+{
+    return followHeading() ? 1 : flashing_;
 }
 
 void CompassGump::draw(const Rect* clip, int x, int y)
 {
+    // A draw asked for otherwise (a new compass, a shown one) shows the heading of the moment too.
+    followHeading();
     drawIcon(x, y);
     if (!flashing_ && roseFrame_ >= 0)
         drawFrame(frameOf(rose_, roseFrame_), x + 36, y + 36);

@@ -20,6 +20,9 @@ public:
     int currentRoseFrame() const { return roseFrame_; }
 
 private:
+    // Takes the camera's heading and its rose frame; false when the heading is the one drawn.
+    bool followHeading();
+
     Bitmap rose_;
     float heading_ = -1.0f;
     int roseFrame_ = 0;

@@ -1,8 +1,11 @@
 #include "ui/InterfaceBar.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
+#include "Gumps/Gump.h"
 #include "core/SaveStream.h"
 #include "npc/ArmourTable.h"
 #include "npc/WeaponTable.h"
@@ -442,21 +445,62 @@ void InterfaceBar::playPickupSound(Item* item, bool flashIt, bool sound)
     giveNote(note);
 }
 
+std::array<std::uint8_t, InterfaceBar::GumpCount> InterfaceBar::gumpOrder() const
+{
+    std::array<std::uint8_t, GumpCount> order{};
+    for (int n = 0; n < GumpCount; ++n)
+        order[n] = static_cast<std::uint8_t>(n);
+    const Gump* root = gumpOf(Toolbelt) ? gumpOf(Toolbelt)->parent : nullptr;
+    if (!root)
+        return order;
+    std::size_t next = 0;
+    for (const Gump* child = root->children.first(); child && next < order.size(); child = GumpList::after(child))
+        if (const int n = numberOf(child); n >= 0)
+            order[next++] = static_cast<std::uint8_t>(n);
+    return order;
+}
+
+int InterfaceBar::numberOf(const Gump* gump) const
+{
+    for (int n = 0; n < GumpCount; ++n)
+        if (gump && gumpOf(n) == gump)
+            return n;
+    return -1;
+}
+
+void InterfaceBar::putInOrder(const std::array<std::uint8_t, GumpCount>& order)
+{
+    Gump* root = gumpOf(Toolbelt) ? gumpOf(Toolbelt)->parent : nullptr;
+    if (!root)
+        return;
+    // The other children keep their places; the bar's take their places in the order given.
+    std::vector<Gump*> sequence;
+    std::size_t next = 0;
+    for (Gump* child = root->children.first(); child; child = GumpList::after(child))
+        sequence.push_back(numberOf(child) < 0 ? child : next < order.size() ? gumpOf(order[next++]) : nullptr);
+    if (next != order.size())
+        return;
+    for (Gump* gump : sequence)
+        root->children.moveToEnd(gump);
+}
+
 void InterfaceBar::save() const
 {
-    SaveStream::writeU32(3);
+    SaveStream::writeU32(4);
     SaveStream::write(available_.data(), 1, available_.size());
     SaveStream::write(shown_.data(), 1, shown_.size());
     SaveStream::writeI32(mode_);
     const std::uint8_t slotSwitch = slotSwitch_ ? 1 : 0;
     SaveStream::write(&slotSwitch, 1, 1);
     SaveStream::write(noted_.data(), 1, noted_.size());
+    const std::array<std::uint8_t, GumpCount> order = gumpOrder();
+    SaveStream::write(order.data(), 1, order.size());
 }
 
 bool InterfaceBar::load()
 {
     std::uint32_t version = 0;
-    if (!SaveStream::readU32(version) || (version != 2 && version != 3))
+    if (!SaveStream::readU32(version) || version < 2 || version > 4)
         return false;
     std::array<std::uint8_t, ElementCount> available{};
     std::array<std::uint8_t, ElementCount> shown{};
@@ -465,9 +509,19 @@ bool InterfaceBar::load()
     auto noted = std::make_unique<std::array<std::uint8_t, NotedTypes>>();
     if (SaveStream::read(available.data(), 1, available.size()) != available.size() ||
         SaveStream::read(shown.data(), 1, shown.size()) != shown.size() || !SaveStream::readI32(mode) ||
-        (version == 3 && SaveStream::read(&slotSwitch, 1, 1) != 1) ||
+        (version >= 3 && SaveStream::read(&slotSwitch, 1, 1) != 1) ||
         SaveStream::read(noted->data(), 1, noted->size()) != noted->size() || mode < 0 || mode > 2)
         return false;
+    std::array<std::uint8_t, GumpCount> order = gumpOrder();
+    if (version == 4) {
+        if (SaveStream::read(order.data(), 1, order.size()) != order.size())
+            return false;
+        std::array<std::uint8_t, GumpCount> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int n = 0; n < GumpCount; ++n)
+            if (sorted[n] != n)
+                return false;
+    }
     available_ = available;
     shown_ = shown;
     mode_ = mode;
@@ -475,5 +529,6 @@ bool InterfaceBar::load()
     noted_ = *noted;
     for (int n = 0; n < ElementCount; ++n)
         applyShown(n);
+    putInOrder(order);
     return true;
 }

@@ -110,17 +110,27 @@ public:
     // to the front again. Called after the elements are drawn.
     void keepStacking();
 
-    // The bar's block of the processes file, through the save stream (version 3): available and
-    // shown (11 bytes each), the mode (i32), the slot switch (a byte) and the noted types (8192
-    // bytes). The load also takes version 2, which has no slot switch; another version is refused
-    // after reading only it, and a short block or a mode outside 0 to 2 changes nothing. After a
-    // load every element shows by its flag.
+    // The bar's block of the processes file, through the save stream (version 4): available and
+    // shown (11 bytes each), the mode (i32), the slot switch (a byte), the noted types (8192
+    // bytes) and the gumps of elements 0 to 9 in the order they stand among the game view's
+    // windows (10 bytes, the last the one a click reaches first). The load also takes version 3,
+    // which has no order, and version 2, which has no slot switch either; another version is
+    // refused after reading only it, and a short block, a mode outside 0 to 2 or an order that
+    // is no arrangement of 0 to 9 changes nothing. After a load every element shows by its flag,
+    // and the bar's gumps stand in the saved order at the places among the view's windows that
+    // they hold.
     static constexpr int NotedTypes = 8192;
+    static constexpr int GumpCount = Toolbelt + 1;
     void save() const;
     bool load();
 
 private:
     Gump* gumpOf(int n) const;
+    // The element whose gump this is; -1 for another gump.
+    int numberOf(const Gump* gump) const;
+    // The element numbers of the bar's gumps in their parent's child order; 0 to 9 without gumps.
+    std::array<std::uint8_t, GumpCount> gumpOrder() const;
+    void putInOrder(const std::array<std::uint8_t, GumpCount>& order);
     void applyShown(int n);
     void giveNote(int text);
 

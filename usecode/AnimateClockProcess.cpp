@@ -21,7 +21,7 @@ constexpr std::uint32_t unitsPerMinute = 9000;
 constexpr std::uint32_t unitsPerSecond = 150;
 const Vector3 handAxis(0.0f, 1.0f, 0.0f);
 
-int nodeName(const char* name)
+int nodeName(RegistryName name)
 {
     return registryManager ? registryManager->getNumber(name) : 0;
 }

@@ -19,7 +19,7 @@ constexpr int reservedWords = 4;
 // The doors' angle is read back from a hinge's orientation, which tells at most a full turn.
 constexpr std::int32_t fullTurn = 360;
 
-int nodeName(const char* name)
+int nodeName(RegistryName name)
 {
     return registryManager ? registryManager->getNumber(name) : 0;
 }

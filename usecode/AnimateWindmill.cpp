@@ -17,7 +17,7 @@ constexpr float twoPi = 6.2831855f;
 constexpr float threeHalvesPi = 4.712389f;
 constexpr float bladeRadiansPerMs = 0.0010471976f;
 
-ElementInstance* node(Element& model, const char* name)
+ElementInstance* node(Element& model, RegistryName name)
 {
     const int id = registryManager ? registryManager->getNumber(name) : 0;
     return id != 0 ? model.findNode(id, nullptr, 0) : nullptr;

@@ -36,7 +36,7 @@ float normalised(float a)
     return a - pi;
 }
 
-ElementInstance* node(const Item* eye, const char* name)
+ElementInstance* node(const Item* eye, RegistryName name)
 {
     const UsecodeWorld* world = usecodeWorld();
     const Element* model = world ? world->element(eye) : nullptr;

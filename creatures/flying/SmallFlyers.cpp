@@ -1,5 +1,6 @@
 #include "creatures/flying/SmallFlyers.h"
 
+#include "core/SaveFields.h"
 #include "core/TickCount.h"
 #include "core/Random.h"
 #include "effects/WeatherSystem.h"
@@ -19,6 +20,8 @@ constexpr std::int32_t DayLength = 86400;
 constexpr std::int32_t DawnAt = 19800;
 constexpr float AvatarTooNear = 64.0f;
 constexpr float AnchorRange = 1000.0f;
+// A dragonfly's record where no hover began.
+constexpr std::uint32_t NoHover = 0xFFFFFFFFu;
 
 int eitherSide(int degrees)
 {
@@ -93,9 +96,11 @@ void SongbirdCombatant::setFlightState(int state)
     stateTimeScale = state == Perch ? 4.0f : 1.0f;
 }
 
+// Its flight forward starts at the reset the binding of its body gives it (a loaded one goes on
+// with the commands its controller's record holds).
 DragonflyCombatant::DragonflyCombatant(int npc) : Combatant(npc)
 {
-    DragonflyCombatant::resetCombatState();
+    Combatant::resetCombatState();
 }
 
 void DragonflyCombatant::resetCombatState()
@@ -107,6 +112,35 @@ void DragonflyCombatant::resetCombatState()
     hoverStart = 0;
     if (QOMovementCon* c = controller())
         c->moveForward(-1, 0);
+}
+
+bool DragonflyCombatant::save(std::FILE* stream) const
+{
+    const std::uint32_t since = hoverStart == 0 ? NoHover : RoamingCombatant::now() - hoverStart;
+    return Combatant::save(stream) && savefields::writeByte(stream, hovering) &&
+           savefields::writeByte(stream, turnToggle) && savefields::writeInt(stream, hoverLength) &&
+           savefields::writeWord(stream, since);
+}
+
+bool DragonflyCombatant::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    if (loadedVersion() < firstBaseVersionWithOwnFields) {
+        resetCombatState();
+        return true;
+    }
+    std::uint8_t loadedHovering = 1, toggle = 0;
+    std::int32_t length = 0;
+    std::uint32_t since = NoHover;
+    if (!savefields::readByte(stream, loadedHovering) || !savefields::readByte(stream, toggle) ||
+        !savefields::readInt(stream, length) || !savefields::readWord(stream, since))
+        return false;
+    hovering = loadedHovering ? 1 : 0;
+    turnToggle = toggle ? 1 : 0;
+    hoverLength = std::max(length, 0);
+    hoverStart = since == NoHover ? 0 : RoamingCombatant::now() - since;
+    return true;
 }
 
 void DragonflyCombatant::onMoveDone(int /*value1*/, int /*value2*/, int /*extra*/)

@@ -28,12 +28,20 @@ public:
     std::int32_t songIntervalMin = 3000, songIntervalMax = 8000;
 };
 
+// Saved layer, after the combatant record from base version 10 on (an older record ends with the
+// base record and starts the dragonfly afresh): uint8 hovering, uint8 turn toggle, int32 the hover's
+// length (ms), uint32 ms since the hover began (0xFFFFFFFF: none began).
 class DragonflyCombatant : public Combatant {
 public:
     static constexpr int DeathAnimation = 1092;
+    static constexpr std::int32_t firstBaseVersionWithOwnFields = 10;
 
     explicit DragonflyCombatant(int npc);
 
+    bool save(std::FILE* stream) const override;
+    bool load(std::FILE* stream) override;
+    // A loaded dragonfly goes on with its hover and its controller's commands.
+    bool resetsOnLoad() const override { return false; }
     void die() override;
     void onMoveDone(int value1, int value2, int extra) override;
     void resetCombatState() override;

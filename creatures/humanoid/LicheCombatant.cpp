@@ -72,7 +72,11 @@ void countDown(std::int32_t& delay, std::uint32_t ms)
 int LicheBoneTable::nameId(int index)
 {
     if (!bonesResolved && registryManager)
-        resolveNames([](const char* node) { return registryManager->getNumber(node); });
+    {
+        for (int n = 0; n < count; ++n)
+            boneIds[static_cast<std::size_t>(n)] = registryManager->getNumber(rows[static_cast<std::size_t>(n)].node);
+        bonesResolved = true;
+    }
     return boneIds[static_cast<std::size_t>(index)];
 }
 

@@ -7,6 +7,7 @@
 //
 // The fades run on the system tick count (tickCount), the delays on the frame's world step.
 
+#include "core/RegistryName.h"
 #include "core/Vector3.h"
 #include "npc/Combatant.h"
 #include "world/ItemHandle.h"
@@ -20,7 +21,7 @@ class Process;
 // The liche's model nodes that show while it casts faded, each with the share of the bone alpha
 // it takes; the first ("SPHERE") is also where its bolts start.
 struct LicheBone {
-    const char* node;
+    RegistryName node;
     float weight;
 };
 

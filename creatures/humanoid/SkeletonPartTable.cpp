@@ -12,7 +12,11 @@ bool resolved = false;
 int SkeletonPartTable::nameId(int index)
 {
     if (!resolved && registryManager)
-        resolveNames([](const char* node) { return registryManager->getNumber(node); });
+    {
+        for (int n = 0; n < count; ++n)
+            nameIds[static_cast<std::size_t>(n)] = registryManager->getNumber(rows[static_cast<std::size_t>(n)].node);
+        resolved = true;
+    }
     return nameIds[static_cast<std::size_t>(index)];
 }
 

@@ -2,11 +2,13 @@
 // The eleven loose bones a skeleton warrior falls into and gathers again: each row the bone's item
 // type and the body-model node it comes from, in the order the fall and the re-forming use.
 
+#include "core/RegistryName.h"
+
 #include <array>
 
 struct SkeletonPart {
     int itemType;
-    const char* node;
+    RegistryName node;
 };
 
 class SkeletonPartTable {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* wingNodeNames[WingedGargoyleCombatant::WingNodeCount] = {
+constexpr RegistryName wingNodeNames[WingedGargoyleCombatant::WingNodeCount] = {
     "RIGHT_WING_A", "RIGHT_WING_B", "RIGHT_WING_C", "RIGHT_WING_D", "RIGHT_WING_E", "RIGHT_WING_F", "RIGHT_WING_G",
     "LEFT_WING_A",  "LEFT_WING_B",  "LEFT_WING_C",  "LEFT_WING_D",  "LEFT_WING_E",  "LEFT_WING_F",  "LEFT_WING_G",
 };

@@ -112,7 +112,7 @@ ArmourWearer* installed = &modelWearer;
 
 } // namespace
 
-int ArmourWearer::boneNumber(const char* name)
+int ArmourWearer::boneNumber(RegistryName name)
 {
     return registryManager ? registryManager->getNumber(name) : 0;
 }

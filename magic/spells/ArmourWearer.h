@@ -5,6 +5,8 @@
 // wearer's model, nodes and light again, so nothing dangles when the wearer's model goes. Tests
 // install a wearer of their own.
 
+#include "core/RegistryName.h"
+
 #include <array>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ public:
 
     // The armour's bones from the feet up, with the fraction of the fade at which each starts.
     struct Bone {
-        const char* name;
+        RegistryName name;
         float start;
     };
     static const std::array<Bone, 19> bones;
@@ -43,7 +45,7 @@ public:
     virtual void setFireWalking(Item* wearer, bool on) = 0;
 
     // The registry number of a bone name (0 unknown).
-    static int boneNumber(const char* name);
+    static int boneNumber(RegistryName name);
 
     // The installed wearer: the game's (model nodes, item lights) unless a test installed its own.
     static ArmourWearer& get();

@@ -61,10 +61,10 @@ const ChannelGroup* channelGroup(std::int32_t id)
     return nullptr;
 }
 
-const char* const upperBoneNames[] = {"TORSO",          "NECK",       "HEAD",          "LEFT_SHOULDER",
+constexpr RegistryName upperBoneNames[] = {"TORSO",          "NECK",       "HEAD",          "LEFT_SHOULDER",
                                       "LEFT_BICEP",     "LEFT_FOREARM", "LEFT_HAND",   "RIGHT_SHOULDER",
                                       "RIGHT_BICEP",    "RIGHT_FOREARM", "RIGHT_HAND"};
-const char* const lowerBoneNames[] = {"BIP01",      "PELVIS",      "LEFT_THIGH", "LEFT_SHIN", "LEFT_FOOT",
+constexpr RegistryName lowerBoneNames[] = {"BIP01",      "PELVIS",      "LEFT_THIGH", "LEFT_SHIN", "LEFT_FOOT",
                                       "RIGHT_THIGH", "RIGHT_SHIN", "RIGHT_FOOT", "WAIST"};
 
 struct BoneSets {
@@ -72,7 +72,7 @@ struct BoneSets {
     BoneSet lower;
 };
 
-void fill(BoneSet& set, const char* const* names, int count)
+void fill(BoneSet& set, const RegistryName* names, int count)
 {
     for (int n = 0; n < count; ++n)
         set.ids[set.count++] = registryManager ? registryManager->getNumber(names[n]) : 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* rotationNames[AvatarAnimCon::RotationNodes] = {"BIP01_COMBATROT1", "BIP01_COMBATROT2",
+constexpr RegistryName rotationNames[AvatarAnimCon::RotationNodes] = {"BIP01_COMBATROT1", "BIP01_COMBATROT2",
                                                                       "BIP01_COMBATROT3", "BIP01_COMBATROT4"};
 constexpr float DegreesToRadians = 0.017453292f;
 

@@ -145,7 +145,7 @@ void QOAnimCon::findRootBone()
 {
     rootBone_ = -2;
     if (model_ && registryManager) {
-        for (const char* name : {"PELVIS", "HIPS"}) {
+        for (const RegistryName name : {RegistryName("PELVIS"), RegistryName("HIPS")}) {
             const int number = registryManager->getNumber(name);
             if (number > 0 && model_->findNode(number) >= 0) {
                 rootBone_ = number;

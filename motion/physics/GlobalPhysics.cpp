@@ -579,14 +579,20 @@ void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
     w.i32(0);
     if (snapshots_.empty())
         prepareSave();
+    // A record whose item is gone is one a load could not rebuild: it is left out, and an object
+    // left with no record too (a count of 0 ends the list).
     for (const Snapshot& snapshot : snapshots_) {
         const CollisionObject* o = snapshot.object;
         std::int32_t count = 0;
         for (ContactRecord* r = o->contacts; r; r = r->next)
-            ++count;
+            count += r->item.get() ? 1 : 0;
+        if (count == 0 || !snapshot.item.get())
+            continue;
         w.i32(count);
         w.u32(snapshot.item.save());
         for (ContactRecord* r = o->contacts; r; r = r->next) {
+            if (!r->item.get())
+                continue;
             w.u32(r->item.save());
             w.u32(r->flags);
             w.i32(r->value);

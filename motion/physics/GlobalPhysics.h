@@ -89,7 +89,7 @@ public:
     ItemPhysicsBody* body(std::size_t index) const { return bodies_[index].get(); }
 
     // The saved state: version, map number, the bodies, then the contact records of every object
-    // with an item (x-list order).
+    // with an item (x-list order), those whose touched item is gone left out.
     void save(std::vector<std::uint8_t>& out) const;
     // Takes handles to the items whose contact records the next save writes, before the handle
     // table is written; save prepares itself when this was not called.

@@ -5,6 +5,7 @@
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
 #include "core/SaveFields.h"
+#include "motion/movement/QOMovementCon.h"
 
 #include <array>
 
@@ -83,6 +84,11 @@ bool MovingSupport::load(std::FILE* f)
         if (!ok)
             return false;
         rider.item.load(riderHandle);
+        // A loaded walker's controller forgot its support; it rides this one, as when it boarded.
+        if (QOMovementCon* controller = controllerOf(rider.item.get())) {
+            controller->setOnSupport(true);
+            controller->setSupport(nullptr);
+        }
     }
     return !SaveStream::error;
 }

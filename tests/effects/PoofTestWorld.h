@@ -186,7 +186,17 @@ public:
     std::int32_t groundHeight(std::int32_t, std::int32_t) override { return ground; }
     std::int32_t waterHeight(std::int32_t, std::int32_t) override { return water; }
     // A sweep stops at sweepStop when one is set, else it reaches its end.
-    Vector3 traceMovement(const Vector3&, const Vector3& to) override { return sweepStop.value_or(to); }
+    // Stops where a test says (sweepStop), else on the ground plane when the move goes down through it.
+    Vector3 traceMovement(const Vector3& from, const Vector3& to) override
+    {
+        if (sweepStop)
+            return *sweepStop;
+        const float floor = static_cast<float>(ground);
+        if (from.z < floor || to.z >= floor)
+            return to;
+        const float share = from.z == to.z ? 0.0f : (from.z - floor) / (from.z - to.z);
+        return from + (to - from) * share;
+    }
     void applyAreaDamage(int r, int amount, const Vector3&, std::int32_t, Item*) override
     {
         damage.push_back({r, amount});
@@ -233,9 +243,9 @@ public:
         out = it->second;
         return true;
     }
-    std::int32_t registryNumber(const char* name) override
+    std::int32_t registryNumber(RegistryName name) override
     {
-        auto it = registry.find(name);
+        auto it = name ? registry.find(name.text()) : registry.end();
         return it == registry.end() ? 0 : it->second;
     }
     const char* language() override { return languageName.c_str(); }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     RegistryManager registry;
     registry.loadText(std::string_view(reinterpret_cast<const char*>(data), size));
-    registry.getNumber("HEAD");
-    registry.getNumber("");
+    registry.lookUp("HEAD");
+    registry.lookUp("");
     return 0;
 }

@@ -61,7 +61,10 @@ public:
     void removeLight(Item*) override { light = false; }
     void setFireWalking(Item*, bool on) override { fireWalking = on; }
 
-    int alphaOf(const char* name) { return boneAlpha(nullptr, instance, boneNumber(name)); }
+    int alphaOf(const char* name)
+    {
+        return boneAlpha(nullptr, instance, registryManager ? registryManager->lookUp(name) : 0);
+    }
 
     std::map<int, int> alphas;
     std::uint32_t instance = 0;
@@ -80,7 +83,7 @@ protected:
         std::string names;
         int number = 100;
         for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
-            names += std::to_string(number++) + " " + bone.name + "\r\n";
+            names += std::to_string(number++) + " " + bone.name.text() + "\r\n";
         registry.loadText(names);
         registryManager = &registry;
         ArmourWearer::install(&wearer);
@@ -115,7 +118,7 @@ TEST_F(InfernalArmorTest, AModelWithoutFeetStillFadesItsOtherBonesIn)
     ASSERT_NE(spell, nullptr);
     const int fadePid = spell->getFadeProcessPid();
     ASSERT_NE(fadePid, -1);
-    for (const char* foot : {"LEFT_FOOT", "RIGHT_FOOT"})
+    for (const RegistryName foot : {RegistryName("LEFT_FOOT"), RegistryName("RIGHT_FOOT")})
         wearer.alphas.erase(ArmourWearer::boneNumber(foot));
     runProcesses();
     EXPECT_NE(getProcess(fadePid), nullptr) << "ended before any bone moved";

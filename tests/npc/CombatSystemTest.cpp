@@ -364,15 +364,16 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
                                ok && loaded.attackers.contains(62) && loaded.opponents.contains(62));
     };
     // The avatar's blow is kept from version 7 on, the attackers and opponents from version 8 on;
-    // older records hold nothing of them. Version 9 has version 8's layout (a class's own layer
-    // may follow it).
+    // older records hold nothing of them. Versions 9 and 10 have version 8's layout (a class's own
+    // layer may follow it).
+    EXPECT_EQ(loadFrom(10), std::make_tuple(true, 61, 1, true));
     EXPECT_EQ(loadFrom(9), std::make_tuple(true, 61, 1, true));
     EXPECT_EQ(loadFrom(8), std::make_tuple(true, 61, 1, true));
     EXPECT_EQ(loadFrom(7), std::make_tuple(true, 61, 1, false));
     EXPECT_EQ(loadFrom(6), std::make_tuple(true, 61, 0, false));
     EXPECT_EQ(loadFrom(5), std::make_tuple(true, 61, 0, false));
     EXPECT_EQ(loadFrom(3), std::make_tuple(true, 61, 0, false)) << "a version-3 record has the version-7 layout";
-    EXPECT_EQ(std::get<0>(loadFrom(10)), false);
+    EXPECT_EQ(std::get<0>(loadFrom(11)), false);
 
     // Names outside the table, and attachment ids no body model gives or given twice, are dropped
     // on the way in.

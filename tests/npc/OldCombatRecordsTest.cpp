@@ -1,6 +1,7 @@
 // Combat blocks of older saves: a creature whose base record is older than its own fields holds
 // nothing of them, and the load goes on with the next combatant's record. And what no block brings
-// back: the subtrees hung on a body for a while, which its loaded model does not have.
+// back: the subtrees hung on a body for a while that it does not describe, which its loaded model
+// does not have.
 
 #include <cstdio>
 #include <functional>
@@ -140,6 +141,12 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
          [](Combatant& loaded) {
              EXPECT_EQ(dynamic_cast<FishSchoolCombatant&>(loaded).swimState, SwimmingCombatant::Swim);
          }},
+        {"dragonfly", 58, 9,
+         [](Combatant& loaded) {
+             auto& dragonfly = dynamic_cast<DragonflyCombatant&>(loaded);
+             EXPECT_EQ(dragonfly.hovering, 1) << "it starts hovering afresh";
+             EXPECT_EQ(dragonfly.hoverStart, 0u);
+         }},
         {"giant spider", 23, 8,
          [](Combatant& loaded) {
              auto& spider = dynamic_cast<GiantSpiderCombatant&>(loaded);
@@ -166,10 +173,37 @@ TEST_F(OldCombatRecordsTest, ABaseRecordOlderThanTheClasssFieldsLoadsWithTheirDe
     }
 }
 
-// A blood spray hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
+// A spider saved before its record held its own state (its layer's version 1: the web's hold alone)
+// starts afresh, as it did then, and the load reads on past it.
+TEST_F(OldCombatRecordsTest, ASpiderRecordHoldingOnlyItsWebsHoldStartsTheSpiderAfresh)
+{
+    npcTable[Creature].creatureType = 23;
+    Combatant* creature = combat.createCombatant(Creature);
+    ASSERT_NE(creature, nullptr);
+    testsupport::File file(std::tmpfile());
+    SaveStreamScope scope(file.get());
+    const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
+    std::fwrite(head, sizeof head, 1, file.get());
+    ASSERT_TRUE(creature->Combatant::save(file.get()));
+    // Version 1, no prey, no time held, no web; then the music, the lock and no attachment to remake.
+    const std::int32_t holdAndMusic[] = {1, -1, 0, 0, 2, 7, 0, -1, 0};
+    std::fwrite(holdAndMusic, sizeof holdAndMusic, 1, file.get());
+    const testsupport::Bytes block = testsupport::contentsOf(file.get());
+    combat.reset();
+    ASSERT_TRUE(load(block));
+    auto* spider = dynamic_cast<GiantSpiderCombatant*>(combat.getCombatant(Creature));
+    ASSERT_NE(spider, nullptr);
+    EXPECT_EQ(spider->state, GiantSpiderCombatant::Wander);
+    EXPECT_TRUE(spider->has(GiantSpiderCombatant::NeedsReset));
+    EXPECT_EQ(spider->nextDecisionTime, 0u);
+    EXPECT_EQ(combat.musicLevel, 2) << "the block was read whole";
+    EXPECT_EQ(combat.musicNodeId, 7);
+}
+
+// An attachment hangs on the body as subtree 2 of its model for five seconds. The loaded body's model
 // is built afresh, where 2 may number a piece of its equipment: the loaded combatant keeps no timed
-// attachment, whose end would take that piece off (and a second spray numbered 2 made the next
-// load drop one as named twice).
+// attachment the block does not describe for hanging again, whose end would take that piece off (and
+// a second one numbered 2 made the next load drop one as named twice).
 TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedModel)
 {
     npcTable[Creature].creatureType = PlainType;
@@ -181,7 +215,8 @@ TEST_F(OldCombatRecordsTest, ALoadedCombatantKeepsNoTimedAttachmentOfTheSavedMod
     const std::int32_t head[] = {CombatSystem::saveVersion, 1, Creature};
     std::fwrite(head, sizeof head, 1, file.get());
     ASSERT_TRUE(creature->save(file.get()));
-    const std::int32_t musicAndLock[] = {0, 0, 0, -1};
+    // The music, the lock and no attachment to remake.
+    const std::int32_t musicAndLock[] = {0, 0, 0, -1, 0};
     std::fwrite(musicAndLock, sizeof musicAndLock, 1, file.get());
     const testsupport::Bytes block = testsupport::contentsOf(file.get());
     combat.reset();

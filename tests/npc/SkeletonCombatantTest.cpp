@@ -399,7 +399,7 @@ TEST_F(SkeletonCombatantTest, OnTheSampleHumanoidEveryBoneFallsFromItsOwnNode)
     sampleNames = &texts.registry;
     SkeletonPartTable::resolveNames(sampleRegistryNumber);
     for (int row = 0; row < SkeletonPartTable::count; ++row) {
-        const SkeletonSource::Bone* bone = humanoid.findBone(SkeletonPartTable::row(row).node);
+        const SkeletonSource::Bone* bone = humanoid.findBone(SkeletonPartTable::row(row).node.text());
         ASSERT_NE(bone, nullptr) << SkeletonPartTable::row(row).node;
         EXPECT_EQ(SkeletonPartTable::nameId(row), bone->number) << bone->name;
     }

@@ -66,6 +66,6 @@ public:
 
     int soundTemplate(const char*) override { return UnknownSound; }
     bool soundCategory(const char*, std::uint8_t&) override { return false; }
-    std::int32_t registryNumber(const char*) override { return 0; }
+    std::int32_t registryNumber(RegistryName) override { return 0; }
     const char* language() override { return "En"; }
 };

@@ -421,6 +421,10 @@ void TalkRig::reset()
     shots.clear();
     followUps.clear();
     musicScales.clear();
+    looks.clear();
+    speaking.clear();
+    cameraMode = 1;
+    avatarStops = 0;
     listenerAtCamera.clear();
     controlSwitches.clear();
     pointerModes.clear();
@@ -476,6 +480,7 @@ void TalkRig::pass()
             record.activityType = NPCActivityManager::conversationHold;
         }
     }
+    speaking.clear();
     runProcesses();
     ++passes;
 }
@@ -637,6 +642,16 @@ void TalkRig::install()
         });
     };
     w.hasSpeechSample = [](int) { return rig->speechSamples; };
+    w.playSpeech = [](Item* item, int sample, int) {
+        if (rig->speechSamples)
+            rig->speaking[item] = sample;
+    };
+    w.speechPlaying = [](Item* item) { return rig->speaking.count(item) != 0; };
+    w.stopSpeech = [](Item* item) { rig->speaking.erase(item); };
+    w.stopAvatar = [] { ++rig->avatarStops; };
+    w.setCameraMode = [](int mode) { rig->cameraMode = mode; };
+    w.lookAtItem = [](Item* looker, Item* target) { rig->looks[looker] = target; };
+    w.endLookAt = [](Item* looker) { rig->looks.erase(looker); };
     w.enableAudio = [] { return rig->enableAudio; };
     w.enableText = [] { return rig->enableText; };
     w.enableConvoReplies = [] { return rig->enableConvoReplies; };

@@ -173,6 +173,12 @@ public:
     std::vector<int> buyPages;          // merchant lists opened as buying pages
     std::vector<int> sellPages;
     std::vector<bool> mapsEnabled;      // each call of the bar's map switch
+    // Looks without an end: the looker's target, until the talk ends the look.
+    std::map<Item*, Item*> looks;
+    // Speech playing: the speaker's sample, from its start until it is stopped or the next pass.
+    std::map<Item*, int> speaking;
+    int cameraMode = 1;  // the view's, as the talk last set it
+    int avatarStops = 0;
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;

@@ -57,13 +57,18 @@ struct ContractStart {
 
 namespace testsupport {
 
+// Whether the contract's game has the sample sounds (the staged game's archives are empty).
+enum class ContractSounds { None, Sample };
+
 // Runs check once in the contract's game; a game whose player character never stood in the world
 // fails the test.
-inline void runContractGame(const std::function<void()>& check)
+inline void runContractGame(const std::function<void()>& check, ContractSounds sounds = ContractSounds::None)
 {
     TempDir runtime, game;
     std::string error;
     ASSERT_TRUE(copyStagedGame(game.path(), error)) << error;
+    if (sounds == ContractSounds::Sample)
+        ASSERT_TRUE(makeSampleSounds(game.path())) << "the sample sounds were not made";
     writeStartHere(game, ContractStart::map, ContractStart::x, ContractStart::y, ContractStart::z, ContractStart::time,
                    ContractStart::characterFileLines());
     // writeStartHere's day is 1: the contract's is its own.

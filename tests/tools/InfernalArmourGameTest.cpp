@@ -5,6 +5,7 @@
 // nodes, light or fire walking.
 
 #include "core/ProcessTable.h"
+#include "core/RegistryName.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/Movesys.h"
 #include "magic/MagicManager.h"
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +66,7 @@ TEST_F(InfernalArmourGame, TheArmourModelHasItsNineteenBonesAndThoseOfTheHumanoi
             modelChecked = model != nullptr;
             for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
                 if (model && !model->findNode(ArmourWearer::boneNumber(bone.name), nullptr, 0))
-                    notInModel.push_back(bone.name);
+                    notInModel.push_back(bone.name.text());
             armour = castArmour(avatar);
             if (!armour)
                 return false;
@@ -77,11 +79,13 @@ TEST_F(InfernalArmourGame, TheArmourModelHasItsNineteenBonesAndThoseOfTheHumanoi
         missing.clear();
         unfaded.clear();
         ArmourWearer& wearer = ArmourWearer::get();
-        for (const char* name : {"LEFT_SHIN", "RIGHT_SHIN", "LEFT_THIGH", "RIGHT_THIGH", "PELVIS", "WAIST", "TORSO",
-                                 "NECK", "HEAD", "LEFT_BICEP", "RIGHT_BICEP", "LEFT_FOREARM", "RIGHT_FOREARM"}) {
+        for (const RegistryName name :
+             std::initializer_list<RegistryName>{"LEFT_SHIN", "RIGHT_SHIN", "LEFT_THIGH", "RIGHT_THIGH", "PELVIS",
+                                                 "WAIST", "TORSO", "NECK", "HEAD", "LEFT_BICEP", "RIGHT_BICEP",
+                                                 "LEFT_FOREARM", "RIGHT_FOREARM"}) {
             const int alpha = wearer.boneAlpha(avatar, armour->getArmourInstance(), ArmourWearer::boneNumber(name));
             if (alpha < 0)
-                missing.push_back(name);
+                missing.push_back(name.text());
             else if (alpha != ArmourWearer::FullAlpha)
                 unfaded.push_back(std::string(name) + " " + std::to_string(alpha));
         }

@@ -28,6 +28,13 @@ public:
         std::lock_guard lock(mutex);
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
     }
+    // How many lines starting with the text were logged.
+    std::size_t count(const std::string& start)
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(),
+                                                      [&](const std::string& line) { return line.starts_with(start); }));
+    }
     // Gives the sink back (once) and answers the lines logged.
     std::vector<std::string> stop()
     {

@@ -1,7 +1,8 @@
 // Ravuvor in the game: the Ravuvor character file starts the avatar a few steps from Synnovea the
 // innkeeper, the shrine of honor restored, with 150 gold: she rents a room for the 150 gold and hands
 // over its key (type 5598, tag 253), which unlocks the room's door (a locked oak door of tag 253 by
-// the inn); the game saved through the save pages and loaded again keeps the key and no gold.
+// the inn) and opens it on the room whose bed takes the avatar; the game saved through the save pages
+// and loaded again keeps the key and no gold.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,19 @@ void expectInOrder(const std::string& log, const std::vector<const char*>& lines
     }
 }
 
+// The player's own save (label "Inn") and load from the load page's first button.
+const std::string saveAndLoad = ctrlS + "0 wait book: section 6 spread 0\n"
+                                        "0 WM_CHAR 0x49 0x00170001\n"
+                                        "0 WM_CHAR 0x6E 0x00310001\n"
+                                        "0 WM_CHAR 0x6E 0x00310001\n" +
+                                enter + "0 wait book: closed\n" + ctrlL +
+                                "0 wait book: section 6 spread 2\n"
+                                "0 WM_MOUSEMOVE 0 0x010C0118\n"
+                                "0 WM_LBUTTONDOWN 1 0x010C0118\n"
+                                "0 WM_LBUTTONUP 0 0x010C0118\n"
+                                "0 wait book: closed\n"
+                                "0 wait Map 14 loaded\n";
+
 TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
 {
     testsupport::TempDir game;
@@ -76,18 +90,7 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
     // until the talk's camera has given the view back.
     ASSERT_TRUE(runInRavuvor(game,
                              "0 use 1096\n" + skipLine("The door is locked.") + "0 wait speech closed\n" +
-                                 rentTheRoom + "0 seen camera: saved view released\n" + ctrlS +
-                                 "0 wait book: section 6 spread 0\n"
-                                 "0 WM_CHAR 0x49 0x00170001\n"
-                                 "0 WM_CHAR 0x6E 0x00310001\n"
-                                 "0 WM_CHAR 0x6E 0x00310001\n" +
-                                 enter + "0 wait book: closed\n" + ctrlL +
-                                 "0 wait book: section 6 spread 2\n"
-                                 "0 WM_MOUSEMOVE 0 0x010C0118\n"
-                                 "0 WM_LBUTTONDOWN 1 0x010C0118\n"
-                                 "0 WM_LBUTTONUP 0 0x010C0118\n"
-                                 "0 wait book: closed\n"
-                                 "0 wait Map 14 loaded\n"
+                                 rentTheRoom + "0 seen camera: saved view released\n" + saveAndLoad +
                                  "0 use 1096\n"
                                  "0 wait speech: You unlock the door.\n"
                                  "0 use 309\n" +
@@ -107,6 +110,26 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
     EXPECT_NE(saved.find("Inn"), std::string::npos);
     EXPECT_TRUE(holdsItemRecord(saved, 5598, 253)) << "the save's pools hold the key";
     EXPECT_FALSE(holdsItemRecord(saved, 5598, 252)) << "the scan tells tags apart";
+}
+
+// The rented room stands behind its door, south-west of the avatar's start: the key unlocks the
+// door, a second use opens it, and the bed inside takes the avatar, who walks there and lies down;
+// also when the game was saved and loaded before the walk (the avatar's walk then starts from a
+// body that has not moved since the load).
+TEST(RavuvorGame, TheRentedRoomsBedTakesTheAvatarOnceTheKeyHasOpenedItsDoor)
+{
+    for (const std::string& between : {std::string(), saveAndLoad}) {
+        SCOPED_TRACE(between.empty() ? "straight on" : "after a save and load");
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_TRUE(runInRavuvor(game,
+                                 rentTheRoom + "0 seen camera: saved view released\n" + between +
+                                     "0 use 1096\n0 wait speech: You unlock the door.\n0 use 1096\n0 use 546\n"
+                                     "0 wait avatar: lies on 546 | avatar: up from 546\n0 quit\n",
+                                 log));
+        expectInOrder(log, {"talk: item 5598 1 tag 253 NPC 0", "speech: You unlock the door.", "avatar: lies on 546"});
+        EXPECT_EQ(log.find("avatar: up from 546"), std::string::npos) << "the walk to the bed gave up";
+    }
 }
 
 // Sergio stands in his shop (area 35): with the shrine of honor restored, practising at his range

@@ -26,6 +26,7 @@ using testsupport::skipLine;
 
 constexpr int PlayTalk = 48;
 constexpr int Timer = 1094;
+constexpr int RidRingBrawler = 137;
 
 bool inRid(int x, int y)
 {
@@ -85,9 +86,10 @@ TEST_F(RidContent, TheItemsMovedAreCarriableAndTheMerchantListsListKnownGoods)
 }
 
 // Jade stands in her place (area 41); the cell (area 44) is on the same map; Phineus's bout and
-// loss and Jade's paid time are trigger scripts; the bout's script starts the ring's timer, whose
-// script reports the first win (the posts that start the world's talks are checked with the
-// others').
+// loss and Jade's paid time are trigger scripts; the bout's script sends the ring brawler (NPC 137,
+// a brawler standing by the ring) at the avatar and starts the ring's timer, whose script reports
+// the bout's end from the fighters' hit points (the posts that start the world's talks are checked
+// with the others').
 TEST_F(RidContent, AreasTriggersAndTheRingsTimer)
 {
     auto areaHolds = [&](int number, int x, int y) {
@@ -107,14 +109,28 @@ TEST_F(RidContent, AreasTriggersAndTheRingsTimer)
     EXPECT_EQ(records.at(189)->triggers, (std::array<int, 4>{0, 0, 343, 0}));
     const SampleWorld::TriggerScript* bout = script(340);
     ASSERT_NE(bout, nullptr);
-    EXPECT_NE(std::find(bout->commands.begin(), bout->commands.end(), std::array<int, 4>{17, 0, 0, 340}),
-              bout->commands.end());
+    const auto commanded = [](const SampleWorld::TriggerScript& s, std::array<int, 4> command) {
+        return std::find(s.commands.begin(), s.commands.end(), command) != s.commands.end();
+    };
+    EXPECT_TRUE(commanded(*bout, {17, 0, 0, 340}));
+    EXPECT_TRUE(commanded(*bout, {85, 0, RidRingBrawler, 0})) << "the brawler is made the avatar's foe";
+    ASSERT_TRUE(records.count(RidRingBrawler));
+    EXPECT_EQ(records.at(RidRingBrawler)->creatureType, 49);
+    EXPECT_TRUE(inRid(records.at(RidRingBrawler)->x, records.at(RidRingBrawler)->y));
     const auto timer = std::find_if(map->items.begin(), map->items.end(),
                                     [](const SampleWorld::PlacedItem& i) { return i.type == Timer && i.tag == 340; });
     ASSERT_NE(timer, map->items.end());
     const SampleWorld::TriggerScript* report = script(timer->triggers[0]);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->commands, (std::vector<std::array<int, 4>>{{PlayTalk, 0, 344, 101}}));
+    // The brawler below 30 hit points is beaten, the avatar below 20 has lost; each outcome starts
+    // Phineus's talk at its entry.
+    EXPECT_TRUE(commanded(*report, {90, 0, RidRingBrawler, 0x1000 | 30 | 1 << 13}));
+    EXPECT_TRUE(commanded(*report, {90, 0, 0, 0x1000 | 20 | 2 << 13}));
+    for (int entry : {101, 102, 103, 104})
+        EXPECT_TRUE(commanded(*report, {PlayTalk, 0, 344, entry})) << entry;
+    const SampleWorld::TriggerScript* lost = script(342);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_TRUE(commanded(*lost, {93, 0, RidRingBrawler, 1})) << "a lost bout makes the brawler stand down";
 }
 
 } // namespace

@@ -1,43 +1,49 @@
-// The fighting ring of Rozezidad'o Rid in the game run in this process: with dexterity level 1 and
-// 300 gold the avatar pays Phineus for the first bout; the gold leaves, the interface bar's four
-// controls go off and the gear is kept by NPC 9 (effect 12); the ring's timer then reports the bout
-// won (entry 101), which gives the gear back, raises the fist level to 1 and puts the controls on.
-// Screenshots are taken before the bout and while the gear is kept.
+// The fighting ring of Rozezidad'o Rid in the game run in this process, from the Rid character file
+// (350 gold, dexterity level 1, no fist training) and a short sword picked up: the avatar pays
+// Phineus 300 for the first bout; the price leaves once, the interface bar's controls go off and the
+// gear and the 50 gold left are kept by NPC 9 (effect 12), and the ring brawler (NPC 137) comes for
+// the avatar. Fists drawn, the player's blows beat him; only then does the ring's timer report the
+// win (entry 101), which gives the gear and the 50 gold back, raises the fist level to 1, puts the
+// bar's four controls on and marks the first win. A screenshot is taken while the gear is kept.
 
 #include "core/CrashBox.h"
-#include "core/Vector3.h"
-#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WinTypes.h"
 #include "shell/GameApp.h"
+#include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/ScriptTargets.h"
 #include "talk/GlobalFlags.h"
 #include "talk/ScriptServices.h"
 #include "tests/support/GameRunner.h"
-#include "tests/support/TestPaths.h"
 #include "tests/tools/LogLines.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
-#include "tools/SampleWorld.h"
+#include "tests/tools/TalkGame.h"
 #include "ui/InterfaceBar.h"
 #include "world/Item.h"
-#include "world/ItemHandle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ridringgametest {
 
-constexpr int Phineus = 344;
 constexpr int Keeper = 9;
+constexpr int Brawler = 137;
 constexpr int Gold = 908;
 constexpr int ShortSword = 1042;
 constexpr int GearKept = 378;
+constexpr int BoutRunning = 768;
+constexpr int FirstWin = 160;
 constexpr int BarControls[] = {5, 6, 7, 10};
-constexpr int startX = 7000, startY = 2050;   // a step south of Phineus (7000, 2200)
+// Frames after which a blow the game never answered (a click lost to a load) is tried again.
+constexpr int UnansweredBlowFrames = 200;
 
 class RidRingGame : public SampleGame {
 protected:
@@ -49,16 +55,16 @@ protected:
 };
 
 // Whether the item holds an item of the type, anywhere inside it.
-bool holds(const Item* container, int type)
+bool ridRingHolds(const Item* container, int type)
 {
     for (const Item* item = container ? container->getFirstContent() : nullptr; item; item = item->getNextSibling())
-        if (item->type() == type || holds(item, type))
+        if (item->type() == type || ridRingHolds(item, type))
             return true;
     return false;
 }
 
 // How many of the bar's four controls are available; -1 without a bar.
-int controlsOn()
+int ridRingControlsOn()
 {
     GameViewGump* view = gameViewGump();
     InterfaceBar* bar = view ? view->interfaceBar : nullptr;
@@ -68,7 +74,15 @@ int controlsOn()
                                           [bar](int n) { return bar->isAvailable(n); }));
 }
 
-struct Seen {
+// A left click at the middle of the screen: with the fists drawn, a blow.
+void ridRingPunch()
+{
+    const win::LPARAM middle = win::MAKELPARAM(320, 240);
+    win::postMessage(gameApp->getWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, middle);
+    win::postMessage(gameApp->getWindow(), win::WM_LBUTTONUP, 0, middle);
+}
+
+struct RidRingSeen {
     int controls = -1;
     int gold = -1;
     bool avatarHasGear = false;
@@ -76,109 +90,139 @@ struct Seen {
     int fist = -1;
 };
 
-Seen look()
+RidRingSeen ridRingLook()
 {
-    Seen s;
-    s.controls = controlsOn();
+    RidRingSeen s;
+    s.controls = ridRingControlsOn();
     s.gold = ScriptServices::countItem(getNpcRecord(0), Gold);
-    s.avatarHasGear = holds(npcData ? npcData->liveItem(0) : nullptr, ShortSword);
+    s.avatarHasGear = ridRingHolds(npcData ? npcData->liveItem(0) : nullptr, ShortSword);
     const NPCRecord* keeper = getNpcRecord(Keeper);
-    s.keeperHasGear = holds(keeper ? keeper->getItem() : nullptr, ShortSword);
+    s.keeperHasGear = ridRingHolds(keeper ? keeper->getItem() : nullptr, ShortSword);
     s.fist = ScriptServices::getFistLevel();
     return s;
 }
 
-TEST_F(RidRingGame, APaidBoutKeepsTheGearWithNpc9UntilTheWinGivesItBack)
+std::size_t ridRingCount(const std::vector<std::string>& lines, const std::string& start)
 {
-    SampleWorld world;
-    std::string error;
-    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-    const auto map =
-        std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
-    ASSERT_NE(map, world.maps.end());
-    const Vector3 start(startX, startY, static_cast<float>(map->heightAt(startX / 128.0, startY / 128.0)));
-    // The interface items put the bar's controls on (the map's once it is found, below). Phineus asked before (flag 370): his box holds "sure" on top, then the price's box and the
-    // rules' box have the bout on top; the win's box has "stop while ahead" second.
-    useScript("0 seen ring: by the ring\n0 give 5259\n0 give 945\n0 give 946\n0 give 5299\n0 give 5300\n"
-              "0 give 908 300\n0 give 1042\n0 flag 370 1\n0 screenshot\n"
-              "0 wait Screenshot q7-0\n0 seen ring: ready\n0 use 344\n"
-              "0 wait choices:\n0 choose 1\n0 wait choices:\n0 choose 1\n0 wait choices:\n0 choose 1\n"
-              "0 seen ring: gear kept\n0 screenshot\n0 wait Screenshot q7-1\n"
-              "0 seen talk: PhineusConversationProcess state 101\n0 choose 2\n");
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); }));
+}
+
+std::size_t ridRingFirst(const std::vector<std::string>& lines, const std::string& start)
+{
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    return static_cast<std::size_t>(at - lines.begin());
+}
+
+TEST_F(RidRingGame, FromTheRidFileABoutIsPaidOnceFoughtAndWonOnlyWhenTheBrawlerIsBeaten)
+{
+    using testsupport::skipLine;
+    using testsupport::skipSeenLine;
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "sample-rid.ini");
+    // Phineus's first offer has "what do I have to do" second; then the bout is on top of each box.
+    // The win's box has "stop while ahead" second.
+    useScript("0 give 1042\n0 seen ring: before\n0 use 344\n" + skipLine("You look like a hale lad") +
+              "0 wait choices:\n0 choose 2\n" + skipLine("300 gold to enter") + skipLine("Stop after one fight") +
+              "0 wait choices:\n0 choose 1\n" + skipLine("The price is 300 gold") + "0 wait choices:\n0 choose 1\n" +
+              skipLine("Are you ready") + skipLine("I am.") + skipLine("Bare hands only") +
+              "0 wait choices:\n0 choose 1\n" + skipLine("Ladies and gentlemen") + skipLine("Good luck") +
+              "0 seen ring: gear kept\n0 seen camera: saved view released\n0 screenshot\n0 wait Screenshot q7-0\n" +
+              testsupport::keyPress(0x46, 0x21) + "0 wait combat: avatar weapon drawn\n" +
+              "0 seen talk: PhineusConversationProcess state 101\n" + skipSeenLine("A fine bout") +
+              skipSeenLine("The fights get tougher") + "0 wait choices:\n0 choose 2\n");
     LogLines log;
     int phase = 0;
-    Seen before, kept, after;
+    int blows = 0;
+    int lastBlowFrame = 0;
+    RidRingSeen before, kept, after;
+    int brawlerHitPoints = -1;
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
-        if (!ScriptTargets::playerInWorld() || !controller)
+        if (!ScriptTargets::playerInWorld())
             return frame < 3000;
         switch (phase) {
-        case 0: {   // facing north, to the ring; dexterity level 1 and no fist training
-            if (!controller->isIdle())
+        case 0:   // the sword picked up, before the talk
+            if (!ridRingHolds(npcData ? npcData->liveItem(0) : nullptr, ShortSword))
                 break;
-            npcTable[0].dexterity = 1;
-            npcTable[0].skills[0] = 0;
-            const Quaternion north(1.0f, 0.0f, 0.0f, 0.0f);
-            gameApp->changeMap(14, nullptr, false, &start, &north, false);
+            before = ridRingLook();
+            logMessage("ring: before");
             phase = 1;
             break;
-        }
-        case 1:
-            if ((Vector3::fromPosition(avatar->getWorldPosition()) - start).length() > 64.0f || !controller->isIdle())
-                break;
-            logMessage("ring: by the ring");
-            phase = 2;
-            break;
-        case 2:   // given the gold and the sword, before the talk; the world map found as well
-            if (!log.seen("Screenshot q7-0"))
-                break;
-            gameViewGump()->interfaceBar->setMapAvailable(true);
-            before = look();
-            logMessage("ring: ready");
-            phase = 3;
-            break;
-        case 3:   // the bout paid and started, its talk over
+        case 1:   // the bout paid and started, its talk over
             if (!GlobalFlags::get(GearKept) || !log.seen("talk: PhineusConversationProcess ended"))
                 break;
-            kept = look();
+            kept = ridRingLook();
             logMessage("ring: gear kept");
-            phase = 4;
+            phase = 2;
             break;
+        case 2: {   // fists drawn: a blow once the one before was answered, until a win is reported
+            if (GlobalFlags::get(FirstWin) || log.seen("talk: PhineusConversationProcess state 101")) {
+                phase = 3;
+                break;
+            }
+            if (!log.seen("combat: avatar weapon drawn"))
+                break;
+            const int answered = static_cast<int>(log.count("avatar: attack "));
+            if (answered >= blows || frame - lastBlowFrame > UnansweredBlowFrames) {
+                ridRingPunch();
+                blows = answered + 1;
+                lastBlowFrame = frame;
+            }
+            break;
+        }
         default:   // the win reported and settled
             if (!log.seen("talk: PhineusConversationProcess state 11") || GlobalFlags::get(GearKept))
                 break;
-            after = look();
+            after = ridRingLook();
+            if (const NPCRecord* brawler = getNpcRecord(Brawler))
+                brawlerHitPoints = brawler->hitPoints;
             return false;
         }
-        return frame < 20000;
-    }, 24000);
+        return frame < 40000;
+    }, 48000);
     const std::vector<std::string> lines = log.stop();
-    std::string talk = "\nthe talk lines:\n";
+    std::string talk = "\nthe talk and fight lines:\n";
     for (const std::string& line : lines)
-        if (line.starts_with("talk:") || line.starts_with("flag:") || line.starts_with("Q7_SCRIPT"))
+        if (line.starts_with("talk: Phineus") || line.starts_with("talk: item") || line.starts_with("flag:") ||
+            line.starts_with("Q7_SCRIPT") || line.starts_with("combat:") || line.starts_with("damage:"))
             talk += line;
-    ASSERT_GE(phase, 4) << talk;
-    EXPECT_EQ(before.controls, 4);
-    EXPECT_EQ(before.gold, 300);
+    ASSERT_GE(phase, 3) << talk;
+    ASSERT_EQ(brawlerHitPoints >= 0, true) << "the win was not settled" << talk;
+
+    EXPECT_EQ(before.gold, 350) << "the Rid file's gold";
+    EXPECT_GT(before.controls, 0);
     EXPECT_TRUE(before.avatarHasGear);
     EXPECT_EQ(before.fist, 0);
 
+    EXPECT_EQ(kept.gold, 0) << "the 50 left are kept with the gear" << talk;
     EXPECT_EQ(kept.controls, 0) << talk;
-    EXPECT_EQ(kept.gold, 0);
     EXPECT_FALSE(kept.avatarHasGear);
     EXPECT_TRUE(kept.keeperHasGear) << "NPC 9 keeps the gear";
+    EXPECT_EQ(ridRingCount(lines, "talk: item 908 -300"), 1u) << "the price is taken once" << talk;
 
-    EXPECT_EQ(after.controls, 4) << talk;
+    // The brawler took up the fight after the bout began and was struck before the win was reported.
+    const std::size_t begun = ridRingFirst(lines, "talk: PhineusConversationProcess state 29");
+    const std::size_t won = ridRingFirst(lines, "talk: PhineusConversationProcess state 101");
+    ASSERT_LT(won, lines.size()) << talk;
+    EXPECT_LT(begun, ridRingFirst(lines, "combat: NPC 137 targets NPC 0")) << talk;
+    int struckBeforeWin = 0;
+    for (std::size_t i = begun; i < won; ++i) {
+        int amount = 0;
+        if (std::sscanf(lines[i].c_str(), "damage: NPC 137 by 0 %d", &amount) == 1)
+            struckBeforeWin += amount;
+    }
+    EXPECT_GT(struckBeforeWin, 30) << "the win came before the brawler was beaten" << talk;
+    EXPECT_GT(brawlerHitPoints, 0) << "the beaten brawler yields, he is not killed";
+
+    EXPECT_EQ(after.gold, 50) << talk;
+    EXPECT_EQ(after.controls, 4) << "the gear given back puts all four controls on" << talk;
     EXPECT_TRUE(after.avatarHasGear);
     EXPECT_FALSE(after.keeperHasGear);
     EXPECT_EQ(after.fist, 1);
-    EXPECT_EQ(GlobalFlags::get(768), 0) << "the bout is settled";
+    EXPECT_EQ(GlobalFlags::get(FirstWin), 1) << "the first win";
+    EXPECT_EQ(GlobalFlags::get(BoutRunning), 0) << "the bout is settled";
 
-    Picture beforeShot, keptShot;
-    ASSERT_TRUE(beforeShot.read(game_.file("q7-0.tga")));
-    ASSERT_TRUE(keptShot.read(game_.file("q7-1.tga")));
-    EXPECT_EQ(beforeShot.width, keptShot.width);
+    Picture keptShot;
+    EXPECT_TRUE(keptShot.read(game_.file("q7-0.tga")));
 }
 
 } // namespace ridringgametest

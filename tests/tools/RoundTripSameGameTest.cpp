@@ -1,6 +1,7 @@
 // A save and load of the running game (Q7_SAVE_EVERY) brings back what the game held: each case
 // plays the game to a moment through its own start and script, makes one round trip there, and
 // the trip's own checks find nothing of the aspect the case is about.
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -21,18 +22,30 @@ struct SameCase {
     const char* options;               // more of the start file
     const char* script;                // before the trip; the trip and the quit follow
     std::vector<const char*> aspects;  // the starts of differences that must not be found
+    const char* start = nullptr;       // a character file of the game to start from instead
 };
 
 // The player character stands idle: its idle clip moves its bones, and its pose after the load is
 // the one saved; the light manager's record is read back whole, the skip of the body lit last too;
-// the fast area holds its terrain cells in the order it saved them.
+// the fast area holds its terrain cells in the order it saved them; the mill's wheel and stone,
+// spinning through item movers named for them, come back as the movers they are; the contacts
+// physics keeps with items since gone are not saved, as no load could make them again.
 // At dawn the player character's record is hostile: the combatants made again at the load keep the
 // table's bits.
+// Zuriv stands on his ship, a moving support: his controller rides it again after the load.
+// A character file's bar: its elements flash as they come, each raised among the game view's
+// windows, and the load puts them back in that order, not in the order it builds them.
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "",
-     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block"}},
+     {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block",
+      "processes: ", "the saves: processes.dat: the process WaterWheel", "the saves: processes.dat: the process NewItemMover",
+      "the saves: processes.dat: the physics block"}},
     {"NewGameAtDawn", 600, "", "",
      {"the saves: processes.dat: the NPC table", "the saves: processes.dat: the NPC data block"}},
+    {"BarOfACharacterFile", 1200,
+     "[Interface]\r\nCompass=1\r\nBackpack=1\r\nToolbelt=1\r\nJournal=1\r\nSpellbook=1\r\nHealthBar=1\r\nManaBar=1\r\n",
+     "", {"windows: "}},
+    {"ZurivOnHisShip", 0, "", "", {"the saves: processes.dat: the process QOMovementCon(Zuriv)"}, "sample-fight.ini"},
 };
 
 std::string roundTripLinesOf(const std::vector<std::string>& lines)
@@ -56,7 +69,10 @@ TEST_P(RoundTripSameGame, OneTripFindsNothingOfTheAspectsAtTheMoment)
     const SameCase& same = GetParam();
     // Drawn by the rasterizer whose pictures read back.
     const int rasterizer = std::exchange(gameSettings.gameRasterizer.value, 2);
-    startAtNewGamePlace(same.time, same.options);
+    if (same.start)
+        std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", same.start);
+    else
+        startAtNewGamePlace(same.time, same.options);
     useScript(std::string(same.script) + "0 wait save: round trip 1 at\n0 quit\n");
     const testsupport::ScopedEnvironment every("Q7_SAVE_EVERY", "1500");
     LogLines log;

@@ -77,7 +77,7 @@ TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
 
     RegistryManager registry(game.file("static/registry.txt"));
     for (const SampleTexts::Name& name : source.registry)
-        EXPECT_EQ(registry.getNumber(name.name.c_str()), name.number) << name.name;
+        EXPECT_EQ(registry.lookUp(name.name.c_str()), name.number) << name.name;
     EXPECT_EQ(registry.size(), source.registry.size());
 }
 

@@ -8,8 +8,8 @@
 #include "audio/archives/SoundTemplate.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
+#include "core/RegistryName.h"
 #include "creatures/humanoid/LicheCombatant.h"
-#include "creatures/humanoid/SkeletonPartTable.h"
 #include "effects/PoofSpellSounds.h"
 #include "magic/spells/ArmourWearer.h"
 #include "motion/collision/CollisionShapes.h"
@@ -45,73 +45,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace shippeddatatest {
-
-// Names the code looks up by name in the registry, with where it does.
-struct Lookup {
-    std::string name;
-    const char* where;
-};
-
-std::vector<Lookup> registryLookups()
-{
-    std::vector<Lookup> names = {
-        {"COLLISIONBOX", "scene/ElementAttach.cpp, motion/collision/CollisionShapes.cpp, CollisionObjectBounds.cpp"},
-        {"DUMMY_ROOT_NODE", "scene/ElementAttach.cpp"},
-        {"SPITTER", "creatures/monsters/CreeperCombatant.cpp"},
-        {"SPELL", "creatures/flying/Slasher.cpp, Dragon.cpp, creatures/FireballWolfCombatant.cpp"},
-        {"HEAD", "creatures/flying/Ghosts.cpp, creatures/swimming/SeaSerpent.cpp, usecode/HeadTurning.cpp"},
-        {"NODE_SPELL", "creatures/Gazer.cpp"},
-        {"NODE_MAGIC1", "npc/NPCRecordEquipEffects.cpp"},
-        {"NODE_TORCHFLAME", "npc/AvatarTorch.cpp, usecode/Flames.cpp"},
-        {"TORSO", "npc/NPCRecord.cpp"},
-        {"RIGHT_BICEP", "npc/NPCRecord.cpp"},
-        {"LEFT_BICEP", "npc/NPCRecord.cpp"},
-        {"HINGE_1", "usecode/MagicEyeProcess.cpp"},
-        {"HINGE_2", "usecode/MagicEyeProcess.cpp"},
-        {"Sect_1", "usecode/MagicEyeProcess.cpp, LeverAnimationProcess.cpp, AnimateClockProcess.cpp"},
-        {"Sect_2", "usecode/MagicEyeProcess.cpp, AnimateClockProcess.cpp"},
-        {"Torso", "usecode/AnimateClockProcess.cpp"},
-        {"Hinge_L", "usecode/AnimateWardrobeProcess.cpp, UseContainerProcess.cpp"},
-        {"Hinge_R", "usecode/AnimateWardrobeProcess.cpp"},
-        {"Sect_1a", "usecode/AnimateWindmill.cpp"},
-        {"Sect_2a", "usecode/AnimateWindmill.cpp"},
-        {"PELVIS", "motion/animation/QOAnimCon.cpp"},
-        {"HIPS", "motion/animation/QOAnimCon.cpp"},
-    };
-    const auto add = [&](const std::vector<const char*>& list, const char* where) {
-        for (const char* name : list)
-            names.push_back({name, where});
-    };
-    add({"RIGHT_WING_A", "RIGHT_WING_B", "RIGHT_WING_C", "RIGHT_WING_D", "RIGHT_WING_E", "RIGHT_WING_F", "RIGHT_WING_G",
-         "LEFT_WING_A", "LEFT_WING_B", "LEFT_WING_C", "LEFT_WING_D", "LEFT_WING_E", "LEFT_WING_F", "LEFT_WING_G"},
-        "creatures/monsters/WingedGargoyleCombatant.cpp");
-    add({"HARD_7", "HARD_1", "HARD_6", "HARD_5", "HARD_3", "BOGUS", "HARD_8"}, "npc/WeaponTable.cpp");
-    add({"HEAD", "LEFT_FOREARM", "RIGHT_FOREARM", "LEFT_HAND", "RIGHT_HAND", "LEFT_THIGH", "RIGHT_THIGH", "LEFT_BICEP",
-         "RIGHT_BICEP", "TORSO", "WAIST", "NECK", "LEFT_SHIN", "RIGHT_SHIN", "LEFT_FOOT", "RIGHT_FOOT"},
-        "npc/ArmourTable.cpp");
-    add({"RIGHT_HAND", "RIGHT_FOOT", "HEAD", "BIP01", "ATTACK", "HINGE_L", "HINGE_R", "NODE_ATTACK", "SECT_1C", "ROOT"},
-        "npc/StrikeKind.cpp");
-    add({"TORSO", "NECK", "HEAD", "LEFT_SHOULDER", "LEFT_BICEP", "LEFT_FOREARM", "LEFT_HAND", "RIGHT_SHOULDER",
-         "RIGHT_BICEP", "RIGHT_FOREARM", "RIGHT_HAND", "BIP01", "PELVIS", "LEFT_THIGH", "LEFT_SHIN", "LEFT_FOOT",
-         "RIGHT_THIGH", "RIGHT_SHIN", "RIGHT_FOOT", "WAIST"},
-        "motion/animation/AnimationAttributes.cpp");
-    add({"BIP01_COMBATROT1", "BIP01_COMBATROT2", "BIP01_COMBATROT3", "BIP01_COMBATROT4"},
-        "motion/animation/AvatarAnimCon.cpp");
-    // The tables the code keeps where a test can read them.
-    for (const ArmourWearer::Bone& bone : ArmourWearer::bones)
-        names.push_back({bone.name, "magic/spells/ArmourWearer.cpp"});
-    for (int n = 0; n < LicheBoneTable::count; ++n)
-        names.push_back({LicheBoneTable::row(n).node, "creatures/humanoid/LicheCombatant.h"});
-    for (int n = 0; n < SkeletonPartTable::count; ++n)
-        names.push_back({SkeletonPartTable::row(n).node, "creatures/humanoid/SkeletonPartTable.h"});
-    for (int n = 0; n < PoofSpellSounds::BoneCount; ++n)
-        names.push_back({PoofSpellSounds::boneName(n), "effects/PoofSpellSounds.cpp"});
-    return names;
-}
 
 // Names no sample model carries, so that the sample registry leaves them out.
 std::map<std::string, std::string> absentFromTheRegistry()
@@ -127,7 +65,7 @@ std::map<std::string, std::string> absentFromTheRegistry()
                              "LEFT_WING_B", "LEFT_WING_C", "LEFT_WING_D", "LEFT_WING_E", "LEFT_WING_F"})
         absent[name] = "the sample gargoyle's wings have two bones each, the hinge (A) and the tip (G)";
     for (int n = 0; n < LicheBoneTable::count; ++n) {
-        const std::string name = LicheBoneTable::row(n).node;
+        const std::string name = LicheBoneTable::row(n).node.text();
         if (name == "SPHERE" || name == "STAFF" || name.find("_BONE_") != std::string::npos ||
             name.starts_with("LEFT_HAND_"))
             absent[name] = "the sample liche is drawn on the humanoid skeleton, which has none of the liche's own bones";
@@ -140,18 +78,18 @@ TEST(ShippedData, TheNamesTheCodeLooksUpAreRegistered)
     RegistryManager registry(std::string(STAGED_GAME) + "/static/registry.txt");
     ASSERT_GT(registry.size(), 0u);
     const std::map<std::string, std::string> absent = absentFromTheRegistry();
-    std::set<std::string> looked;
-    for (const Lookup& lookup : registryLookups()) {
-        looked.insert(lookup.name);
-        const auto reason = absent.find(lookup.name);
+    // Every name the code can ask for: a lookup of a name outside this table does not compile.
+    for (const std::string_view listed : registrynames::all) {
+        const std::string name(listed);
+        const auto reason = absent.find(name);
         if (reason == absent.end())
-            EXPECT_NE(registry.getNumber(lookup.name.c_str()), 0) << lookup.name << " (" << lookup.where << ")";
+            EXPECT_NE(registry.lookUp(name.c_str()), 0) << name << " (core/RegistryName.h)";
         else
-            EXPECT_EQ(registry.getNumber(lookup.name.c_str()), 0)
-                << lookup.name << " is registered now: take it off the absent list (" << reason->second << ")";
+            EXPECT_EQ(registry.lookUp(name.c_str()), 0)
+                << name << " is registered now: take it off the absent list (" << reason->second << ")";
     }
     for (const auto& [name, reason] : absent)
-        EXPECT_TRUE(looked.count(name)) << name << " is listed as absent but no code looks it up";
+        EXPECT_TRUE(registrynames::listed(name)) << name << " is listed as absent but no code looks it up";
 }
 
 // Sound templates the code plays by name, with the categories it plays through each.

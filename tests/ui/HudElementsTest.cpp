@@ -192,6 +192,19 @@ TEST_F(HudElementsTest, CompassRoseFollowsTheHeadingAndWraps)
     EXPECT_FALSE(compass->needsRedraw());
 }
 
+// A compass made anew (as a load makes the bar) is dirty: its first draw through the view takes
+// the heading of the moment, not the north it starts with.
+TEST_F(HudElementsTest, ANewCompassDrawnFirstShowsTheCamerasHeading)
+{
+    host.yaw = -1.5707964f;
+    auto* compass = new CompassGump(root, -30, 376);
+    const Rect clip{0, 0, 639, 479};
+    dispatcher.drawGumps(&clip);
+    ASSERT_NE(compass->surface.canvas(), nullptr);
+    EXPECT_TRUE(showsFrame(*compass->surface.canvas(), CompassGump::Rose, 4, 36, 36));
+    EXPECT_FALSE(showsFrame(*compass->surface.canvas(), CompassGump::Rose, 0, 36, 36));
+}
+
 TEST_F(HudElementsTest, WeaponPropertyIconsFillLeftwardsInOrder)
 {
     host.bestWeapon = 20.0f;

@@ -42,7 +42,7 @@ std::string saved(const InterfaceBar& bar)
     return bytes;
 }
 
-TEST(InterfaceBarSave, TheBlockRoundTripsAndVersionTwoHasNoSlotSwitch)
+TEST(InterfaceBarSave, TheBlockRoundTripsAndOlderVersionsLackTheOrderAndTheSlotSwitch)
 {
     InterfaceBar bar;
     bar.setAvailable(InterfaceBar::Journal, true);
@@ -50,8 +50,10 @@ TEST(InterfaceBarSave, TheBlockRoundTripsAndVersionTwoHasNoSlotSwitch)
     bar.setMode(1);
     bar.showSlots(false);
     const std::string bytes = saved(bar);
-    ASSERT_EQ(bytes.size(), 8223u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\3\0\0\0", 4));
+    ASSERT_EQ(bytes.size(), 8233u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\4\0\0\0", 4));
+    // Without gumps the order is the elements' own.
+    EXPECT_EQ(bytes.substr(8223), std::string("\0\1\2\3\4\5\6\7\10\11", 10));
 
     InterfaceBar loaded;
     ASSERT_TRUE(load(loaded, bytes));
@@ -60,8 +62,15 @@ TEST(InterfaceBarSave, TheBlockRoundTripsAndVersionTwoHasNoSlotSwitch)
     EXPECT_EQ(loaded.getMode(), 1);
     EXPECT_EQ(saved(loaded), bytes);
 
+    // Version 3 ends with the noted block.
+    std::string three = bytes.substr(0, 8223);
+    three[0] = 3;
+    InterfaceBar third;
+    ASSERT_TRUE(load(third, three));
+    EXPECT_EQ(saved(third), bytes);
+
     // Version 2: the noted block follows the mode; the slot switch keeps its value.
-    std::string two = bytes;
+    std::string two = three;
     two[0] = 2;
     two.erase(30, 1);
     InterfaceBar older;
@@ -76,13 +85,19 @@ TEST(InterfaceBarSave, AnotherVersionAShortBlockOrAnUnknownModeChangesNothing)
     bar.setMode(1);
     std::string good = saved(bar);
     std::string version = good;
-    version[0] = 4;
+    version[0] = 5;
+    std::string order = good;
+    order[8224] = 0;
     std::string mode = good;
     mode[26] = 3;
     const struct {
         const char* what;
         std::string bytes;
-    } refused[] = {{"version 4", version}, {"short", good.substr(0, 8000)}, {"mode 3", mode}};
+    } refused[] = {{"version 5", version},
+                   {"short", good.substr(0, 8000)},
+                   {"no order", good.substr(0, 8223)},
+                   {"mode 3", mode},
+                   {"element 0 twice", order}};
     for (const auto& c : refused) {
         InterfaceBar other;
         other.setMode(2);

@@ -68,7 +68,7 @@ TEST_P(PoofWorldContract, WithoutAGameNothingIsThere)
     EXPECT_EQ(w.soundTemplate("No Such Template"), PoofWorld::UnknownSound);
     std::uint8_t category = 7;
     EXPECT_FALSE(w.soundCategory("No Such Category", category));
-    EXPECT_EQ(w.registryNumber("NO_SUCH_NAME"), 0);
+    EXPECT_EQ(w.registryNumber("HEAD"), 0) << "no registry, no number";
     EXPECT_EQ(w.overlay(0), nullptr) << "no view, no overlay";
 }
 

@@ -91,10 +91,6 @@ StateCase fadingOut()
             }};
 }
 
-// Frames after the load the spider's controller record (procType 155) and its body's place differ
-// from the run never saved.
-const char* const spiderWalk = "frames after the load the spider's controller record and its body's place differ";
-
 } // namespace
 
 std::vector<ClassCases> combatantCases()
@@ -121,11 +117,9 @@ std::vector<ClassCases> combatantCases()
         metCombatant(19, 28),
         metCombatant(21, 5),
         metCombatant(22, 12),
-        metCombatant(20, 4,
-                     "frames after the load the giant rat's activity path request (procType 1) differs from the "
-                     "run never saved"),
-        metCombatant(23, 17, spiderWalk),
-        metCombatant(24, 17, spiderWalk),
+        metCombatant(20, 4),
+        metCombatant(23, 17),
+        metCombatant(24, 17),
         metCombatant(28, 11),
         metCombatant(29, 9),
         metCombatant(25, 7),
@@ -148,16 +142,13 @@ std::vector<ClassCases> combatantCases()
         metCombatant(49, 0),
         metCombatant(50, 16),
         metCombatant(51, 23),
-        metCombatant(52, 17, spiderWalk),
+        metCombatant(52, 17),
         metCombatant(53, 0),
         metCombatant(54, 0),
         metCombatant(55, 34, {}, {diving()}),
         metCombatant(56, 0),
         metCombatant(57, 0),
-        metCombatant(58, 35,
-                     "the loaded dragonfly's controller record (procType 199) differs in its command queue: the "
-                     "combat state reset at the load adds a forward command to the loaded queue; its hover timers "
-                     "are not saved either"),
+        metCombatant(58, 35),
         metCombatant(59, 36),
         metCombatant(60, 37),
         metCombatant(61, 0),

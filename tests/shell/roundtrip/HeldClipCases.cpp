@@ -39,7 +39,7 @@ bool bleedingNow(int npc)
 // The gargoyle queen (creature type 11) in the middle of a throw's clip, which she waits for before
 // her next action, struck by the avatar, who becomes her foe. The blow's blood spurt is a process no
 // save holds; the table saves once it has sprayed (the spray it hangs on her is in her record) and
-// ended, while the throw's clip still plays.
+// ended, while the throw's clip still plays, and the load hangs the spray on her again.
 StateCase queenMidThrow()
 {
     auto struck = std::make_shared<bool>(false);
@@ -68,10 +68,7 @@ StateCase queenMidThrow()
                 *struck = true;
                 return false;
             },
-            false,
-            "the blood spray the blow hangs on her body for 5 s is gone after the load: the record keeps only the "
-            "number of the attached subtree, which the body's model, built afresh, does not have, so the load "
-            "drops it; carrying it needs the spray's type, node, place, heading and scale in the record"};
+            false};
 }
 
 // The dragon (creature type 7) roaring: the roar is a clip it locks on both channels and waits for.

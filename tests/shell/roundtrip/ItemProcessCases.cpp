@@ -30,11 +30,34 @@
 #include "usecode/WaitToHurl.h"
 #include "world/Item.h"
 
+#include <memory>
+
 namespace roundtrip {
 
 namespace {
 
 constexpr std::uint16_t TorchType = 2066;
+
+// A turn started on a plain item once a frame has shown it (a turner ends on an item not shown),
+// saved while it runs: a quarter turn about the item's own axis over four seconds.
+StateCase turningOnceShown()
+{
+    auto started = std::make_shared<bool>(false);
+    return {"turning",
+            [started](CaseWorld& w) {
+                *started = false;
+                w.place(PlainType);
+            },
+            [started](CaseWorld& w) {
+                Item* turned = w.items().front().get();
+                if (!*started && turned && (turned->flags() & Item::flagShown)) {
+                    new ItemTurner((8u << 11) | 90u, turned, 0);
+                    *started = true;
+                }
+                return *started && processRuns(ItemTurner::type);
+            },
+            true};
+}
 
 } // namespace
 
@@ -52,7 +75,7 @@ std::vector<ClassCases> itemProcessCases()
         {AbsItemMover::type,
          {{"slow", [](CaseWorld& w) { new AbsItemMover(0x08, w.place(PlainType), false); }},
           {"fast", [](CaseWorld& w) { new AbsItemMover(0x08, w.place(PlainType), true); }}}},
-        {ItemTurner::type, {}, "open: on a plain item it ends within the frames before the save: a turn that lasts needs a turning item type"},
+        {ItemTurner::type, {turningOnceShown()}},
         {FloatingItem::type, {{"bobbing", [](CaseWorld& w) { new FloatingItem(0, w.place(PlainType)); }}}},
         {PathEggFollower::type, {}, "open: on a plain item it ends within the frames before the save: it needs a path of eggs to follow"},
         {FadeItem::type,

@@ -127,9 +127,10 @@ std::vector<ClassCases> uncoveredCases()
                  Element* model = item ? item->getElement() : nullptr;
                  return model && model->root() && startFadeOutElement(item, model->root(), 0, 20) != nullptr;
              },
-             "the process fading a node of a shown model is gone just after the load: the node it fades (in the "
-             "game an arrow's shaft stuck in what it hit) is grafted onto the model, which a load builds afresh "
-             "without it, so a stuck arrow vanishes at the load instead of fading out")}},
+             "a limitation of the record, kept: the process saves its ItemProcess record alone, as no model node "
+             "can be saved, and a loaded one ends at once; the node it fades (in the game an arrow's shaft stuck "
+             "in what it hit) is grafted onto the model, which a load builds afresh without it, so a stuck arrow "
+             "vanishes at the load instead of fading out")}},
         without(166, "open, not reached here: the table's world has no character data (its npc.flx is made anew "
                      "without records), so the avatar's record is not in use and its body takes no controllers; the "
                      "whole-game save tests carry the avatar's across a load"),
