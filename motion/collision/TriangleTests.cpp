@@ -286,11 +286,14 @@ ColumnTriangle columnTriangle(const WorldTriangle& t)
         c.edgeLength[i] = c.inward[i].length();
     }
     const Vector3& n = c.up;
-    if (n.z > 0.0f) {
+    c.level = std::sqrt(n.x * n.x + n.y * n.y);
+    if (n.z > ColumnTriangle::WallZ) {
         c.slope = std::acos(std::min(1.0f, n.z));
         c.rise = std::sqrt(std::max(0.0f, 1.0f - n.z * n.z));
+    } else if (c.level > 0.0f) {
+        c.wall = true;
+        c.slope = std::acos(std::max(0.0f, n.z));
     }
-    c.level = std::sqrt(n.x * n.x + n.y * n.y);
     return c;
 }
 
@@ -305,35 +308,10 @@ bool columnOutsideEdges(const ColumnTriangle& column, const Vector3& point, floa
 
 namespace {
 
-// cylinderColumnTriangleSpan's arithmetic.
-bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r, float& low,
-                float& high, float& slope, Vector3& normal)
+// The lowest and highest of the corners of t within r of point's axis and of the points where
+// its edges cross the column's circle; false when there is none, low and high then left alone.
+bool rimSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high)
 {
-    const Vector3& n = column.up;
-    if (n.z <= 0.0f)
-        return false; // a vertical or degenerate triangle has no height at the axis
-    const float zc = point.z - n.dot(point - t.k[0]) / n.z;
-    const WorldTriangle& flat = column.flat;
-    // insideEdges(flat, p, false) from the edges' inward directions.
-    const auto inside = [&](const Vector3& p) {
-        for (int i = 0; i < 3; ++i)
-            if (column.inward[i].dot(p - flat.k[i]) < 0.0f)
-                return false;
-        return true;
-    };
-    const Vector3 axis(point.x, point.y, 0.0f);
-    const auto meets = [&] {
-        slope = column.slope;
-        normal = n;
-        return true;
-    };
-    if (inside(axis)) {
-        const float reach = r * column.rise / n.z;
-        low = zc - reach;
-        high = zc + reach;
-        return meets();
-    }
-    const auto planeZ = [&](float x, float y) { return zc - (n.x * (x - point.x) + n.y * (y - point.y)) / n.z; };
     bool any = false;
     const auto take = [&](float z) {
         low = any ? std::min(low, z) : z;
@@ -362,7 +340,48 @@ bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriang
                     take(a.z + (b.z - a.z) * s);
         }
     }
-    if (!any)
+    return any;
+}
+
+// cylinderColumnTriangleSpan's arithmetic.
+bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r, float& low,
+                float& high, float& slope, Vector3& normal)
+{
+    const Vector3& n = column.up;
+    if (column.wall) {
+        // Its part inside the column is the triangle cut by the two vertical lines where its plane
+        // meets the circle: its lowest and highest points are among the rim's.
+        if (!rimSpan(point, t, r, low, high))
+            return false;
+        slope = column.slope;
+        normal = n;
+        return true;
+    }
+    if (n.z <= 0.0f)
+        return false; // a degenerate triangle
+    const float zc = point.z - n.dot(point - t.k[0]) / n.z;
+    const WorldTriangle& flat = column.flat;
+    // insideEdges(flat, p, false) from the edges' inward directions.
+    const auto inside = [&](const Vector3& p) {
+        for (int i = 0; i < 3; ++i)
+            if (column.inward[i].dot(p - flat.k[i]) < 0.0f)
+                return false;
+        return true;
+    };
+    const Vector3 axis(point.x, point.y, 0.0f);
+    const auto meets = [&] {
+        slope = column.slope;
+        normal = n;
+        return true;
+    };
+    if (inside(axis)) {
+        const float reach = r * column.rise / n.z;
+        low = zc - reach;
+        high = zc + reach;
+        return meets();
+    }
+    const auto planeZ = [&](float x, float y) { return zc - (n.x * (x - point.x) + n.y * (y - point.y)) / n.z; };
+    if (!rimSpan(point, t, r, low, high))
         return false;
     meets();
     // The plane's highest and lowest points on the circle count when they lie on the triangle.
@@ -372,8 +391,11 @@ bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriang
     if (g > 0.0f) {
         for (float sign : {-1.0f, 1.0f}) {
             const Vector3 rim(point.x + sign * r * gx / g, point.y + sign * r * gy / g, 0.0f);
-            if (inside(rim))
-                take(planeZ(rim.x, rim.y));
+            if (inside(rim)) {
+                const float z = planeZ(rim.x, rim.y);
+                low = std::min(low, z);
+                high = std::max(high, z);
+            }
         }
     }
     return true;

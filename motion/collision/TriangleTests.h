@@ -57,6 +57,10 @@ struct ColumnTriangle {
     float slope = 0.0f;
     float level = 0.0f;
     float rise = 0.0f;
+    // A wall: a triangle standing upright (its upward normal's z at most WallZ), whose plane has no
+    // height at the axis; its span is the height its part inside the column covers.
+    static constexpr float WallZ = 1e-4f;
+    bool wall = false;
 };
 ColumnTriangle columnTriangle(const WorldTriangle& triangle);
 // True when the vertical column of radius r around point lies outside one of the triangle's edges

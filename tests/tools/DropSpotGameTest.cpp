@@ -30,7 +30,6 @@ class DropSpotGame : public SampleGame {};
 
 constexpr int PlasteredWall = 6455;
 constexpr int GoldCoin = 908;
-constexpr int WallGap = 15;
 
 // The loose pile of the type within 200 units of the point, or null.
 Item* pileNear(int type, const WorldPoint& at)
@@ -52,7 +51,7 @@ TEST_F(DropSpotGame, OverflowGoldLandsOnTheGroundThePlayerCharacterCanReachAndNo
     WorldPoint p, open, walled;
     ItemHandle wall;
     float radius = 0.0f, height = 0.0f;
-    int ring = 0;
+    int ring = 0, wallGap = 0;
     bool body = false, openFound = false, walledFound = false;
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
@@ -79,10 +78,11 @@ TEST_F(DropSpotGame, OverflowGoldLandsOnTheGroundThePlayerCharacterCanReachAndNo
             ItemHandle(pile).destroy();
             // The purse takes 999 of the next 1100 coins.
             ItemHandle(avatar->findContentOfType(GoldCoin)).setProperty(ItemProperty::quantity, 9000);
-            // A wall one unit thin that the character stands pressed against, across the far side:
-            // the first ring's spots there lie behind it, clear of it.
+            // A wall one unit thin that the character stands pressed against, a unit clear of its
+            // body, across the far side: the first ring's spots there lie behind it, clear of it.
+            wallGap = static_cast<int>(std::ceil(radius)) + 1;
             const CreationBeside besideAvatar(avatar);
-            wall = createItemOfType(PlasteredWall, WorldPoint(p.x, p.y - WallGap, p.z), Item::flagSolid);
+            wall = createItemOfType(PlasteredWall, WorldPoint(p.x, p.y - wallGap, p.z), Item::flagSolid);
             phase = 1;
             phaseFrame = frame;
             return wall.get() != nullptr;
@@ -111,7 +111,8 @@ TEST_F(DropSpotGame, OverflowGoldLandsOnTheGroundThePlayerCharacterCanReachAndNo
     EXPECT_EQ(open.x, p.x - ring * 5);
     EXPECT_LT(std::abs(open.z - p.z), 10);
     ASSERT_TRUE(walledFound) << "the overflow beside the wall was not put on the ground";
-    const int wallY = p.y - WallGap;
+    EXPECT_LT(wallGap, ring * 5) << "the first ring's far side lies behind the wall";
+    const int wallY = p.y - wallGap;
     EXPECT_GT(walled.y, wallY) << "the pile was put behind the wall, at " << walled.x << ", " << walled.y;
     EXPECT_LT(std::abs(walled.z - p.z), 10) << "the pile was not put on the ground beside the character";
     EXPECT_LE(std::abs(walled.x - p.x), (ring + 1) * 5);

@@ -218,6 +218,43 @@ TEST(TriangleTests, ColumnSpanOfSlopesAndEdges)
     EXPECT_FALSE(cylinderColumnTriangleSpan(Vector3(-30, 0, 0), ramp, 10.0f, low, high, slope, up));
 }
 
+TEST(TriangleTests, AnUprightTriangleSpansTheHeightOfItsPartInsideTheColumn)
+{
+    // Upright in the plane y = 0: from z 0 along x to 100, and up to 250 over x = 0.
+    const WorldTriangle wall = triangle(Vector3(0, 0, 0), Vector3(100, 0, 0), Vector3(0, 0, 250));
+    // The same standing on a turned item: its normal's z is rounding, not quite 0.
+    Matrix34 turn = Quaternion::fromAxisAngle(Vector3(0, 0, 1), 0.3f).toMatrix();
+    turn.setTranslation(Vector3(5000.0f, 7000.0f, 0.0f));
+    const WorldTriangle turned = triangle(turn * wall.k[0], turn * wall.k[1], turn * wall.k[2]);
+    struct Case {
+        float x, y;     // the column's axis in the wall's frame; radius 10
+        bool meets;
+        float low, high;
+    } cases[] = {
+        {20.0f, 5.0f, true, 0.0f, 221.65f},   // cut from x 11.34 to 28.66: the slanted edge at 11.34
+        {20.0f, -9.0f, true, 0.0f, 210.90f},  // the other side, a narrower cut from x 15.64
+        {-5.0f, 3.0f, true, 0.0f, 250.0f},    // over the upright edge: its top corner inside
+        {20.0f, 11.0f, false, 0.0f, 0.0f},    // clear of the plane
+        {115.0f, 0.0f, false, 0.0f, 0.0f},    // beyond its far corner
+    };
+    for (const Case& c : cases) {
+        for (const WorldTriangle* t : {&wall, &turned}) {
+            const Vector3 axis = t == &wall ? Vector3(c.x, c.y, 0.0f) : turn * Vector3(c.x, c.y, 0.0f);
+            float low = -1.0f, high = -1.0f, slope = 0.0f;
+            Vector3 up;
+            const ColumnTriangle column = columnTriangle(*t);
+            ASSERT_EQ(cylinderColumnTriangleSpan(axis, *t, 10.0f, low, high, slope, up), c.meets) << c.x << " " << c.y;
+            ASSERT_EQ(cylinderColumnTriangleSpan(axis, *t, column, 10.0f, low, high, slope, up), c.meets);
+            if (!c.meets)
+                continue;
+            EXPECT_NEAR(low, c.low, 0.05f) << c.x << " " << c.y << (t == &wall ? "" : " turned");
+            EXPECT_NEAR(high, c.high, 0.05f) << c.x << " " << c.y << (t == &wall ? "" : " turned");
+            EXPECT_NEAR(slope, 1.5707964f, 1e-3f);
+            EXPECT_NEAR(up.z, 0.0f, 1e-3f);
+        }
+    }
+}
+
 TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumnAndTheKeptPiecesAnswerAlike)
 {
     // Terrain-sized, small, sliver and long triangles, some steep, under transforms that move them

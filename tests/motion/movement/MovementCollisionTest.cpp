@@ -1,4 +1,5 @@
-// A movement controller over the collision world: steps onto boxes, up a ramp and off a ledge.
+// A movement controller over the collision world: steps onto boxes, up a ramp and off a ledge, and
+// stops at walls.
 
 #include "core/ProcessTable.h"
 #include "tests/support/NullMovementBody.h"
@@ -93,6 +94,23 @@ TEST_F(MovementCollision, WalksOffALedgeAndLands)
     EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
     EXPECT_NEAR(con->getPositionRef().z, 0.0f, 0.01f);
     EXPECT_GT(con->getPositionRef().y, 420.0f);
+}
+
+TEST_F(MovementCollision, AWallTallerThanTheWalkerStopsHimAsALowOneDoes)
+{
+    // Walls 40 thick across his way, from below his knees to well over his head (100).
+    float x = 50.0f;
+    for (float height : {60.0f, 100.0f, 150.0f, 250.0f}) {
+        block(Vector3(x - 40, 300, 0), Vector3(x + 40, 340, height));
+        auto con = walker(Vector3(x, 250, 0));
+        movetest::runFrames(*con, 1);
+        for (int n = 0; n < 12; ++n)
+            con->moveForward(-1, 0);
+        movetest::runFrames(*con, 600);
+        EXPECT_LT(con->getPositionRef().y, 300.0f - 9.0f) << "wall " << height << " high";
+        EXPECT_NEAR(con->getPositionRef().z, 0.0f, 0.01f) << "wall " << height << " high";
+        x += 120.0f;
+    }
 }
 
 } // namespace collisiontest
