@@ -19,6 +19,7 @@
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/npc/PatchedReload.h"
 #include "tests/npc/RandomRolls.h"
 
 namespace {
@@ -95,18 +96,7 @@ TEST_F(BruteCombatantTest, ARoarIsCarriedOutWhenFreeAndHoldsOffTheNextAttackUnti
 
     // A brute never picks an attack of its own; a record (patched here: the attack index is its
     // eighth word) may carry one, which the next attack drops.
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    {
-        SaveStreamScope scope(file);
-        ASSERT_TRUE(brute->save(file));
-        std::fseek(file, 28, SEEK_SET);
-        const std::int32_t index = 2;
-        std::fwrite(&index, 4, 1, file);
-        std::rewind(file);
-        ASSERT_TRUE(brute->load(file));
-    }
-    std::fclose(file);
+    ASSERT_TRUE(reloadWithWordPatched(*brute, 28, 2));
     ASSERT_EQ(brute->attackIndex, 2);
     brute->attack();
     EXPECT_EQ(brute->attackIndex, 0);

@@ -38,6 +38,7 @@
 #include "npc/NPCRecord.h"
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/npc/PatchedReload.h"
 #include "tests/npc/RandomRolls.h"
 #include "tests/npc/WalledBody.h"
 #include "world/ItemHandle.h"
@@ -546,18 +547,8 @@ TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightTol
         ASSERT_EQ(timid->holdGround, 1);
         // A timid never picks an attack; only a record (patched here: the attack index is the
         // record's eighth word) brings one.
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        {
-            SaveStreamScope scope(file);
-            ASSERT_TRUE(timid->save(file));
-            std::fseek(file, 28, SEEK_SET);
-            const std::int32_t bowShot = 3;
-            std::fwrite(&bowShot, 4, 1, file);
-            std::rewind(file);
-            ASSERT_TRUE(timid->load(file));
-        }
-        std::fclose(file);
+        constexpr std::int32_t bowShot = 3;
+        ASSERT_TRUE(reloadWithWordPatched(*timid, 28, bowShot));
         ASSERT_EQ(timid->attackIndex, 3);
         ASSERT_EQ(timid->holdGround, 1);
         timid->resetCombatState();
