@@ -1,5 +1,6 @@
 #include "usecode/CloseDoorUsecode.h"
 
+#include "core/CrashBox.h"
 #include "core/ScalarMath.h"
 #include "usecode/DoorUsecode.h"
 #include "usecode/NewItemMover.h"
@@ -64,6 +65,7 @@ void CloseDoorUsecode::run()
         if (std::fabs(off) < 0.1f)
             door->playSound("Close", nullptr, 0);
         door->setFlags(door->flags() & ~door::flagOpen);
+        logMessage("door: %d closed", door->type());
         state = 2;
         break;
     }

@@ -1,5 +1,6 @@
 #include "usecode/OpenDoorUsecode.h"
 
+#include "core/CrashBox.h"
 #include "usecode/DoorUsecode.h"
 #include "usecode/NewItemMover.h"
 #include "world/Item.h"
@@ -45,6 +46,7 @@ void OpenDoorUsecode::run()
     }
     default:
         door->stopSound();
+        logMessage("door: %d opened", door->type());
         terminate();
         break;
     }

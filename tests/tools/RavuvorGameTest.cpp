@@ -113,7 +113,8 @@ TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
 }
 
 // The rented room stands behind its door, south-west of the avatar's start: the key unlocks the
-// door, a second use opens it, and the bed inside takes the avatar, who walks there and lies down;
+// door, a second use opens it, and once it stands open the bed inside takes the avatar, who walks
+// there and lies down (a walk asked for while the door still swings finds the doorway shut);
 // also when the game was saved and loaded before the walk (the avatar's walk then starts from a
 // body that has not moved since the load).
 TEST(RavuvorGame, TheRentedRoomsBedTakesTheAvatarOnceTheKeyHasOpenedItsDoor)
@@ -124,7 +125,8 @@ TEST(RavuvorGame, TheRentedRoomsBedTakesTheAvatarOnceTheKeyHasOpenedItsDoor)
         std::string log;
         ASSERT_TRUE(runInRavuvor(game,
                                  rentTheRoom + "0 seen camera: saved view released\n" + between +
-                                     "0 use 1096\n0 wait speech: You unlock the door.\n0 use 1096\n0 use 546\n"
+                                     "0 use 1096\n0 wait speech: You unlock the door.\n0 use 1096\n0 wait door: 1096 opened\n"
+                                     "0 use 546\n"
                                      "0 wait avatar: lies on 546 | avatar: up from 546\n0 quit\n",
                                  log));
         expectInOrder(log, {"talk: item 5598 1 tag 253 NPC 0", "speech: You unlock the door.", "avatar: lies on 546"});
