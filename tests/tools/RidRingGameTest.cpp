@@ -7,6 +7,7 @@
 // bar's four controls on and marks the first win. A screenshot is taken while the gear is kept.
 
 #include "core/CrashBox.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
@@ -161,8 +162,11 @@ TEST_F(RidRingGame, FromTheRidFileABoutIsPaidOnceFoughtAndWonOnlyWhenTheBrawlerI
             }
             if (!log.seen("combat: avatar weapon drawn"))
                 break;
+            // A click while a blow still plays queues a blow that the button's release drops again: the
+            // next click waits for the player character to be free.
             const int answered = static_cast<int>(log.count("avatar: attack "));
-            if (answered >= blows || frame - lastBlowFrame > UnansweredBlowFrames) {
+            const AvatarCombatant* avatar = avatarCombatant();
+            if ((answered >= blows && avatar && avatar->isFree()) || frame - lastBlowFrame > UnansweredBlowFrames) {
                 ridRingPunch();
                 blows = answered + 1;
                 lastBlowFrame = frame;
