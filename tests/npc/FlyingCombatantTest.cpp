@@ -170,6 +170,7 @@ TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWith
 
 TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
 {
+    startStateTime();
     con->setPitch(20.0f * Pi / 180.0f);
     con->setYaw(0.0f);
     flyer->onMoveCollision(0, 0);
@@ -193,6 +194,7 @@ TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
     ASSERT_TRUE(perchAt(2000, 3000));
     for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
         makePerching(alert);
+        startStateTime();
         flyer->setFlightState(FlyingCombatant::Perch);
         ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
         settle();

@@ -190,6 +190,7 @@ TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHo
 
 TEST_F(SwimmingCombatantTest, ACollisionReversesWithASnappedYawOnly)
 {
+    startStateTime();
     at(300.0f, 0.0f);
     const float pitchRate = con->pitchRate();
     fish->onMoveCollision(0, 0);
