@@ -22,14 +22,7 @@ namespace dragontest {
 using namespace creatureworld;
 constexpr float Pi = 3.14159265358979f;
 
-class DragonTest : public CreatureWorld<DragonCombatant, DragonMovementController> {
-protected:
-    void SetUp() override
-    {
-        CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
-    }
-};
+class DragonTest : public CreatureWorld<DragonCombatant, DragonMovementController> {};
 
 TEST_F(DragonTest, WithoutASightRangeItSeesTwelveHundredAndIsAlertedAtNineSixty)
 {

@@ -45,7 +45,6 @@ protected:
     {
         CreatureWorld::SetUp();
         flyer = creature;
-        flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
     void settle() { settleFlyerOnPerch(*flyer); }
@@ -54,7 +53,6 @@ protected:
     {
         creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer, alert)));
         flyer->initHome();
-        flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
 
     FlyingCombatant* flyer = nullptr;

@@ -55,7 +55,6 @@ protected:
         clockDay = 3;
         castsOfSpell10 = 0;
         CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
     }
     void TearDown() override
     {

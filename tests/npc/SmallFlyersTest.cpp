@@ -46,7 +46,6 @@ class SongbirdTest : public CreatureWorld<SongbirdCombatant, SongbirdMovementCon
 TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
 {
     ASSERT_TRUE(make(*map->itemStore(), 5133, 2000, 3000));
-    creature->flightFlags &= ~FlyingCombatant::HomePending;
     creature->setFlightState(FlyingCombatant::Perch);
     ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
     EXPECT_FLOAT_EQ(creature->stateTimeScale, 4.0f);

@@ -38,7 +38,6 @@ protected:
     {
         CreatureWorld::SetUp();
         fish = creature;
-        fish->swimFlags &= ~SwimmingCombatant::HomePending;
         clockAtStart = testClock;
     }
     void TearDown() override
@@ -175,7 +174,6 @@ TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHo
             // A kind made without a roam radius.
             fish = creature = static_cast<SwimmingCombatant*>(combat.adoptCombatant(new UnboundSwimmer(Creature)));
             fish->initHome();
-            fish->swimFlags &= ~SwimmingCombatant::HomePending;
         }
         ASSERT_EQ(fish->roamRadius, radius);
         for (int seed = 1; seed <= 10; ++seed) {
@@ -319,7 +317,6 @@ protected:
         creature = static_cast<SeaSerpentCombatant*>(combat.adoptCombatant(new SeaSerpentCombatant(Creature)));
         ASSERT_FLOAT_EQ(creature->sightRange, 1000.0f);
         creature->initHome();
-        creature->swimFlags &= ~SwimmingCombatant::HomePending;
     }
 };
 
