@@ -17,6 +17,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
