@@ -53,7 +53,6 @@ template <typename Base> struct TestCon : Base {
     void land() { this->travelType_ = QOMovementCon::WALK; }
     float yawRate() const { return this->yawRate_; }
     float pitchRate() const { return this->pitchRate_; }
-    void stopTurning() { this->state_ &= ~QOMovementCon::Turning; }
     int teleports = 0;
     int moves = 0;
     bool dropBelow = false;

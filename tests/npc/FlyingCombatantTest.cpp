@@ -181,7 +181,7 @@ TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
     const float turned = std::fabs(std::remainder(con->getYaw(), 2.0f * Pi));
     EXPECT_GE(turned, static_cast<float>(flyer->turnRange) * Pi / 180.0f - 1e-3f);
 
-    con->stopTurning();
+    con->setYaw(con->getTargetYaw()); // the turn reaches its target
     step();
     EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), Pi);

@@ -106,7 +106,7 @@ TEST_F(DragonflyTest, ADragonflyDartsOnlyNearItsAnchor)
         for (int call = 0; call < 20 && con->moves == 0; ++call) {
             testClock += 2501;
             creature->updateIdle();
-            con->stopTurning();
+            con->setYaw(con->getTargetYaw()); // the turn reaches its target
         }
         testClock = start;
         EXPECT_EQ(con->moves != 0, darts) << "anchor x " << anchorX;

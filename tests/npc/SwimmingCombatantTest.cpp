@@ -196,7 +196,7 @@ TEST_F(SwimmingCombatantTest, ACollisionReversesWithASnappedYawOnly)
     EXPECT_TRUE(fish->swimFlags & SwimmingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), SwimmingMovementController::SnapYawRate);
     EXPECT_FLOAT_EQ(con->pitchRate(), pitchRate);
-    con->stopTurning();
+    con->setYaw(con->getTargetYaw()); // the turn reaches its target
     step();
     EXPECT_FALSE(fish->swimFlags & SwimmingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), Pi);
