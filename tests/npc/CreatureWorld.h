@@ -50,7 +50,6 @@ template <typename Base> struct TestCon : Base {
         ++moves;
         return Base::moveTo(point, animation, run, queue);
     }
-    void land() { this->travelType_ = QOMovementCon::WALK; }
     float yawRate() const { return this->yawRate_; }
     float pitchRate() const { return this->pitchRate_; }
     int teleports = 0;

@@ -237,7 +237,7 @@ TEST_F(FlyingCombatantTest, AFlyerKilledBesideTheAvatarIsMovedOutAndFallsBeforeI
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
     EXPECT_FALSE(npcTable[Flyer].flags & NPCFlag::Dead);
 
-    con->land();
+    con->setTravelType(QOMovementCon::WALK, false); // down on the ground
     flyer->combatStep(16);
     EXPECT_TRUE(npcTable[Flyer].flags & NPCFlag::Dead);
     EXPECT_TRUE(con->abilities() & QOMovementCon::NoAnim);
