@@ -261,12 +261,13 @@ TEST(LightTest, SaveRecordRoundTripsAndOtherVersionsAreRefused)
     torch.setOffset(Vector3(0, 0, 40));
     saved.addFreeLight(&sun, false);
     saved.addFreeLight(&torch, false);
-    saved.ambientColour[1] = 33;
+    saved.ambientColour[1] = 33; // as the weather sets it
+    saved.setRadiusScales(1.0f, 2.5f);
+    saved.setQuality(12);
+    // Words no step of the manager changes, which only a record brings.
     saved.highlightEnabled = 0;
     saved.smoothAll = 1;
-    saved.radiusScale[1] = 2.5f;
     saved.reserved[2] = 7;
-    saved.qualityIndex = 12;
     const std::string path = dir.file("lights.dat");
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(saved.save(out));
