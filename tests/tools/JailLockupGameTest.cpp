@@ -15,22 +15,7 @@
 
 namespace jaillockupgametest {
 
-struct Spot {
-    int x = 0, y = 0;
-};
-
-// The points of the log's "where: NPC 0 on map 14 at <x> <y> <z>" lines, in order.
-std::vector<Spot> wherePlayerStood(const std::string& log)
-{
-    std::vector<Spot> spots;
-    const std::string line = "where: NPC 0 on map 14 at ";
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
-        Spot spot;
-        if (std::sscanf(log.c_str() + at + line.size(), "%d %d", &spot.x, &spot.y) == 2)
-            spots.push_back(spot);
-    }
-    return spots;
-}
+using Spot = testsupport::WherePoint;
 
 // The cell's floor: 240 x 240 round (14400, 9600), its barred door in the north wall at y 9740.
 bool insideTheCell(const Spot& s)
@@ -78,7 +63,7 @@ TEST(JailLockupGame, ThreeHandlingsOfTheBarsLockThePlayerInTheCellUntilItsDoorLe
     EXPECT_EQ(testsupport::occurrences(log, "talk: TysonConversationProcess state 103"), 1)
         << "the door answers only the locked-up player\n" << log;
 
-    const std::vector<Spot> spots = wherePlayerStood(log);
+    const std::vector<Spot> spots = testsupport::wherePoints(log, 14);
     ASSERT_EQ(spots.size(), 6u) << log;
     bool moved = false;
     for (std::size_t n = 0; n < 5; ++n) {

@@ -15,25 +15,12 @@
 #include "shell/SaveRoundTrip.h"
 #include "shell/ScriptedInput.h"
 #include "tests/support/GameRunner.h"
+#include "tests/tools/AvatarClip.h"
 #include "tests/tools/SampleGame.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
 namespace jumpsavegame {
-
-// The clip the player character's body plays now, -1 without a body or controller.
-std::int32_t avatarClipNow()
-{
-    Item* body = gameApp ? gameApp->getAvatar() : nullptr;
-    if (!Item::isLive(body))
-        return -1;
-    for (Process* process = firstProcess(-1); process; process = nextProcess()) {
-        const auto* controller = dynamic_cast<const QOAnimCon*>(process);
-        if (controller && controller->getModelItem() == body && controller->getModel())
-            return controller->getCurrentAnimation();
-    }
-    return -1;
-}
 
 bool isJumpClip(std::int32_t clip)
 {
@@ -60,7 +47,7 @@ TEST_F(JumpSaveGame, ABodyLoadedMidJumpKeepsItsPelvisWhereTheJumpLiftedIt)
     int framesAfterTrip = 0;
     testsupport::runGameFrames(
         [&](int) {
-            const std::int32_t clip = avatarClipNow();
+            const std::int32_t clip = testsupport::avatarClipNow();
             if (!jumped && clip >= 0) {
                 if (QOMovementCon* mover = QOMovementCon::controllerOf(ItemHandle(gameApp->getAvatar()))) {
                     const Vector3 from = mover->getPositionRef();

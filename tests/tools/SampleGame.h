@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -76,6 +77,24 @@ inline void writeStartHere(const TempDir& game, int map, int x, int y, int z, in
                                                     "\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
                                                     "\r\nZ=" + std::to_string(z) + "\r\nYaw=0\r\nDay=1\r\nTime=" +
                                                     std::to_string(time) + "\r\n" + extra);
+}
+
+// A point of the current map where a script's `where` found the player character.
+struct WherePoint {
+    int x = 0, y = 0;
+};
+
+// The points of the log's "where: NPC 0 on map <map> at <x> <y> <z>" lines of the map, in order.
+inline std::vector<WherePoint> wherePoints(const std::string& log, int map)
+{
+    std::vector<WherePoint> points;
+    const std::string line = "where: NPC 0 on map " + std::to_string(map) + " at ";
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        WherePoint point;
+        if (std::sscanf(log.c_str() + at + line.size(), "%d %d", &point.x, &point.y) == 2)
+            points.push_back(point);
+    }
+    return points;
 }
 
 // The lines of the log that the pattern finds, each with its line end.

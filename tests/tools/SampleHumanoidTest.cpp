@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
 #include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationAttributes.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
 #include "npc/ActivityGestures.h"
@@ -175,6 +178,33 @@ TEST(SampleHumanoid, TheCleansingGestureMarksEventsOneAndTwoBeforeItsEnd)
 
 // The walking clips loop over the cycle the movement controller's motion table gives them: from
 // its start time, one period long, so the stride the table sets matches the legs.
+// The travel clips that hold both channels (treading water in place, the four slides, the fall)
+// are there and turn bones of the upper and the lower body alike: a half the clip holds but leaves
+// alone would keep the walk's pose the clip blended out of.
+TEST(SampleHumanoid, TheTreadSlideAndFallClipsTurnBothHalvesOfTheBody)
+{
+    const SkeletonSource humanoid = loadHumanoid();
+    const std::set<std::string> upper = {"TORSO",      "NECK",          "HEAD",       "LEFT_SHOULDER",
+                                         "LEFT_BICEP", "LEFT_FOREARM",  "LEFT_HAND",  "RIGHT_SHOULDER",
+                                         "RIGHT_BICEP", "RIGHT_FOREARM", "RIGHT_HAND"};
+    for (std::int32_t id : {196, 197, 198, 199, 200, 489}) {
+        SCOPED_TRACE(id);
+        std::uint32_t locks = 0;
+        getAnimationFlags(id, locks);
+        EXPECT_EQ(locks, lockUpperBody | lockLowerBody);
+        const AnimationClip* clip = clipOf(humanoid, id);
+        ASSERT_NE(clip, nullptr);
+        bool turnsUpper = false;
+        bool turnsLower = false;
+        for (const AnimationTrack& track : clip->tracks)
+            for (const SkeletonSource::Bone& bone : humanoid.bones)
+                if (bone.number == track.id && !track.keys.empty())
+                    (upper.count(bone.name) ? turnsUpper : turnsLower) = true;
+        EXPECT_TRUE(turnsUpper);
+        EXPECT_TRUE(turnsLower);
+    }
+}
+
 TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
 {
     const SkeletonSource humanoid = loadHumanoid();
