@@ -31,7 +31,7 @@ const ChangingField changingFields[] = {
 
 // Processes that a load makes under another name: the process record keeps no name, and a loaded
 // process takes its class's, while the running one may have been renamed by its starter. A mill's
-// wheel and stone spin through item movers named for them.
+// wheel and stone, and a swinging door, turn through item movers named for them.
 struct RenamedProcess {
     const char* running;
     const char* loaded;
@@ -39,6 +39,8 @@ struct RenamedProcess {
 const RenamedProcess renamedProcesses[] = {
     {"WaterWheel", "NewItemMover"},
     {"WaterMillStone", "NewItemMover"},
+    {"OpenDoorMover", "NewItemMover"},
+    {"CloseDoorMover", "NewItemMover"},
 };
 
 // Processes no save keeps, which a load therefore ends: a wounded body's spray of blood (its
