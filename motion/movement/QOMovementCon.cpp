@@ -4,6 +4,7 @@
 
 #include "motion/animation/FrameCallbackTable.h"
 #include "motion/movement/MovementBody.h"
+#include "core/WorldPoint.h"
 #include "motion/animation/QOAnimCon.h"
 #include "scene/Element.h"
 #include "platform/win/Time.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace qomovementcon {
 
@@ -146,6 +148,11 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
     // has stepped, the collision position it left, from which its ground probes measure until its
     // next step.
     body_->setCollisionCylinder(radiusScaled_, heightScaled_);
+    // The model made again stands on its item's whole units; it goes back between them, where the
+    // movement had put it.
+    if (std::exchange(modelPlaceLoaded_, false) && body_->element() &&
+        WorldPoint(loadedModelPlace_) == WorldPoint(body_->position()))
+        body_->moveModel(loadedModelPlace_);
     if (!firstRun_ && !hasAbility(NoCollis))
         if (Element* model = body_->element())
             model->setPreviousPosition(cylinderPos_);

@@ -35,6 +35,8 @@ struct SameCase {
 // Zuriv stands on his ship, a moving support: his controller rides it again after the load.
 // A character file's bar: its elements flash as they come, each raised among the game view's
 // windows, and the load puts them back in that order, not in the order it builds them.
+// The player character walks on while "w" is held: its body is drawn between whole units, and the
+// load draws it there again, not at the whole units its item stands on.
 const SameCase sameCases[] = {
     {"StandingIdle", 1200, "", "",
      {"avatar: ", "the saves: processes.dat: the light block", "the saves: processes.dat: the fast-area block",
@@ -45,6 +47,7 @@ const SameCase sameCases[] = {
     {"BarOfACharacterFile", 1200,
      "[Interface]\r\nCompass=1\r\nBackpack=1\r\nToolbelt=1\r\nJournal=1\r\nSpellbook=1\r\nHealthBar=1\r\nManaBar=1\r\n",
      "", {"windows: "}},
+    {"WalkingOn", 1200, "", "0 WM_KEYDOWN 0x57 0x00110001\n", {"avatar: "}},
     {"ZurivOnHisShip", 0, "", "", {"the saves: processes.dat: the process QOMovementCon(Zuriv)"}, "sample-fight.ini"},
 };
 
