@@ -4,7 +4,6 @@
 
 #include "motion/animation/FrameCallbackTable.h"
 #include "motion/movement/MovementBody.h"
-#include "core/WorldPoint.h"
 #include "motion/animation/QOAnimCon.h"
 #include "scene/Element.h"
 #include "platform/win/Time.h"
@@ -148,11 +147,10 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
     // has stepped, the collision position it left, from which its ground probes measure until its
     // next step.
     body_->setCollisionCylinder(radiusScaled_, heightScaled_);
-    // The model made again stands on its item's whole units; it goes back between them, where the
-    // movement had put it.
-    if (std::exchange(modelPlaceLoaded_, false) && body_->element() &&
-        WorldPoint(loadedModelPlace_) == WorldPoint(body_->position()))
-        body_->moveModel(loadedModelPlace_);
+    // The model made again stands on its item's whole units; it goes back where it was drawn,
+    // between them (or off them, where the movement had left the item behind its model).
+    if (Element* model = body_->element(); std::exchange(modelPlaceLoaded_, false) && model)
+        model->setPosition(loadedModelPlace_.x, loadedModelPlace_.y, loadedModelPlace_.z);
     if (!firstRun_ && !hasAbility(NoCollis))
         if (Element* model = body_->element())
             model->setPreviousPosition(cylinderPos_);

@@ -107,7 +107,7 @@ public:
     // recorded motion (position, heading, size, state, shadow) stays as saved, and the model made
     // again takes back its collision cylinder and collision position. Refused unless the body is in
     // the fast area and holds the recorded item. The model stands again where the record saw it
-    // drawn, between whole units, when that place lies in the item's whole units.
+    // drawn.
     bool rebindOwnedItem(std::unique_ptr<MovementBody> body);
     MovementBody* body() const { return body_; }
     // The bound item's handle (empty before binding); its Element, or null while it has none.
