@@ -110,18 +110,25 @@ TEST_F(WeatherFogTest, UnderWaterByCellAttribute)
         float density;
         float last;
     };
+    // At midday in clear weather the fog's grey is 127.5; underground it counts as 90.
     const Case cases[] = {
-        {0, 1, 0, 0x0F1E32, 0.0000417f, 0.00005f},   {0, 1, 1, 0x0D1B2D, 0.0000333f, 0.00005f},
-        {1, 1, 0, 0x3C320A, 0.0001f, 0.00015f},      {1, 22, 0, 0x8080FF, 0.0001f, 0.00015f},
+        {0, 1, 0, 0x13263F, 0.0000417f, 0.00005f},   {0, 1, 1, 0x0D1B2D, 0.0000333f, 0.00005f},
+        {1, 1, 0, 0x4C3F0C, 0.0001f, 0.00015f},      {1, 22, 0, 0x8080FF, 0.0001f, 0.00015f},
         {2, 1, 0, 0xFF2000, 0.00015f, 0.00015f},
     };
     world.under = true;
+    world.clock = 43200u * 150u;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attribute);
         world.attribute = c.attribute;
         world.map = c.map;
-        weather.underground = c.underground;
-        weather.fogBrightness = 100.0f;
+        // A fresh start on the map at midday; underground is a map without sky in play.
+        world.flags = c.underground ? 1 : 0;
+        weather.init();
+        weather.setView(&view, 4000.0f, 3500.0f);
+        weather.update(world.clock);
+        ASSERT_EQ(weather.underground, c.underground);
+        ASSERT_FLOAT_EQ(weather.fogBrightness, 127.5f);
         weather.updateFog();
         EXPECT_EQ(weather.fogColour, c.colour);
         EXPECT_EQ(weather.fogTableKind, WeatherSystem::FogExp);
@@ -210,8 +217,8 @@ TEST_F(WeatherFogTest, BlockersDimTheDaylightNearTheNearestItem)
     Item* unlit = make(0, 0);
     weather.removeBlocker(near);
     weather.removeBlocker(far);
+    ASSERT_FLOAT_EQ(weather.daylightFactor, 1.0f) << "the last one's removal resets it";
     weather.addBlocker(unlit);
-    weather.daylightFactor = 1.0f;
     EXPECT_FALSE(weather.updateBlockers());
     EXPECT_FLOAT_EQ(weather.daylightFactor, 1.0f);
 
@@ -219,12 +226,17 @@ TEST_F(WeatherFogTest, BlockersDimTheDaylightNearTheNearestItem)
         weather.addBlocker(far);
     EXPECT_EQ(weather.blockerCount, WeatherSystem::MaxBlockers);
 
-    weather.daylightFactor = 0.5f;
-    weather.dirty = 0;
     weather.releaseResources();
     EXPECT_EQ(weather.blockerCount, 0);
-    weather.addBlocker(far);
-    weather.removeBlocker(far);
+    // Dimmed again (700 from the near one: 0.4), the frame's update done: the last one's removal
+    // resets the factor and asks for an update.
+    weather.addBlocker(near);
+    world.avatar = Vector3(-450.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(weather.updateBlockers());
+    ASSERT_FLOAT_EQ(weather.daylightFactor, 0.4f);
+    weather.update(world.clock);
+    ASSERT_EQ(weather.dirty, 0);
+    weather.removeBlocker(near);
     EXPECT_FLOAT_EQ(weather.daylightFactor, 1.0f);
     EXPECT_EQ(weather.dirty, 1);
     ItemHandleTable::setCurrentStore(nullptr);

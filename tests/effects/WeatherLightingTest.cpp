@@ -3,8 +3,11 @@
 #include "effects/weather/LightingKeyframes.h"
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
+#include "scene/Mesh.h"
+#include "scene/WorldView.h"
 #include "tests/effects/WeatherTestWorld.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/TriangleElement.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 
@@ -140,27 +143,43 @@ TEST_F(WeatherLightingTest, SkyFactorsFollowTheDayAndTheDuskRampGoesBelowZero)
     }
 }
 
-// A change is reported past 63000 when a light needs relighting; underground, whenever a factor
-// is not 1.0, relighting light or not.
+// A lighting update that changes the sky factors reports it to the lit elements in view (they drop
+// what they kept of their lighting) at dusk only when a light needs relighting; underground,
+// whenever a factor is not 1.0, relighting light or not.
 TEST_F(WeatherLightingTest, SkyFactorChangesAreReportedAtDuskAndUnderground)
 {
-    weather.lastLightingTime = 64800;
-    EXPECT_FALSE(weather.updateSkyFactors()) << "no light needs relighting";
+    WorldView view;
+    lights.setView(&view);
+    auto element = testsupport::triangleElement(Vector3(0, 0, 0), Vector3(0, 100, 0), Vector3(100, 0, 0));
+    view.addToDrawList(element.get());
+    const Mesh& mesh = *element->root()->mesh();
+    // Lit, then a lighting update at the time: whether the update reported a change.
+    auto reported = [&](double t) {
+        lights.lightElement(*element);
+        EXPECT_TRUE(mesh.flags & Mesh::LitBefore);
+        at(t, 0.0f);
+        return !(mesh.flags & Mesh::LitBefore);
+    };
+    at(63000, 0.0f);
+    EXPECT_FALSE(reported(64800)) << "no light needs relighting";
     LightSource relit;
     relit.flags = 0x18;
     lights.addFreeLight(&relit, false);
-    weather.lastLightingTime = 66600;
-    EXPECT_TRUE(weather.updateSkyFactors());
-    EXPECT_FALSE(weather.updateSkyFactors()) << "unchanged";
+    EXPECT_TRUE(reported(66600));
+    at(70000, 0.0f);
+    EXPECT_FALSE(reported(70100)) << "unchanged";
     lights.removeLight(&relit, false);
 
-    weather.underground = 1;
-    EXPECT_TRUE(weather.updateSkyFactors());
+    world.flags = 1; // a map without sky, in play
+    EXPECT_TRUE(reported(70200));
+    ASSERT_EQ(weather.underground, 1);
     float dimness = 0.0f, daylight = 0.0f;
     lights.getSkyFactors(dimness, daylight);
     EXPECT_EQ(dimness, 1.0f);
     EXPECT_EQ(daylight, 1.0f);
-    EXPECT_FALSE(weather.updateSkyFactors());
+    EXPECT_FALSE(reported(70300));
+    view.removeFromDrawList(element.get());
+    lights.setView(nullptr);
 }
 
 // The fog's grey follows the light, darkens through the night and in bad weather.

@@ -55,8 +55,10 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
-        // Any creature type but the player character's own, 0.
-        creature->creatureType = 1;
+        // Any creature type but the player character's own, 0: the combatant takes its record's.
+        npcTable[Creature].creatureType = 1;
+        creature = combat.adoptCombatant(new Combatant(Creature));
+        ASSERT_EQ(creature->creatureType, 1);
         previous = Combatant::itemFades;
         dropped.clear();
         treasures.clear();

@@ -50,10 +50,8 @@ template <typename Base> struct TestCon : Base {
         ++moves;
         return Base::moveTo(point, animation, run, queue);
     }
-    void land() { this->travelType_ = QOMovementCon::WALK; }
     float yawRate() const { return this->yawRate_; }
     float pitchRate() const { return this->pitchRate_; }
-    void stopTurning() { this->state_ &= ~QOMovementCon::Turning; }
     int teleports = 0;
     int moves = 0;
     bool dropBelow = false;
@@ -104,11 +102,20 @@ protected:
         const WorldPoint p = getNpcItem(0)->getWorldPosition();
         return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
     }
-    // Steps with the state deadline far off, so only the step's own rules change the state.
+    // A fresh creature's state time has run out: its first step picks a state and draws a new
+    // state time. The test's clock stands still after it, so later steps keep the state unless
+    // their own rules change it.
+    void startStateTime()
+        requires requires(C& c) { c.stateDeadline; }
+    {
+        creature->combatStep(16);
+        ASSERT_GT(creature->stateDeadline, creatureworld::testClock);
+    }
+    // A step with the state's time still to run, so only the step's own rules change the state.
     void step()
         requires requires(C& c) { c.stateDeadline; }
     {
-        creature->stateDeadline = creatureworld::testClock + 1000000;
+        ASSERT_GT(creature->stateDeadline, creatureworld::testClock) << "start the state time first";
         creature->combatStep(16);
     }
 

@@ -10,12 +10,15 @@
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
+#include "core/SaveStream.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "effects/WorldEffects.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/PatchedReload.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace dragontest {
 
@@ -24,10 +27,25 @@ constexpr float Pi = 3.14159265358979f;
 
 class DragonTest : public CreatureWorld<DragonCombatant, DragonMovementController> {
 protected:
-    void SetUp() override
+    // The dragon's record saved, its flight state (the sixth word from the end) patched and loaded
+    // back: for a state only a damaged record gives.
+    bool reloadInState(std::int32_t state)
     {
-        CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
+        std::FILE* file = std::tmpfile();
+        if (!file)
+            return false;
+        bool loaded = false;
+        {
+            SaveStreamScope scope(file);
+            if (creature->save(file)) {
+                std::fseek(file, -24, SEEK_END);
+                std::fwrite(&state, 4, 1, file);
+                std::rewind(file);
+                loaded = creature->load(file);
+            }
+        }
+        std::fclose(file);
+        return loaded;
     }
 };
 
@@ -48,34 +66,50 @@ TEST_F(DragonTest, WithoutASightRangeItSeesTwelveHundredAndIsAlertedAtNineSixty)
 
 TEST_F(DragonTest, TheStateTableFollowsTheAvatar)
 {
+    // The dragon, in its first state, settles on a perch at its place.
+    ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
+    ASSERT_TRUE(make(*map->itemStore(), DragonCombatant::PerchType, 2000, 3000));
+    ASSERT_TRUE(creature->findPerch());
+    settleFlyerOnPerch(*creature);
+    const Vector3 avatarPosition = avatarAt();
+    // The dragon this far from the avatar: near within 960, in range within 1200.
+    auto atDistance = [&](float distance) {
+        con->place(avatarPosition + Vector3(0.0f, distance, 0.0f));
+        creature->refreshAvatar();
+    };
     struct Case {
         int now;
-        bool near, inRange, perched;
+        float distance;
         int next;
     };
+    // Perched first: leaving the perch takes the dragon off it.
     const Case cases[] = {
-        {FlyingCombatant::Perch, true, true, true, DragonCombatant::TakeOff},
-        {FlyingCombatant::Perch, false, true, true, DragonCombatant::Watch},
-        {FlyingCombatant::Perch, false, false, true, FlyingCombatant::Perch},
-        {DragonCombatant::Watch, true, true, true, DragonCombatant::TakeOff},
-        {DragonCombatant::Watch, false, false, true, FlyingCombatant::Perch},
-        {DragonCombatant::TakeOff, false, false, false, DragonCombatant::Circle},
-        {DragonCombatant::Circle, true, true, false, FlyingCombatant::AttackRun},
-        {FlyingCombatant::AttackRun, false, true, false, DragonCombatant::Circle},
-        {FlyingCombatant::Dead, true, true, false, FlyingCombatant::Dead},
+        {FlyingCombatant::Perch, 900.0f, DragonCombatant::TakeOff},
+        {FlyingCombatant::Perch, 1000.0f, DragonCombatant::Watch},
+        {FlyingCombatant::Perch, 1300.0f, FlyingCombatant::Perch},
+        {DragonCombatant::Watch, 900.0f, DragonCombatant::TakeOff},
+        {DragonCombatant::Watch, 1300.0f, FlyingCombatant::Perch},
+        {DragonCombatant::TakeOff, 1300.0f, DragonCombatant::Circle},
+        {DragonCombatant::Circle, 900.0f, FlyingCombatant::AttackRun},
+        {FlyingCombatant::AttackRun, 1000.0f, DragonCombatant::Circle},
+        {FlyingCombatant::Dead, 900.0f, FlyingCombatant::Dead},
     };
     for (const Case& c : cases) {
-        creature->flightState = c.now;
-        creature->flightFlags = c.near ? FlyingCombatant::AvatarNear : 0u;
-        if (c.perched)
-            creature->flightFlags |= FlyingCombatant::Perched;
-        creature->avatarInRange = c.inRange ? 1 : 0;
-        EXPECT_EQ(creature->chooseNextState(), c.next) << "state " << c.now << " near " << c.near;
+        if (c.now == FlyingCombatant::Dead)
+            ASSERT_TRUE(reloadInState(FlyingCombatant::Dead)); // its death leaves the state as it was
+        else
+            creature->setFlightState(c.now);
+        ASSERT_EQ(creature->flightState, c.now);
+        ASSERT_EQ((creature->flightFlags & FlyingCombatant::Perched) != 0, c.now == FlyingCombatant::Perch);
+        atDistance(c.distance);
+        EXPECT_EQ(creature->chooseNextState(), c.next) << "state " << c.now << " at " << c.distance;
     }
-    // An always-hostile dragon attacks whenever the avatar is near.
-    creature->alwaysHostile = 1;
-    creature->flightState = FlyingCombatant::Perch;
-    creature->flightFlags = FlyingCombatant::AvatarNear;
+    // A dragon whose body is marked always hostile attacks whenever the avatar is near.
+    Item* body = getNpcItem(Creature);
+    body->setFlags(body->flags() | StrafingFlyer::AlwaysHostileFlag);
+    creature = static_cast<DragonCombatant*>(combat.adoptCombatant(new DragonCombatant(Creature)));
+    ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
+    atDistance(900.0f);
     EXPECT_EQ(creature->chooseNextState(), FlyingCombatant::AttackRun);
 }
 
@@ -83,7 +117,7 @@ TEST_F(DragonTest, ASwoopDrawsItsTurnThenItsSideThenItsDistance)
 {
     con->setYaw(0.0f);
     const Vector3 from = con->getPositionRef();
-    creature->anchor = WorldPoint(creature->position());
+    ASSERT_EQ(creature->anchor, WorldPoint(creature->position())) << "its anchor is where it was made";
     for (std::uint32_t seed : {3u, 17u, 40u}) {
         seedRandom15(seed);
         float turn = static_cast<float>(randomInRange(0, 180)) * Pi / 180.0f;
@@ -99,9 +133,16 @@ TEST_F(DragonTest, ASwoopDrawsItsTurnThenItsSideThenItsDistance)
 
 TEST_F(DragonTest, KilledOnItsPerchItCollapsesThereAndInFlightItExplodesInFivePlaces)
 {
+    ASSERT_TRUE(make(*map->itemStore(), DragonCombatant::PerchType, 2000, 3000));
     for (const auto& [perched, effects] : {std::pair{true, 0}, std::pair{false, 10}}) {
         npcTable[Creature].flags &= ~NPCFlag::Dead;
-        creature->flightFlags = perched ? FlyingCombatant::Perched : 0u;
+        creature = static_cast<DragonCombatant*>(combat.adoptCombatant(new DragonCombatant(Creature)));
+        creature->initHome();
+        if (perched) {
+            ASSERT_TRUE(creature->findPerch());
+            settleFlyerOnPerch(*creature);
+        }
+        ASSERT_EQ((creature->flightFlags & FlyingCombatant::Perched) != 0, perched);
         const int before = worldEffectRequests();
         creature->die();
         EXPECT_EQ(worldEffectRequests() - before, effects) << perched;
@@ -111,10 +152,13 @@ TEST_F(DragonTest, KilledOnItsPerchItCollapsesThereAndInFlightItExplodesInFivePl
 
 TEST_F(DragonTest, ASecondBreathWaitsSixSecondsAndTheDragonSwoopsMeanwhile)
 {
+    // A dragon made far off: its anchor's x and y are the words at 68 and 72 of its record.
+    for (const long offset : {68L, 72L})
+        ASSERT_TRUE(reloadWithWordPatched(*creature, offset, 9000));
+    ASSERT_EQ(creature->anchor, WorldPoint(9000, 9000, 0));
     creature->target = 0;
     creature->onAnimContact(DragonCombatant::BreathAnimation, 1);
     EXPECT_EQ(creature->breathCooldown, testClock + DragonCombatant::BreathCooldownMs);
-    creature->anchor = WorldPoint(9000, 9000, 0);
     seedRandom15(11);
     int swoops = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {

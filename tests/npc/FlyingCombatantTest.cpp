@@ -45,7 +45,6 @@ protected:
     {
         CreatureWorld::SetUp();
         flyer = creature;
-        flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
     void settle() { settleFlyerOnPerch(*flyer); }
@@ -54,7 +53,6 @@ protected:
     {
         creature = flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new PerchingFlyer(Flyer, alert)));
         flyer->initHome();
-        flyer->flightFlags &= ~FlyingCombatant::HomePending;
     }
 
     FlyingCombatant* flyer = nullptr;
@@ -170,6 +168,7 @@ TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWith
 
 TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
 {
+    startStateTime();
     con->setPitch(20.0f * Pi / 180.0f);
     con->setYaw(0.0f);
     flyer->onMoveCollision(0, 0);
@@ -182,7 +181,7 @@ TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
     const float turned = std::fabs(std::remainder(con->getYaw(), 2.0f * Pi));
     EXPECT_GE(turned, static_cast<float>(flyer->turnRange) * Pi / 180.0f - 1e-3f);
 
-    con->stopTurning();
+    con->setYaw(con->getTargetYaw()); // the turn reaches its target
     step();
     EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), Pi);
@@ -193,6 +192,7 @@ TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
     ASSERT_TRUE(perchAt(2000, 3000));
     for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
         makePerching(alert);
+        startStateTime();
         flyer->setFlightState(FlyingCombatant::Perch);
         ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
         settle();
@@ -237,7 +237,7 @@ TEST_F(FlyingCombatantTest, AFlyerKilledBesideTheAvatarIsMovedOutAndFallsBeforeI
     EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
     EXPECT_FALSE(npcTable[Flyer].flags & NPCFlag::Dead);
 
-    con->land();
+    con->setTravelType(QOMovementCon::WALK, false); // down on the ground
     flyer->combatStep(16);
     EXPECT_TRUE(npcTable[Flyer].flags & NPCFlag::Dead);
     EXPECT_TRUE(con->abilities() & QOMovementCon::NoAnim);

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
         previousWeatherWorld = WeatherWorld::install(&weatherWorld);
         weatherSystem.init();
         clockAtStart = testClock;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "npc/CreatureSpellCaster.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/PatchedReload.h"
 
 namespace slashertest {
 
@@ -55,7 +57,6 @@ protected:
         clockDay = 3;
         castsOfSpell10 = 0;
         CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
     }
     void TearDown() override
     {
@@ -141,8 +142,14 @@ TEST_F(SlasherTest, WithoutKnownSpellsItCastsSpellTenOnlyWhileItsManaLasts)
     EXPECT_EQ(creature->spellLists[0][0].number, 10);
     EXPECT_EQ(creature->spellLists[0][0].manaCost, 20);
     EXPECT_EQ(creature->cheapestMana, 20);
-    creature->anchor = WorldPoint(9000, 9000, 0);
-    creature->spellCooldown = testClock + 100000;
+    // A slasher made far off (its anchor's x and y are the record's words at 40 and 44) whose next
+    // spell is long off (the cooldown's time left is the word 22 bytes into its own record).
+    const std::pair<long, std::int32_t> patches[] = {
+        {40L, 9000}, {44L, 9000}, {static_cast<long>(Combatant::recordSize) + 22, 100000}};
+    for (const auto& [offset, value] : patches)
+        ASSERT_TRUE(reloadWithWordPatched(*creature, offset, value));
+    ASSERT_EQ(creature->anchor, WorldPoint(9000, 9000, 0));
+    ASSERT_EQ(creature->spellCooldown, testClock + 100000);
     seedRandom15(11);
     for (const auto& [mana, swoops] : {std::pair{10, false}, std::pair{30, true}}) {
         npcTable[Creature].mana = static_cast<std::uint16_t>(mana);

@@ -46,7 +46,6 @@ class SongbirdTest : public CreatureWorld<SongbirdCombatant, SongbirdMovementCon
 TEST_F(SongbirdTest, APerchedSongbirdStaysThroughTheNightAndSingsAgainAtDawn)
 {
     ASSERT_TRUE(make(*map->itemStore(), 5133, 2000, 3000));
-    creature->flightFlags &= ~FlyingCombatant::HomePending;
     creature->setFlightState(FlyingCombatant::Perch);
     ASSERT_EQ(creature->flightState, FlyingCombatant::Perch);
     EXPECT_FLOAT_EQ(creature->stateTimeScale, 4.0f);
@@ -107,7 +106,7 @@ TEST_F(DragonflyTest, ADragonflyDartsOnlyNearItsAnchor)
         for (int call = 0; call < 20 && con->moves == 0; ++call) {
             testClock += 2501;
             creature->updateIdle();
-            con->stopTurning();
+            con->setYaw(con->getTargetYaw()); // the turn reaches its target
         }
         testClock = start;
         EXPECT_EQ(con->moves != 0, darts) << "anchor x " << anchorX;

@@ -38,7 +38,6 @@ protected:
     {
         CreatureWorld::SetUp();
         fish = creature;
-        fish->swimFlags &= ~SwimmingCombatant::HomePending;
         clockAtStart = testClock;
     }
     void TearDown() override
@@ -175,7 +174,6 @@ TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHo
             // A kind made without a roam radius.
             fish = creature = static_cast<SwimmingCombatant*>(combat.adoptCombatant(new UnboundSwimmer(Creature)));
             fish->initHome();
-            fish->swimFlags &= ~SwimmingCombatant::HomePending;
         }
         ASSERT_EQ(fish->roamRadius, radius);
         for (int seed = 1; seed <= 10; ++seed) {
@@ -190,6 +188,7 @@ TEST_F(SwimmingCombatantTest, BeyondItsRoamRadiusOrWithNoneASwimmerAlwaysTurnsHo
 
 TEST_F(SwimmingCombatantTest, ACollisionReversesWithASnappedYawOnly)
 {
+    startStateTime();
     at(300.0f, 0.0f);
     const float pitchRate = con->pitchRate();
     fish->onMoveCollision(0, 0);
@@ -197,7 +196,7 @@ TEST_F(SwimmingCombatantTest, ACollisionReversesWithASnappedYawOnly)
     EXPECT_TRUE(fish->swimFlags & SwimmingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), SwimmingMovementController::SnapYawRate);
     EXPECT_FLOAT_EQ(con->pitchRate(), pitchRate);
-    con->stopTurning();
+    con->setYaw(con->getTargetYaw()); // the turn reaches its target
     step();
     EXPECT_FALSE(fish->swimFlags & SwimmingCombatant::Recovering);
     EXPECT_FLOAT_EQ(con->yawRate(), Pi);
@@ -318,7 +317,6 @@ protected:
         creature = static_cast<SeaSerpentCombatant*>(combat.adoptCombatant(new SeaSerpentCombatant(Creature)));
         ASSERT_FLOAT_EQ(creature->sightRange, 1000.0f);
         creature->initHome();
-        creature->swimFlags &= ~SwimmingCombatant::HomePending;
     }
 };
 

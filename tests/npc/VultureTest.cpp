@@ -13,6 +13,7 @@
 #include "creatures/flying/VultureMovementController.h"
 #include "npc/CombatSystem.h"
 #include "tests/npc/CreatureWorld.h"
+#include "tests/npc/SettledFlyer.h"
 
 namespace vulturetest {
 
@@ -23,8 +24,11 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
-        creature->flightFlags &= ~FlyingCombatant::HomePending;
-        creature->roamRadius = 1000.0f;
+        // A vulture roams as far as it sees: one made with a sight range of 1000.
+        npcTable[Creature].sightRange = 1000;
+        creature = static_cast<VultureCombatant*>(combat.adoptCombatant(new VultureCombatant(Creature)));
+        creature->initHome();
+        ASSERT_FLOAT_EQ(creature->roamRadius, 1000.0f);
     }
 };
 
@@ -32,8 +36,9 @@ TEST_F(VultureTest, WithoutBloodNearAFeedingChoiceBecomesAnAttackRun)
 {
     int attacks = 0;
     seedRandom15(5);
+    creature->setFlightState(FlyingCombatant::Roam);
+    ASSERT_EQ(creature->flightState, FlyingCombatant::Roam);
     for (int attempt = 0; attempt < 30; ++attempt) {
-        creature->flightState = FlyingCombatant::Roam;
         const int next = creature->chooseNextState();
         EXPECT_TRUE(next == VultureCombatant::Soar || next == FlyingCombatant::AttackRun) << next;
         attacks += next == FlyingCombatant::AttackRun ? 1 : 0;
@@ -44,7 +49,6 @@ TEST_F(VultureTest, WithoutBloodNearAFeedingChoiceBecomesAnAttackRun)
     ASSERT_TRUE(blood);
     int feeds = 0;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        creature->flightState = FlyingCombatant::Roam;
         if (creature->chooseNextState() == FlyingCombatant::Perch) {
             ++feeds;
             EXPECT_TRUE(blood->flags() & FlyingCombatant::PerchReserved);
@@ -67,12 +71,14 @@ TEST_F(VultureTest, AnotherVulturesDeathSendsItToAttackTwoSecondsLater)
 
 TEST_F(VultureTest, AFeedingVultureSentToRoamOrSoarTakesOffFirst)
 {
+    ASSERT_TRUE(make(*map->itemStore(), VultureCombatant::BloodType, 2100, 3000));
     for (int state : {int{FlyingCombatant::Roam}, VultureCombatant::Soar}) {
-        creature->flightState = FlyingCombatant::Perch;
-        creature->flightFlags |= VultureCombatant::OnGround;
-        creature->attackAnimation = 965;
-        creature->hurtAnimation = 761;
-        con->setTravelType(QOMovementCon::WALK, true);
+        // Feeding: down at the blood it holds, walking, with its feeding clips.
+        creature->setFlightState(FlyingCombatant::Perch);
+        settleFlyerOnPerch(*creature);
+        ASSERT_TRUE(creature->flightFlags & VultureCombatant::OnGround);
+        ASSERT_EQ(con->getTravelType(), QOMovementCon::WALK);
+        ASSERT_EQ(creature->hurtAnimation, 761);
         creature->setFlightState(state);
         EXPECT_EQ(creature->flightState, state);
         EXPECT_EQ(con->getTravelType(), QOMovementCon::FLY);

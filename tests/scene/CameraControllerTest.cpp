@@ -88,6 +88,20 @@ struct AnglesCamera : ScriptedCameraBase {
     float yaw, pitch;
 };
 
+// A world whose picks stop at reach from their start on the element; none with reach 0.
+struct ReticlePickWorld : TestWorld {
+    void pick(const Vector3& from, const Vector3& to, float, std::uint32_t, Pick& result) const override
+    {
+        result = Pick();
+        Vector3 d = to - from;
+        d.normalize();
+        result.reached = reach > 0.0f ? from + d * reach : to;
+        result.element = reach > 0.0f ? element : nullptr;
+    }
+    float reach = 0.0f;
+    Element* element = nullptr;
+};
+
 int keepStrength()
 {
     return 36; // never below 7 out of 37: kicks never weaken the shake
@@ -331,18 +345,7 @@ TEST(CameraControllerTest, PickSetsReticleStateAndSuppressionHidesPicks)
 {
     Rig rig;
     ViewState::pointerModeFlag = true;
-    struct PickWorld : TestWorld {
-        void pick(const Vector3& from, const Vector3& to, float, std::uint32_t, Pick& result) const override
-        {
-            result = Pick();
-            Vector3 d = to - from;
-            d.normalize();
-            result.reached = reach > 0.0f ? from + d * reach : to;
-            result.element = reach > 0.0f ? element : nullptr;
-        }
-        float reach = 0.0f;
-        Element* element = nullptr;
-    } world;
+    ReticlePickWorld world;
     Element wall;
     world.element = &wall;
     rig.camera.setWorld(&world);
@@ -458,16 +461,27 @@ TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint
     rig.state.setReticleElement(reticle.release());
     Element& shown = *rig.state.reticleElement();
 
+    // The state comes from the frame's pick: nothing within reach 2, beyond 250 units 1, else 0.
+    ReticlePickWorld world;
+    rig.camera.setWorld(&world);
     ViewState::pointerModeFlag = true;
     const struct {
+        float reach;
         int state;
         bool scripted;
         int r, g, b;
-    } cases[] = {{2, true, 192, 64, 64}, {1, true, 64, 64, 255}, {1, false, 192, 192, 51}, {0, false, 26, 154, 26}};
+    } cases[] = {{0.0f, 2, true, 192, 64, 64},
+                 {300.0f, 1, true, 64, 64, 255},
+                 {300.0f, 1, false, 192, 192, 51},
+                 {100.0f, 0, false, 26, 154, 26}};
     for (const auto& c : cases) {
-        rig.camera.reticleState = c.state;
-        rig.camera.scripted = c.scripted ? 1 : 0;
+        world.reach = c.reach;
+        rig.camera.update();
+        ASSERT_EQ(rig.camera.reticleState, c.state);
+        if (c.scripted)
+            rig.camera.beginScriptedControl(nullptr, 0, 0);
         rig.camera.updateReticleColour();
+        rig.camera.endScriptedControl();
         for (const MeshCorner& corner : shown.root()->mesh()->getTriangles()[0].corners)
             EXPECT_EQ((std::array<int, 3>{corner.colour[0], corner.colour[1], corner.colour[2]}),
                       (std::array<int, 3>{c.r, c.g, c.b}))
@@ -477,8 +491,10 @@ TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint
         EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[0].specularFlag, 0);
     }
     // Without the pointer-mode flag the reticle keeps its colour.
+    world.reach = 0.0f;
+    rig.camera.update();
+    ASSERT_EQ(rig.camera.reticleState, 2);
     ViewState::pointerModeFlag = false;
-    rig.camera.reticleState = 2;
     rig.camera.updateReticleColour();
     EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[1].colour[1], 154);
     ViewState::pointerModeFlag = true;

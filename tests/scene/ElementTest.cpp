@@ -81,6 +81,7 @@ TEST(MeshTest, MaterialFramesStepByMode)
     EXPECT_EQ(seen, (std::set<int>{4, 5, 6, 7}));
 
     Material eight = animation(Material::Script, 0, 8, 10, 1);
+    eight.baseAlpha = 200;
     auto framed = animatedMesh(eight, storage);
     framed->setMaterialFrame(-1, 9);
     EXPECT_EQ(framed->getMaterials()[0].frame, 1);
@@ -88,7 +89,6 @@ TEST(MeshTest, MaterialFramesStepByMode)
     EXPECT_EQ(framed->getMaterials()[0].frame, 6);
     EXPECT_NE(framed->getMaterials()[0].lastFrameTick, 0u);
 
-    framed->getMaterials()[0].baseAlpha = 200;
     framed->setAlpha(128);
     EXPECT_EQ(framed->getMaterials()[0].alpha, 100); // truncate(128 / 255 x 200)
 }
@@ -212,7 +212,7 @@ TEST(ElementTest, LevelsAlphaAndScale)
     ElementInstance* own = boxNode(3, Vector3(0, 0, 9), 1, keep);
     own->parentNameId = 1;
     own->flags |= ElementInstance::OwnAlpha;
-    own->alpha = 200;
+    own->setAlpha(200, -1);
     ElementInstance* orphan = boxNode(4, Vector3(), 1, keep);
     orphan->parentNameId = 77;
     ASSERT_TRUE(e.addNode(plain));

@@ -137,7 +137,9 @@ TEST(LightTest, WaterAboveTheElementDimsItsUnboundedLight)
     // A flat mesh 300 under the surface: factor max(1 - 300 x 0.004, 0.1) = 0.1 on (5 + 100, 5 + 50).
     EXPECT_EQ(corner(*element, 0)[0], 10);
     EXPECT_EQ(corner(*element, 0)[1], 5);
-    manager.waterShading = 0;
+    LightingSettings unshaded;
+    unshaded.waterShading = 0;
+    manager.applySettings(unshaded);
     manager.invalidateElementLighting(element.get(), 1);
     manager.lightElement(*element);
     EXPECT_EQ(corner(*element, 0)[0], 105);
@@ -146,12 +148,16 @@ TEST(LightTest, WaterAboveTheElementDimsItsUnboundedLight)
 
 TEST(LightTest, PulseAndFlickerFollowTheirTiming)
 {
-    LightSource pulse;
-    pulse.setColour(200, 100, 40);
-    pulse.flags = LightSource::Animated;
-    pulse.setFlickerMode(0);
-    pulse.setFlickerRate(1.0f);
-    pulse.setFlickerDepth(0.5f);
+    const auto pulsing = [] {
+        LightSource made;
+        made.setColour(200, 100, 40);
+        made.flags = LightSource::Animated;
+        made.setFlickerMode(0);
+        made.setFlickerRate(1.0f);
+        made.setFlickerDepth(0.5f);
+        return made;
+    };
+    LightSource pulse = pulsing();
     const struct {
         std::uint32_t tick;
         float level;
@@ -185,9 +191,8 @@ TEST(LightTest, PulseAndFlickerFollowTheirTiming)
     LightingSettings settings;
     settings.flicker = 1;
     manager.applySettings(settings);
-    LightSource ambient = pulse;
+    LightSource ambient = pulsing();
     ambient.setRadius(0.0f);
-    ambient.lastTick = 0;
     pulse.setRadius(100.0f);
     manager.addFreeLight(&pulse, false);
     manager.addFreeLight(&ambient, false);
@@ -256,12 +261,13 @@ TEST(LightTest, SaveRecordRoundTripsAndOtherVersionsAreRefused)
     torch.setOffset(Vector3(0, 0, 40));
     saved.addFreeLight(&sun, false);
     saved.addFreeLight(&torch, false);
-    saved.ambientColour[1] = 33;
+    saved.ambientColour[1] = 33; // as the weather sets it
+    saved.setRadiusScales(1.0f, 2.5f);
+    saved.setQuality(12);
+    // Words no step of the manager changes, which only a record brings.
     saved.highlightEnabled = 0;
     saved.smoothAll = 1;
-    saved.radiusScale[1] = 2.5f;
     saved.reserved[2] = 7;
-    saved.qualityIndex = 12;
     const std::string path = dir.file("lights.dat");
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(saved.save(out));

@@ -274,12 +274,14 @@ TEST_F(SavePagesTest, TheLabelEditorKeepsItsLimitsAndMovesByWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         text.clear();
-        editor.cursor = 0;
+        key(36); // Home
         type(c.typed);
         EXPECT_EQ(text, c.expected);
     }
     text = "ab cd ef";
-    editor.cursor = 7;
+    key(35); // End, then one to the left
+    key(37);
+    ASSERT_EQ(editor.cursor, 7);
     key(37, GumpEvent::CtrlHeld);
     EXPECT_EQ(editor.cursor, 6);
     key(37, GumpEvent::CtrlHeld);
@@ -307,6 +309,18 @@ TEST_F(SavePagesTest, TheCaretStandsWhereTheNextCharacterGoesAndDownReachesTheNe
     LabelEditor editor(book, 1, 40, 192, 3, &text, 512, true, nullptr);
     ASSERT_TRUE(editor.isOnPage(1));
     const Rect field = editor.rect;
+    auto press = [&](int code) {
+        GumpEvent event(GumpEvent::Key, 0, 0, code, nullptr, nullptr, 0);
+        event.modifiers = GumpEvent::Press;
+        return editor.onKey(&event);
+    };
+    // The caret at the place: Home, then Right as often.
+    auto caretAt = [&](int place) {
+        press(36);
+        for (int n = 0; n < place; ++n)
+            press(39);
+        ASSERT_EQ(editor.cursor, place);
+    };
     // The first line's baseline lies 13 below the field's top plus the ascent; the caret is 13 high.
     const int firstBaseline = field.top + 13 + 12;
     struct Case {
@@ -324,7 +338,7 @@ TEST_F(SavePagesTest, TheCaretStandsWhereTheNextCharacterGoesAndDownReachesTheNe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         text = c.text;
-        editor.cursor = c.cursor;
+        caretAt(c.cursor);
         Canvas canvas;
         canvas.create(256, 256, 8, nullptr, 0);
         canvas.clear(254);
@@ -347,10 +361,8 @@ TEST_F(SavePagesTest, TheCaretStandsWhereTheNextCharacterGoesAndDownReachesTheNe
         EXPECT_LE(bottom, field.bottom);
     }
     text = "ab\ncd";
-    editor.cursor = 0;
-    GumpEvent down(GumpEvent::Key, 0, 0, 40, nullptr, nullptr, 0);
-    down.modifiers = GumpEvent::Press;
-    EXPECT_EQ(editor.onKey(&down), 1);
+    caretAt(0);
+    EXPECT_EQ(press(40), 1); // Down
     EXPECT_EQ(editor.cursor, 3);
 }
 

@@ -49,6 +49,20 @@ protected:
 
     int count(int type, int event, int value) const { return events.count(type, event, value); }
 
+    // The world built again, every map's terrain flat with its water at the height and waves of
+    // the amplitude.
+    void rebuildWithWater(std::uint32_t height, float amplitude)
+    {
+        area.reset();
+        tearDownWorld();
+        TerrainDataWriter terrain = TerrainWriter::fromHeights(SizeTiles, SizeTiles, [](int, int) { return 0; });
+        terrain.waterHeight = height;
+        terrain.waveAmplitude = amplitude;
+        buildWorld({FirstMap, SecondMap}, SizeTiles, &terrain);
+        ASSERT_FALSE(HasFatalFailure());
+        area = std::make_unique<FastArea>();
+    }
+
     MapItemStore& store(int number) { return *maps[number]->itemStore(); }
 
     // The full record of that type in the sub-cell, or null.

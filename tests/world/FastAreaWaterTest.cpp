@@ -107,9 +107,8 @@ TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
 
 TEST_F(FastAreaTest, WaterTableValuesAroundAMarker)
 {
-    GameMap& map = *maps[FirstMap];
-    map.waterHeight = 1000;
-    map.waveAmplitude = 6.5f;
+    rebuildWithWater(1000, 6.5f);
+    ASSERT_FALSE(HasFatalFailure());
     // 300 units above the map's water, wave amplitude 2: below the map's 6.5.
     const float mx = 8 * 1024 + 300;
     const float my = 8 * 1024 + 316;
@@ -155,9 +154,8 @@ TEST_F(FastAreaTest, WaterTableValuesAroundAMarker)
 // has water, on a map whose water lies below all its ground.
 TEST_F(FastAreaTest, CollisionMeshOfAMarkedCellHasWater)
 {
-    GameMap& map = *maps[FirstMap];
-    map.waterHeight = 0;
-    map.waveAmplitude = 0.0f;
+    rebuildWithWater(0, 0.0f);
+    ASSERT_FALSE(HasFatalFailure());
     Item* marker = place(FirstMap, 3030, 8 * 1024 + 256, 8 * 1024 + 384);
     ASSERT_NE(marker, nullptr);
     marker->setZ(-100);
@@ -171,7 +169,7 @@ TEST_F(FastAreaTest, CollisionMeshOfAMarkedCellHasWater)
     ASSERT_EQ(plain->flags & TerrainCell::FlagMarkedWater, 0u);
 
     ASSERT_EQ(area->activateCells(8704, 8704, 9728, 8704, false), 1);
-    ASSERT_EQ(map.cellUnderConstruction, nullptr);
+    ASSERT_EQ(maps[FirstMap]->cellUnderConstruction, nullptr);
     ASSERT_NE(marked->collisionMesh(), nullptr);
     ASSERT_NE(plain->collisionMesh(), nullptr);
     EXPECT_EQ(marked->collisionMesh()->mesh.flags & 0x200u, 0x200u);

@@ -74,8 +74,6 @@ protected:
         TerrainWriter::write(folder_.path(), 5, terrain);
         map_ = std::make_unique<GameMap>(5, GameMapContext{folder_.path(), &mode_, true});
         ASSERT_TRUE(map_->load());
-        map_->flags = mapFlags;
-        map_->terrainBuildAllowance = 1 << 20;
     }
 
     TerrainCell::Context context()
@@ -100,6 +98,22 @@ protected:
     }
 
     void placeEye(float x, float y) { view_.setEyePosition(Vector3(x, y, 0.0f)); }
+
+    // Passes of level updates over every cell, each in a frame of its own, until no cell waits for
+    // a mesh whose build was put off; answers the passes taken.
+    int updateUntilBuilt()
+    {
+        int passes = 0;
+        for (bool waiting = true; waiting && passes < 64; ++passes) {
+            map_->resetBuildCount();
+            for (auto& [at, cell] : cells_)
+                cell->updateLevel();
+            waiting = false;
+            for (auto& [at, cell] : cells_)
+                waiting = waiting || cell->meshMissing();
+        }
+        return passes;
+    }
 
     // Every edge vertex of the finer cell of each adjacent pair lies on the coarser cell's edge.
     void expectNoCracks()
@@ -180,6 +194,7 @@ TEST_F(TerrainCellTest, EdgeHeightsComeBackWhenTheNeighbourIsAsFineAgain)
     a.stitchEdge(1);
     ASSERT_EQ(a.neighbourLevel(1), 1);
 
+    map_->resetBuildCount(); // a later frame
     ASSERT_TRUE(b.selectMesh(0));
     a.stitchEdge(1);
     EXPECT_EQ(a.neighbourLevel(1), 0);
@@ -259,8 +274,8 @@ TEST_F(TerrainCellTest, OnePassOfUpdatesLeavesNoCracksAndReusesCachedMeshes)
         for (int row = 2; row <= 4; ++row)
             add(column, row);
     placeEye(512.0f, 3 * 1024.0f + 512.0f);
-    for (auto& [at, cell] : cells_)
-        cell->updateLevel();
+    // New cells build whatever a frame's count of builds.
+    ASSERT_EQ(updateUntilBuilt(), 1);
     const std::vector<int> levels = {0, 0, 0, 0, 1, 1, 2, 3};
     for (int column = 0; column < Grid; ++column)
         EXPECT_EQ((cells_[{column, 3}]->level()), levels[column]) << "column " << column;
@@ -269,8 +284,7 @@ TEST_F(TerrainCellTest, OnePassOfUpdatesLeavesNoCracksAndReusesCachedMeshes)
 
     // Away and back again within the cache's capacity: no build.
     placeEye(Grid * 1024.0f - 512.0f, 3 * 1024.0f + 512.0f);
-    for (auto& [at, cell] : cells_)
-        cell->updateLevel();
+    EXPECT_GT(updateUntilBuilt(), 1) << "cells with a mesh kept put off builds past the frame's count";
     expectNoCracks();
     map_->resetBuildCount();
     placeEye(512.0f, 3 * 1024.0f + 512.0f);
@@ -303,7 +317,6 @@ TEST_F(TerrainCellTest, WithoutDetailLevelsEveryCellKeepsLevelZeroAndItsElement)
 
 TEST_F(TerrainCellTest, DeferredBuildKeepsTheKeptMesh)
 {
-    map_->terrainBuildAllowance = 1;
     TerrainCell& cell = add(1, 1);
     ASSERT_TRUE(cell.selectMesh(0));
     cell.buildDisplayElement();
@@ -369,6 +382,7 @@ TEST_F(TerrainCellTest, CoarseLevelsOfACellShareItsTextureUntilTheCacheLetsThemG
     const int id = cell.mesh()->detailTexture;
     ASSERT_NE(id, -1);
     for (int level : {2, 3, 0}) {
+        map_->resetBuildCount(); // a frame each
         ASSERT_TRUE(cell.selectMesh(level));
         EXPECT_EQ(cell.mesh()->detailTexture, level == 0 ? -1 : id) << "level " << level;
     }

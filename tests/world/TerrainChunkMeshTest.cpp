@@ -452,7 +452,13 @@ TEST_F(TerrainChunkMeshTest, WithoutACellTextureTheTilesKeepTheirOwn)
 TEST_F(TerrainChunkMeshTest, DeferredBuildGivesBackTheTextureIdItTook)
 {
     loadWithTextures({{CellEntry, CellBitmap}});
-    map_->terrainBuildsThisFrame = 2;
+    // Two builds this frame already: untextured ones, which cannot be put off.
+    const auto twoBuildsThisFrame = [this] {
+        for (int n = 0; n < 2; ++n)
+            ASSERT_NE(buildTerrainMesh(*map_, 0, 0, 0, 0), nullptr);
+    };
+    map_->resetBuildCount();
+    twoBuildsThisFrame();
     EXPECT_EQ(buildTerrainMesh(*map_, 8, 8, 1, 1), nullptr);
     EXPECT_EQ(idsInUse(), 0);
 
@@ -462,7 +468,8 @@ TEST_F(TerrainChunkMeshTest, DeferredBuildGivesBackTheTextureIdItTook)
     const int id = level1->detailTexture;
     ASSERT_NE(id, -1);
     ASSERT_EQ(cache.insert(TerrainMeshCache::key(1, 1, Size, 1), level1, true), TerrainMeshCache::Inserted);
-    map_->terrainBuildsThisFrame = 2;
+    map_->resetBuildCount();
+    twoBuildsThisFrame();
     EXPECT_EQ(buildTerrainMesh(*map_, 8, 8, 2, 1, &cache), nullptr);
     EXPECT_EQ(detailTextureCount(id), 1);
     EXPECT_TRUE(bitmaps_.isTextureIdInUse(id));

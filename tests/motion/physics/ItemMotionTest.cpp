@@ -58,8 +58,8 @@ TEST_F(ItemMotionTest, MovesReportTouchesThatBeganEndedOrWereFlagged)
     contactEvents.clear();
     store().moveItem(a.get(), there, nullptr);
     EXPECT_TRUE(contactEvents.empty());
-    for (ContactRecord* r = objectOf(a.get())->contacts; r; r = r->next)
-        r->flags &= ~ContactRecord::FlagTouching;
+    // A full fit clears every touch and finds none: b and c stand apart from a.
+    EXPECT_TRUE(objectOf(a.get())->testFit(false, true));
     store().moveItem(a.get(), there, nullptr);
     EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), b.get(), 7, 0}, {b.get(), a.get(), 7, 0},
                                                         {c.get(), a.get(), 8, 0}}));
@@ -76,8 +76,8 @@ TEST_F(ItemMotionTest, MovesReportTouchesThatBeganEndedOrWereFlagged)
     EXPECT_NE(objectOf(a.get())->findContact(b.get()), nullptr);
     loadingSavedGame = false;
 
-    // A handler that destroys the moved item makes the move answer null.
-    objectOf(a.get())->findContact(b.get())->flags = ContactRecord::FlagTouching;
+    // A handler that destroys the moved item, told of a new touch, makes the move answer null.
+    objectOf(a.get())->addContact(c.get(), 0, 3);
     destroyOnContact = a.get();
     contactEvents.clear();
     EXPECT_EQ(store().moveItem(a.get(), there, nullptr), nullptr);
@@ -341,11 +341,14 @@ TEST_F(ItemMotionTest, MotionRecordsAreSharedAndBodiesRebuilt)
     ItemHandle b(box(Crate, 700, 500, 1610));
     EXPECT_FALSE(a.get()->hasMotionRecordItem());
     EXPECT_FALSE(a.copyRegionFrom(b));
-    ASSERT_TRUE(physics->launch(b.get(), Vector3(), Vector3()));
-    objectOf(b.get())->body->waterLevel = 321;
+    // b floats at the top of a pool's body: its water level is the pool's.
+    ItemHandle pool(box(Crate, 900, 500, 1610));
+    const std::int32_t poolTop = objectOf(pool.get())->zMax;
+    ASSERT_TRUE(physics->floatAtSurface(b.get(), pool.get()));
+    ASSERT_EQ(objectOf(b.get())->body->waterLevel, poolTop);
     EXPECT_TRUE(a.copyRegionFrom(b));
     ASSERT_NE(objectOf(a.get())->body, nullptr);
-    EXPECT_EQ(objectOf(a.get())->body->waterLevel, 321);
+    EXPECT_EQ(objectOf(a.get())->body->waterLevel, poolTop);
     EXPECT_EQ(objectOf(a.get())->body->velocity, Vector3());
     EXPECT_TRUE(a.get()->hasMotionRecordItem());
 
@@ -353,7 +356,9 @@ TEST_F(ItemMotionTest, MotionRecordsAreSharedAndBodiesRebuilt)
     a.rebuildPhysicsBody(true);
     EXPECT_EQ(objectOf(a.get()), kept);
     // Made again: the old body's announced touch is told as it goes.
-    kept->addContact(b.get(), ContactRecord::FlagAnnounced, 4);
+    kept->addContact(b.get(), 0, 4);
+    ASSERT_NE(store().moveItem(a.get(), a.get()->getWorldPosition(), nullptr), nullptr);
+    ASSERT_TRUE(kept->findContact(b.get())->flags & ContactRecord::FlagAnnounced);
     contactLog.clear();
     CollisionWorld::setContactEventHandler(logContact);
     a.rebuildPhysicsBody(false);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +37,6 @@ protected:
         craft = ItemHandle(box(Craft, 1500, 1500, 2008, Vector3(-100, -100, 0), Vector3(100, 100, 20)));
         ASSERT_TRUE(craft.get());
         vehicle = new SteerableVehicle(craft.get());
-        vehicle->time = 0.0f;
         run(25);
     }
 
@@ -252,12 +252,22 @@ TEST_F(SteerableVehicleTest, TheSaveRecordRoundTrips)
     EXPECT_EQ(loaded->turnElapsed, before.turnElapsed);
     EXPECT_EQ(loaded->weaponTimer, 700);
     EXPECT_EQ(loaded->reapplyControl, 1) << "an occupied vehicle takes the controls back";
-    // A damaged transition number refuses the record.
-    loaded->transition = 7;
-    std::rewind(file);
-    ASSERT_TRUE(MovingSupport::saveAll());
-    std::rewind(file);
-    EXPECT_FALSE(MovingSupport::loadAll());
+    // The record's transition number, patched: a known one loads, a damaged one refuses the record.
+    // It starts 81 bytes from the end: 18 words and a byte of the vehicle's record follow it, then the
+    // closing word.
+    for (const auto& [number, loads] : {std::pair{std::int32_t{SteerableVehicle::Boarding}, true},
+                                        std::pair{std::int32_t{7}, false}, std::pair{std::int32_t{-1}, false}}) {
+        std::fseek(file, -81, SEEK_END);
+        std::fwrite(&number, 4, 1, file);
+        std::rewind(file);
+        EXPECT_EQ(MovingSupport::loadAll(), loads) << "transition " << number;
+        if (loads) {
+            ASSERT_EQ(MovingSupport::all().size(), 1u);
+            auto* patched = dynamic_cast<SteerableVehicle*>(MovingSupport::all().front());
+            ASSERT_NE(patched, nullptr);
+            EXPECT_EQ(patched->transition, SteerableVehicle::Boarding);
+        }
+    }
     std::fclose(file);
 }
 
