@@ -33,6 +33,7 @@ bool CombatSystem::arrowStrike(Combatant& shooter, const ItemHandle& arrow, int 
     const std::vector<Combatant*> struck = collectStruck(sphere, &shooter);
     if (struck.empty())
         return false;
+    const int arrowType = arrowItem->type();
     for (Combatant* victim : struck) {
         if (!victim || victim->npcIndex == ArrowProjectile::UnstrikableNpc)
             continue;
@@ -47,9 +48,9 @@ bool CombatSystem::arrowStrike(Combatant& shooter, const ItemHandle& arrow, int 
             continue;
         }
         const int node = resolveMissileHit(sphere, shooter, *victim, bowType);
-        // The arrow's model stays in the body for a while.
+        // The arrow's model stays in the body for a while; a load hangs a new one of its type there.
         if (const std::uint32_t id = victim->record().attachToBodyNode(arrowItem, node, Vector3()))
-            victim->addTimedAttachment(static_cast<std::int32_t>(id), ArrowProjectile::StuckMs);
+            victim->addRemadeAttachment(static_cast<std::int32_t>(id), ArrowProjectile::StuckMs, arrowType, node);
     }
     return true;
 }

@@ -40,7 +40,8 @@ void Combatant::remakeTimedAttachments()
     for (TimedAttachment& slot : timedAttachments) {
         const std::uint32_t id =
             slot.id != 0 && slot.remakeType != 0
-                ? record().reattachTypeModel(slot.remakeType, slot.selector, slot.placement)
+                ? record().reattachTypeModel(slot.remakeType, slot.selector, slot.placement,
+                                             static_cast<std::uint32_t>(slot.id))
                 : 0;
         if (id == 0)
             slot = TimedAttachment{};

@@ -437,12 +437,17 @@ bool NPCRecord::bodyAttachmentPlacement(std::uint32_t instance, AttachmentPlacem
     return true;
 }
 
-std::uint32_t NPCRecord::reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement)
+std::uint32_t NPCRecord::reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement,
+                                           std::uint32_t formerInstance)
 {
     const Type* type = Type::get(itemType);
     std::unique_ptr<Element> model(type ? npcrecord::equipmentModelSource(type->defaultAppearance) : nullptr);
-    const std::uint32_t instance = model ? npcrecord::adoptAtBodyNode(*this, *model, selector, Vector3()) : 0;
+    std::uint32_t instance = model ? npcrecord::adoptAtBodyNode(*this, *model, selector, Vector3()) : 0;
     Element* body = instance != 0 ? npcrecord::shownBody(*this) : nullptr;
+    // What the body took on before it since (its collision box) numbers itself after it: the
+    // attachment keeps its number, and with it the body's record.
+    if (body)
+        instance = body->renumberInstance(instance, formerInstance);
     ElementInstance* root = body ? npcrecord::attachmentRoot(body->root(), instance) : nullptr;
     if (!root)
         return instance;

@@ -221,8 +221,10 @@ public:
     bool bodyAttachmentPlacement(std::uint32_t instance, AttachmentPlacement& placement) const;
     // Hangs a new default-appearance model of the item type at the body node of the selector,
     // placed under it as given (as a load puts back what hung on the body before it was built
-    // afresh); the attachment instance, or 0 as attachToBodyNode.
-    std::uint32_t reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement);
+    // afresh), under the instance number it held before when the body has none such; the
+    // attachment instance, or 0 as attachToBodyNode.
+    std::uint32_t reattachTypeModel(int itemType, int selector, const AttachmentPlacement& placement,
+                                    std::uint32_t formerInstance);
     // Empties the slot and answers its item (null when it was empty). With drop, an item directly
     // inside the NPC's world item is taken out and put into the world at the NPC's position with
     // height 30000; the answer is the record it became.

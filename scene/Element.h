@@ -127,6 +127,9 @@ public:
     // parent is null or no number is free, and the other element then keeps its root unchanged.
     std::uint32_t adoptRoot(Element& from, ElementInstance* parent, const Vector3& shift, const Vector3& scale,
                             std::uint32_t nodeFlags);
+    // Gives the nodes of attachment number the number wanted when no attachment holds that one (a
+    // subtree hung again as it was numbered before); the number they hold after.
+    std::uint32_t renumberInstance(std::uint32_t number, std::uint32_t wanted);
     ElementInstance* detachByName(std::int32_t nameId, bool keepSubtree);
     // Detaches every subtree of that number (-1 / 0xFFFFFFFF: every attached subtree); their roots
     // chained through nextSibling, owned by the caller.

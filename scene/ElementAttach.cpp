@@ -81,6 +81,16 @@ void setInstance(ElementInstance* start, std::uint32_t number)
     }
 }
 
+// Every node of the tree from start numbered from: numbered to.
+void renumberNodes(ElementInstance* start, std::uint32_t from, std::uint32_t to)
+{
+    for (ElementInstance* n = start; n; n = n->nextSibling) {
+        if (n->instance == from)
+            n->instance = to;
+        renumberNodes(n->firstChild, from, to);
+    }
+}
+
 // Unlinks node from the chain that starts at *head.
 void unlinkFrom(ElementInstance** head, ElementInstance* node)
 {
@@ -283,6 +293,20 @@ std::uint32_t Element::adoptRoot(Element& from, ElementInstance* parent, const V
     from.rebuildFlatOrder();
     from.computeBounds();
     return 0;
+}
+
+std::uint32_t Element::renumberInstance(std::uint32_t number, std::uint32_t wanted)
+{
+    const auto maskOf = [this](std::uint32_t n) { return n & 0x80000000u ? &instanceMaskHigh : &instanceMaskLow; };
+    const std::uint32_t bit = number & 0x7FFFFFFFu;
+    const std::uint32_t wantedBit = wanted & 0x7FFFFFFFu;
+    const bool single = bit != 0 && (bit & (bit - 1)) == 0 && wantedBit != 0 && (wantedBit & (wantedBit - 1)) == 0;
+    if (number == wanted || !single || !(*maskOf(number) & bit) || (*maskOf(wanted) & wantedBit))
+        return number;
+    renumberNodes(root_, number, wanted);
+    *maskOf(number) &= ~bit;
+    *maskOf(wanted) |= wantedBit;
+    return wanted;
 }
 
 ElementInstance* Element::detachByName(std::int32_t nameId, bool keepSubtree)

@@ -497,9 +497,12 @@ bool SaveGameManager::writeProcesses(const char* path)
         runSoundUpdate();
     }
 
-    // The bodies' items get their handles before the handle table is written.
-    if (globalPhysics)
+    // The bodies' items get their handles before the handle table is written, and the items the
+    // last queries met hold none.
+    if (globalPhysics) {
+        globalPhysics->forgetQueryHits();
         globalPhysics->prepareSave();
+    }
     ProcessesLayout::note("the item handle table");
     ItemHandleTable::save(static_cast<std::FILE*>(nullptr));
     const std::pair<const SaveBlocks::Block*, const char*> before[] = {{&blocks.worldView, "the world view block"},

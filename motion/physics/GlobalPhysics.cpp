@@ -638,6 +638,13 @@ void GlobalPhysics::prepareSave() const
             snapshots_.push_back({ItemHandle(o->item), o});
 }
 
+void GlobalPhysics::forgetQueryHits()
+{
+    for (CollisionObject* o : world_->objects())
+        for (CollisionObject* part = o; part; part = part->nextPart)
+            part->hitItem.release();
+}
+
 bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset, GameMap* (*getMap)(int number))
 {
     Reader r(data, offset);

@@ -94,6 +94,10 @@ public:
     // Takes handles to the items whose contact records the next save writes, before the handle
     // table is written; save prepares itself when this was not called.
     void prepareSave() const;
+    // Drops what each object's last sweep or segment query met (read only right after the query
+    // that sets it): a save comes between queries, and the references to those items would count
+    // in the saved handle table, where a load, which builds the objects afresh, has none.
+    void forgetQueryHits();
     // Reads the state at offset (moved past it); false on another version or a short or damaged
     // record, with nothing of it kept. getMap fetches a map by number (null when it has none).
     bool load(std::span<const std::uint8_t> data, std::size_t& offset, GameMap* (*getMap)(int number));

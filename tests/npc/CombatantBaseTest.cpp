@@ -150,7 +150,6 @@ TEST_F(CombatantBaseTest, AnAvatarInAnOpenContainerIsNotNoticed)
     npcTable[Creature].flags |= NPCFlag::Hostile;
     npcTable[Creature].sightRange = 1000;
     npcTable[Creature].viewAngle = 0;
-    creature->scanThrottled = 0;
     Combatant::containerGumpOpen = [] { return true; };
     EXPECT_FALSE(creature->acquireTarget());
     Combatant::containerGumpOpen = [] { return false; };

@@ -160,11 +160,16 @@ TEST_F(DragonTest, ASecondBreathWaitsSixSecondsAndTheDragonSwoopsMeanwhile)
     creature->onAnimContact(DragonCombatant::BreathAnimation, 1);
     EXPECT_EQ(creature->breathCooldown, testClock + DragonCombatant::BreathCooldownMs);
     seedRandom15(11);
+    // A swoop sets its controller flying toward the swoop point; the controller is stopped before
+    // each attempt, so one that is moving afterwards swooped.
     int swoops = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        creature->swoopPoint = Vector3();
+        con->stop(false);
         creature->attack();
-        swoops += creature->swoopPoint == Vector3(9000.0f, 9000.0f, 0.0f) ? 1 : 0;
+        if (con->getMovement() != QOMovementCon::IDLE) {
+            ++swoops;
+            EXPECT_EQ(creature->swoopPoint, Vector3(9000.0f, 9000.0f, 0.0f)) << "far off, it swoops back to its anchor";
+        }
         EXPECT_FALSE(creature->flightFlags & FlyingCombatant::SpecialAnimation);
     }
     EXPECT_GT(swoops, 0);

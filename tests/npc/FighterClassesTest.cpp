@@ -195,7 +195,8 @@ TEST_F(FighterClassesTest, TheSharedStepDrawsThenStrikesWithinReach)
 
 TEST_F(FighterClassesTest, ADormantStatueTurnsToStoneStaysFrozenWhileSeenAndFightsOnOutOfView)
 {
-    static bool seen = true;
+    static bool seen;
+    seen = true;
     StatueFighterCombatant::visibleFromView = [](Item*) { return seen; };
     Item* body = npcs->liveItem(Fighter);
     body->setFlags(body->flags() | StatueFighterCombatant::DormantFlag);

@@ -92,6 +92,7 @@ TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
     EXPECT_EQ(source, nullptr) << "the stone source goes once its look is copied";
     // A throw cut short before its release left that stone in her hand: the next takes it away.
     static std::vector<std::uint32_t> detached;
+    detached.clear();
     MonsterWorld::get().detachLook = [](Item*, std::uint32_t instance, Vector3&) {
         detached.push_back(instance);
         return true;

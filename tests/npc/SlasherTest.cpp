@@ -38,7 +38,12 @@ protected:
         boltRow.manaCost = 20;
         boltRow.minDamage = 10;
         boltRow.maxDamage = 20;
+        // Spell 10 is the bolt the slasher casts; 11 a feeble one it knows only when its body says so.
         RoamingCombatant::spellRow = [](int spell, CreatureSpellRow& row) {
+            if (spell == 11) {
+                row = {11, 0, 0, 1, 1, 20};
+                return true;
+            }
             if (spell != 10)
                 return false;
             row = {boltRow.id, boltRow.targetMode, boltRow.flags, boltRow.minDamage, boltRow.maxDamage,
@@ -125,13 +130,17 @@ TEST_F(SlasherTest, ABlowThrowsTheOrbByRawDrawsTakenModuloTheirSpan)
 
 TEST_F(SlasherTest, AWorseSpellIsRankedOnlyByTheOneInSixDraw)
 {
-    // 10-20 damage for 20 mana ranks 3.75 at 100 mana; 1-1 for 20 ranks 0.25, far below it.
-    creature->spellLists[0] = {CreatureSpellRow{10, 0, 0, 10, 20, 20}, CreatureSpellRow{11, 0, 0, 1, 1, 20}};
+    // A body that knows spells 10 and 11 (bits of its known-spells property, 114): 10-20 damage for
+    // 20 mana ranks 3.75 at 100 mana; 1-1 for 20 ranks 0.25, far below it.
+    Item* body = getNpcItem(Creature);
+    body->setProperty(114, (1 << 10) | (1 << 11));
     for (std::uint32_t seed : {1u, 2u, 5u, 9u, 14u, 23u, 31u, 48u}) {
+        // A slasher made afresh has chosen no spell yet.
+        creature = static_cast<SlasherCombatant*>(combat.adoptCombatant(new SlasherCombatant(Creature)));
+        ASSERT_EQ(creature->spellLists[0].size(), 2u);
         seedRandom15(seed);
         const int expected = randomInRange(0, 5) == 0 ? 1 : 0;
         seedRandom15(seed);
-        creature->lastChosen[0] = -1;
         EXPECT_EQ(creature->rankSpells(100), expected) << "seed " << seed;
     }
 }
@@ -153,11 +162,15 @@ TEST_F(SlasherTest, WithoutKnownSpellsItCastsSpellTenOnlyWhileItsManaLasts)
     seedRandom15(11);
     for (const auto& [mana, swoops] : {std::pair{10, false}, std::pair{30, true}}) {
         npcTable[Creature].mana = static_cast<std::uint16_t>(mana);
+        // A swoop sets the stopped controller flying toward the swoop point.
         int made = 0;
         for (int attempt = 0; attempt < 12; ++attempt) {
-            creature->swoopPoint = Vector3();
+            con->stop(false);
             creature->attack();
-            made += creature->swoopPoint == Vector3(9000.0f, 9000.0f, 0.0f) ? 1 : 0;
+            if (con->getMovement() != QOMovementCon::IDLE) {
+                ++made;
+                EXPECT_EQ(creature->swoopPoint, Vector3(9000.0f, 9000.0f, 0.0f)) << "far off, it swoops back to its anchor";
+            }
         }
         EXPECT_EQ(made > 0, swoops) << mana;
     }
@@ -170,9 +183,16 @@ TEST_F(SlasherTest, WithoutKnownSpellsItCastsSpellTenOnlyWhileItsManaLasts)
 
 TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
 {
-    creature->spellCooldown = testClock + 4000;
-    creature->circlingDeadline = testClock + 1500;
-    creature->orbCharge = 12;
+    // A cast starts its cooldown, circling its deadline, and a blow of 18 leaves the orb 12 of its charge.
+    creature->onAnimContact(SlasherCombatant::CastAnimation, 0);
+    creature->circle();
+    hit(18);
+    creature->tendOrb();
+    const std::uint32_t cooldownLeft = creature->spellCooldown - testClock;
+    const std::uint32_t circlingLeft = creature->circlingDeadline - testClock;
+    ASSERT_GT(cooldownLeft, 0u);
+    ASSERT_GT(circlingLeft, 0u);
+    ASSERT_EQ(creature->orbCharge, 12);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(creature->save(file));
@@ -180,8 +200,8 @@ TEST_F(SlasherTest, TheRecordKeepsTimeLeftAndRefusesLaterVersionsAndShortReads)
     testClock += 100000;
     std::rewind(file);
     ASSERT_TRUE(creature->load(file));
-    EXPECT_EQ(creature->spellCooldown, testClock + 4000);
-    EXPECT_EQ(creature->circlingDeadline, testClock + 1500);
+    EXPECT_EQ(creature->spellCooldown, testClock + cooldownLeft);
+    EXPECT_EQ(creature->circlingDeadline, testClock + circlingLeft);
     EXPECT_EQ(creature->orbCharge, 12);
     std::int32_t home[3] = {};
     npcTable[Creature].getHomePosition(home);

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/SaveStream.h"
+#include "core/Vector3.h"
+#include "motion/collision/CollisionObject.h"
 #include "effects/Poof.h"
 #include "motion/cameras/CameraEffectHooks.h"
 #include "motion/supports/NewFloatingLanthorn.h"
@@ -95,15 +97,36 @@ std::string firstDifference(const std::string& a, const std::string& b)
            std::to_string(at);
 }
 
+// While it lives: the test's clock from 1,000,000 ms as the clocks' source, and the game's save blocks
+// with the fast area's noting where its block lies.
+class WholeSaveSetting {
+public:
+    WholeSaveSetting()
+    {
+        testClock = 1'000'000;
+        clocks_.emplace(readTestClock, false);
+        SaveBlocks blocks = SaveBlocks::game();
+        blocks.fastArea.save = saveFastAreaBlock;
+        previous_ = setSaveBlocks(blocks);
+        fastAreaBlocks.clear();
+    }
+    ~WholeSaveSetting()
+    {
+        setSaveBlocks(previous_);
+        clocks_.reset();
+    }
+    WholeSaveSetting(const WholeSaveSetting&) = delete;
+    WholeSaveSetting& operator=(const WholeSaveSetting&) = delete;
+
+private:
+    std::optional<ClockSources> clocks_;
+    SaveBlocks previous_;
+};
+
 TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
 {
     ASSERT_TRUE(writeAvatarAppearance(game_.path()));
-    testClock = 1'000'000;
-    std::optional<ClockSources> clocks(std::in_place, readTestClock, false);
-    SaveBlocks blocks = SaveBlocks::game();
-    blocks.fastArea.save = saveFastAreaBlock;
-    const SaveBlocks previousBlocks = setSaveBlocks(blocks);
-    fastAreaBlocks.clear();
+    std::optional<WholeSaveSetting> setting(std::in_place);
 
     std::map<int, int> before;
     std::map<int, int> after;
@@ -152,8 +175,7 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
             return false;
         }
     });
-    setSaveBlocks(previousBlocks);
-    clocks.reset();
+    setting.reset();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_TRUE(fatals().empty());
     // One process of every type the game makes and saves, and no more of any after the load.
@@ -187,6 +209,57 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
         EXPECT_TRUE(a == b) << name << ": " << firstDifference(a, b);
     }
     EXPECT_EQ(second.members.size(), first.members.size());
+}
+
+// A sweep of the avatar's body that meets a solid item leaves the item as the query's result, which
+// is read only right after the query and kept by no record: the game saved then holds in its item
+// handle table what a save of the game loaded from it holds, which builds the bodies afresh.
+TEST_F(SaveGameTest, TheItemABodysLastSweepMetIsHeldInNoSavedHandleCount)
+{
+    ASSERT_TRUE(writeAvatarAppearance(game_.path()));
+    std::optional<WholeSaveSetting> setting(std::in_place);
+    Item* blocker = nullptr;
+    runGame([&](int frame) {
+        testClock += 33;
+        MapItemStore* store = gameApp->currentMap->itemStore();
+        Item* avatar = npcData->liveItem(0);
+        if (!avatar) {
+            ADD_FAILURE() << "the game made no avatar";
+            return false;
+        }
+        if (frame == 1) {
+            store->savePools(false);
+            // A solid item 600 units south of the avatar.
+            const WorldPoint at = avatar->getWorldPosition();
+            store->createItem(700, 0, at.x, at.y - 600, 0, Item::flagSolid);
+            blocker = store->placeItem(at.x, at.y - 600, at.z, nullptr);
+            return true;
+        }
+        CollisionObject* body = CollisionObject::ofShownItem(avatar);
+        if (!body || !Item::isLive(blocker)) {
+            ADD_FAILURE() << "the avatar has no body in the world, or the item in its way is gone";
+            return false;
+        }
+        Vector3 stop;
+        const Vector3 lift(0.0f, 0.0f, 5.0f);
+        EXPECT_LT(body->sweep(stop, Vector3::fromPosition(avatar->getWorldPosition()) + lift,
+                              Vector3::fromPosition(blocker->getWorldPosition()) + lift, 0.0f, 0),
+                  1.0f);
+        EXPECT_EQ(body->hitItem.get(), blocker);
+        SaveGameManager::save(1, nullptr, "First");
+        SaveGameManager::load(1);
+        SaveGameManager::save(2, nullptr, "Second");
+        return false;
+    });
+    setting.reset();
+    EXPECT_TRUE(fatals().empty());
+    const Slot first = readSlot(game_.file("savegame/q7game1.sav"));
+    const Slot second = readSlot(game_.file("savegame/q7game2.sav"));
+    ASSERT_TRUE(first.members.contains("processes.dat") && second.members.contains("processes.dat"));
+    ASSERT_GE(fastAreaBlocks.size(), 2u);
+    const std::string a = withSortedCells(first.members.at("processes.dat"), fastAreaBlocks.front());
+    const std::string b = withSortedCells(second.members.at("processes.dat"), fastAreaBlocks.back());
+    EXPECT_TRUE(a == b) << firstDifference(a, b);
 }
 
 } // namespace

@@ -446,14 +446,23 @@ TEST_F(MovementStep, DebugPanelShowsTheFirstControllerOfItsItemTypeEvery100ms)
         EXPECT_EQ(b.debugType(), 613);
         EXPECT_EQ(QOMovementCon::debugController(), &b);
 
-        // Closed, the page stays empty; open, the debug controller's run fills its 22 lines.
+        // Closed, the page is left as it was (the page lives as long as the program, so an earlier
+        // test may have drawn on it); open, the debug controller's run fills its 22 lines.
+        const auto pageText = [] {
+            std::string text;
+            for (int row = 0; row < MonoScreen::Rows; ++row)
+                text += QOMovementCon::debugPage().rowText(row) + '\n';
+            return text;
+        };
+        const std::string before = pageText();
         runFrames(b, 1);
-        EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "");
+        EXPECT_EQ(pageText(), before);
         QOMovementCon::openDebugPanel();
         runFrames(a, 1);
-        EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "");
+        EXPECT_EQ(pageText(), before);
         runFrames(b, 1);
         EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "Status");
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(1), "TravelType: WALK");
         EXPECT_EQ(QOMovementCon::debugPage().rowText(20), "Abilities");
         EXPECT_EQ(QOMovementCon::debugPage().rowText(21).substr(0, 10), "PlayerCon-");
 

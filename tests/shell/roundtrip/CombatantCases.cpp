@@ -4,15 +4,21 @@
 
 #include "tests/shell/roundtrip/RoundTripCases.h"
 
+#include <memory>
 #include <utility>
 
+#include "core/Quaternion.h"
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Slasher.h"
 #include "creatures/humanoid/LicheCombatant.h"
+#include "npc/ArrowProjectile.h"
 #include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "npc/DamageInfo.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 
 
 namespace roundtrip {
@@ -91,6 +97,50 @@ StateCase fadingOut()
             }};
 }
 
+// Whether something hangs on the character's body for a while (a stuck arrow, a blood spray).
+bool holdsTimedAttachment(const Combatant& c)
+{
+    for (const Combatant::TimedAttachment& slot : c.timedAttachments)
+        if (slot.id != 0)
+            return true;
+    return false;
+}
+
+// A plain arrow from the avatar's short bow meets the character's middle: the combat system's
+// strike at the arrow's contact (as the arrow process makes it) wounds the body and hangs the
+// arrow's model in it for a while, and the spent arrow goes. The table saves while it is stuck.
+// The character stands 300 units north of the avatar, so that the arrow meets it from before or
+// behind and hangs at its torso (the table's bodies have no arm nodes).
+StateCase arrowStuck(int creatureType, int movementType)
+{
+    constexpr int ShortBow = 4836;
+    auto shot = std::make_shared<bool>(false);
+    return {"an arrow stuck in it",
+            [=](CaseWorld& w) {
+                *shot = false;
+                const WorldPoint avatar = w.avatar()->getWorldPosition();
+                const WorldPoint spot = w.spot();
+                w.npc(creatureType, movementType, avatar.x - spot.x, avatar.y - spot.y + 300);
+            },
+            [=](CaseWorld& w) {
+                Combatant* c = combatantOf<Combatant>(w);
+                Combatant* avatar = combatSystem ? combatSystem->getCombatant(0) : nullptr;
+                Item* body = npcData ? npcData->liveItem(w.npcs().front()) : nullptr;
+                if (!c || !avatar || !body || !(body->flags() & Item::flagShown))
+                    return false;
+                if (!*shot) {
+                    WorldPoint contact = body->getWorldPosition();
+                    contact.x -= 5;
+                    contact.z = static_cast<std::int16_t>(contact.z + 5);
+                    ItemHandle arrow = createItemAt(PlainType, contact, Quaternion::identity, 0);
+                    *shot = combatSystem->arrowStrike(*avatar, arrow, ShortBow, ArrowProjectile::Plain);
+                    arrow.destroy();
+                    return false;
+                }
+                return holdsTimedAttachment(*c);
+            }};
+}
+
 } // namespace
 
 std::vector<ClassCases> combatantCases()
@@ -109,7 +159,7 @@ std::vector<ClassCases> combatantCases()
         metCombatant(10, 29),
         metCombatant(11, 22, {}, {queenMidThrow()}),
         metCombatant(12, 30),
-        metCombatant(13, 0),
+        metCombatant(13, 0, {}, {arrowStuck(13, 0)}),
         metCombatant(14, 3),
         metCombatant(15, 0),
         metCombatant(16, 0),
