@@ -95,6 +95,10 @@ Lines avatar()
                                mover->travelAnimation(travel, QOMovementCon::FORWARD),
                                mover->travelAnimation(travel, QOMovementCon::BACKWARD)));
     }
+    // Where the body is drawn (its movement puts it between whole units), to a hundredth.
+    const Vector3 drawn = body->getElementPosition();
+    lines.push_back(format("drawn at %ld %ld %ld (hundredths)", std::lround(drawn.x * 100.0f),
+                           std::lround(drawn.y * 100.0f), std::lround(drawn.z * 100.0f)));
     // The body's pose: each of its own nodes' orientation, and the place of a node the pose moved
     // off its bind position (the pelvis a jump lifts), to a hundredth.
     for (Process* process = firstProcess(-1); process; process = nextProcess()) {

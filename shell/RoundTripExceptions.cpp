@@ -1,9 +1,11 @@
 #include "shell/RoundTripExceptions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "core/ProcessSaveRecord.h"
+#include "npc/NPCRecord.h"
 #include "scene/ScreenOverlay.h"
 #include "scene/WorldView.h"
 
@@ -27,6 +29,14 @@ const ChangingField changingFields[] = {
     // and the save after it.
     {"processes.dat: the world view block", WorldView::SavedOverlaysAt + ScreenOverlay::SavedNextFrameAt, 4,
      ScreenOverlay::SavedSize, WorldView::OverlayCount},
+    // Each NPC's shown equipment models: the instance number a model took as it was hung on the
+    // body, which the body hands out in the order its models are hung. A load hangs them again on
+    // a body made anew, in its own order; the numbers name the same models. The NPC data block
+    // holds the table after its version word.
+    {"processes.dat: the NPC table", offsetof(NPCRecord, equipmentNodes), sizeof NPCRecord::equipmentNodes,
+     NPCRecord::recordSize, NPCRecord::tableSize},
+    {"processes.dat: the NPC data block", 4 + offsetof(NPCRecord, equipmentNodes), sizeof NPCRecord::equipmentNodes,
+     NPCRecord::recordSize, NPCRecord::tableSize},
 };
 
 // Processes that a load makes under another name: the process record keeps no name, and a loaded

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace qomovementcon {
 
@@ -146,6 +147,10 @@ bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
     // has stepped, the collision position it left, from which its ground probes measure until its
     // next step.
     body_->setCollisionCylinder(radiusScaled_, heightScaled_);
+    // The model made again stands on its item's whole units; it goes back where it was drawn,
+    // between them (or off them, where the movement had left the item behind its model).
+    if (Element* model = body_->element(); std::exchange(modelPlaceLoaded_, false) && model)
+        model->setPosition(loadedModelPlace_.x, loadedModelPlace_.y, loadedModelPlace_.z);
     if (!firstRun_ && !hasAbility(NoCollis))
         if (Element* model = body_->element())
             model->setPreviousPosition(cylinderPos_);

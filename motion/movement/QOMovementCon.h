@@ -106,7 +106,8 @@ public:
     // Binds the item of a controller read back from a saved game through a body it keeps; the
     // recorded motion (position, heading, size, state, shadow) stays as saved, and the model made
     // again takes back its collision cylinder and collision position. Refused unless the body is in
-    // the fast area and holds the recorded item.
+    // the fast area and holds the recorded item. The model stands again where the record saw it
+    // drawn.
     bool rebindOwnedItem(std::unique_ptr<MovementBody> body);
     MovementBody* body() const { return body_; }
     // The bound item's handle (empty before binding); its Element, or null while it has none.
@@ -383,6 +384,9 @@ protected:
     MovementBody* body_ = nullptr;
     std::unique_ptr<MovementBody> ownedBody_;
     bool firstRun_ = true;
+    // Where the last load's record saw the model drawn, until the rebinding puts it there.
+    bool modelPlaceLoaded_ = false;
+    Vector3 loadedModelPlace_;
 
     // Takes the debug panel when none shows a controller and the bound item is of the panel's type.
     void claimDebugPanel();

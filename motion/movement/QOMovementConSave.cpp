@@ -6,15 +6,19 @@
 #include "core/ProcessTable.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "core/SaveFields.h"
+#include "motion/movement/MovementBody.h"
+#include "scene/Element.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace savefields;
 
 namespace {
 
-// Version 2 adds whether the controller has yet to take its first step.
-constexpr std::int32_t Version = 2;
+// Version 2 adds whether the controller has yet to take its first step; version 3 where the model
+// is drawn (a flag, then the place), which the movement puts between whole units.
+constexpr std::int32_t Version = 3;
 bool carryOver = false;
 
 bool writeGround(std::FILE* f, const GroundRecord& g)
@@ -230,6 +234,8 @@ int QOMovementCon::save(std::FILE* f)
          writeShort(f, probeCount_) && writeShort(f, value16_) && writeShort(f, failedSteps_) && writeFloat(f, swimSpeed_) &&
          writeInt(f, debugType_) && writeWord(f, holdUntil_) && writeInt(f, furtherWord_) &&
          writeInt(f, firstRun_ ? 1 : 0);
+    const Element* model = body_ ? body_->element() : nullptr;
+    ok = ok && writeByte(f, model ? 1 : 0) && writeVector(f, model ? model->getPosition() : Vector3());
     return ok ? 1 : 0;
 }
 
@@ -294,6 +300,12 @@ int QOMovementCon::load(std::FILE* f)
     std::int32_t firstRun = firstRun_ ? 1 : 0;
     if (version >= 2)
         ok = ok && readInt(f, firstRun) && (firstRun == 0 || firstRun == 1);
+    // An older record leaves the model where its item's whole units put it.
+    std::uint8_t modelPlaced = 0;
+    Vector3 modelPlace;
+    if (version >= 3)
+        ok = ok && readByte(f, modelPlaced) && readVector(f, modelPlace) && modelPlaced <= 1 &&
+             std::isfinite(modelPlace.x) && std::isfinite(modelPlace.y) && std::isfinite(modelPlace.z);
     // Counts and enumerations index the queue and the tables: out-of-range values fail the load.
     ok = ok && in.queueCount_ >= 0 && in.queueCount_ <= QueueLimit && in.landingCount_ >= 0 &&
          in.landingCount_ <= 10 && in.travelType_ >= 0 && in.travelType_ < TravelTypes &&
@@ -319,5 +331,7 @@ int QOMovementCon::load(std::FILE* f)
     // A controller that has stepped goes on from its record: a first step again would stop it,
     // drop its queue and check the ground out of turn.
     firstRun_ = firstRun != 0;
+    modelPlaceLoaded_ = modelPlaced != 0 && !carryOver;
+    loadedModelPlace_ = modelPlace;
     return 1;
 }

@@ -1,7 +1,9 @@
 #include "motion/physics/GlobalPhysics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/detail/LittleEndian.h"
 #include "motion/collision/CollisionObject.h"
@@ -320,6 +322,22 @@ struct SavedGroup {
     std::vector<SavedContact> records;
 };
 
+// The object's touches in the order the record lists them (addContact puts each new one in
+// front), then any the loading pass found that the record does not hold, in their order.
+void putContactsInSavedOrder(CollisionObject& object, const std::vector<ContactRecord*>& saved)
+{
+    std::vector<ContactRecord*> order = saved;
+    for (ContactRecord* r = object.contacts; r; r = r->next)
+        if (std::find(saved.begin(), saved.end(), r) == saved.end())
+            order.push_back(r);
+    ContactRecord* next = nullptr;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        (*it)->next = next;
+        next = *it;
+    }
+    object.contacts = next;
+}
+
 } // namespace
 
 GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<CollisionWorld>())
@@ -580,8 +598,17 @@ void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
     if (snapshots_.empty())
         prepareSave();
     // A record whose item is gone is one a load could not rebuild: it is left out, and an object
-    // left with no record too (a count of 0 ends the list).
-    for (const Snapshot& snapshot : snapshots_) {
+    // left with no record too (a count of 0 ends the list). The objects go by their items' rows:
+    // the order of the world's objects is the order their items were made in, which a load makes
+    // otherwise.
+    std::vector<const Snapshot*> byRow;
+    for (const Snapshot& snapshot : snapshots_)
+        byRow.push_back(&snapshot);
+    std::stable_sort(byRow.begin(), byRow.end(), [](const Snapshot* a, const Snapshot* b) {
+        return a->item.save() < b->item.save();
+    });
+    for (const Snapshot* saving : byRow) {
+        const Snapshot& snapshot = *saving;
         const CollisionObject* o = snapshot.object;
         std::int32_t count = 0;
         for (ContactRecord* r = o->contacts; r; r = r->next)
@@ -711,10 +738,13 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         if (!object)
             continue;
         bool pending = false;
+        std::vector<ContactRecord*> inOrder;
         for (const SavedContact& c : group.records) {
             ItemHandle touched;
             touched.load(c.row);
             ContactRecord* record = touched.get() ? object->addContact(touched.get(), c.flags, c.value) : nullptr;
+            if (record && std::find(inOrder.begin(), inOrder.end(), record) == inOrder.end())
+                inOrder.push_back(record);
             // The loading pass marks the touches it finds announced; one the saved game had not
             // announced yet keeps that state, so that its events are still sent.
             if (record && !(c.flags & ContactRecord::FlagAnnounced)) {
@@ -722,6 +752,7 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
                 pending = true;
             }
         }
+        putContactsInSavedOrder(*object, inOrder);
         if (pending)
             unannounced_.push_back(owner);
     }

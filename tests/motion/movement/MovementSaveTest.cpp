@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace movementsavetest {
 
@@ -94,20 +95,23 @@ TEST_F(MovementSave, RefusedRecordsLeaveTheControllerAsItWas)
     const std::string before = saved(target);
 
     std::string wrongVersion = good;
-    wrongVersion[0] = 3;
+    wrongVersion[0] = 4;
     std::string queueTooLong = good;
-    queueTooLong[queueTooLong.size() - 100] = 10;   // the queue count: ten of nine
+    queueTooLong[queueTooLong.size() - 113] = 10;   // the queue count: ten of nine
     std::string badCallback = good;
-    badCallback[badCallback.size() - 54] = 40;      // the collision callback's table index
+    badCallback[badCallback.size() - 67] = 40;      // the collision callback's table index
     std::string badFirstStep = good;
-    badFirstStep[badFirstStep.size() - 4] = 2;      // whether the first step is still to come
-    const std::string cases[] = {wrongVersion, queueTooLong, badCallback, badFirstStep, good.substr(0, good.size() - 1),
+    badFirstStep[badFirstStep.size() - 17] = 2;     // whether the first step is still to come
+    std::string badModelFlag = good;
+    badModelFlag[badModelFlag.size() - 13] = 2;     // whether the model's drawn place follows
+    const std::string cases[] = {wrongVersion, queueTooLong, badCallback, badFirstStep, badModelFlag,
+                                 good.substr(0, good.size() - 1),
                                  good.substr(0, 200), good.substr(0, 3)};
     // The same places with values in range load.
     std::string queueFull = good;
-    queueFull[queueFull.size() - 100] = 9;
+    queueFull[queueFull.size() - 113] = 9;
     std::string otherCallback = good;
-    otherCallback[otherCallback.size() - 54] = 36;
+    otherCallback[otherCallback.size() - 67] = 36;
     QOMovementCon probe;
     EXPECT_EQ(loaded(probe, queueFull), 1);
     EXPECT_EQ(probe.queuedCount(), 9);
@@ -138,17 +142,21 @@ TEST_F(MovementSave, ALoadedControllerStepsOnAsTheSavedOneDoes)
     EXPECT_EQ(copy.queuedCount(), con->queuedCount());
 }
 
-// A record written before the first-step flag was kept still loads.
-TEST_F(MovementSave, AVersionOneRecordStillLoads)
+// Records written before the first-step flag (version 1) and before the model's drawn place
+// (version 2) was kept still load.
+TEST_F(MovementSave, OlderRecordsStillLoad)
 {
     auto con = busy();
-    std::string bytes = saved(*con);
-    bytes[0] = 1;
-    bytes.resize(bytes.size() - 4);
-    QOMovementCon copy;
-    ASSERT_EQ(loaded(copy, bytes), 1);
-    EXPECT_EQ(copy.getPositionRef(), con->getPositionRef());
-    EXPECT_EQ(copy.queuedCount(), con->queuedCount());
+    const std::string bytes = saved(*con);
+    for (const auto& [version, cut] : {std::pair{1, 4 + 13}, std::pair{2, 13}}) {
+        std::string older = bytes;
+        older[0] = static_cast<char>(version);
+        older.resize(older.size() - static_cast<std::size_t>(cut));
+        QOMovementCon copy;
+        ASSERT_EQ(loaded(copy, older), 1) << version;
+        EXPECT_EQ(copy.getPositionRef(), con->getPositionRef()) << version;
+        EXPECT_EQ(copy.queuedCount(), con->queuedCount()) << version;
+    }
 }
 
 TEST_F(MovementSave, DebugPanelShowsTheDefaults)

@@ -1,7 +1,9 @@
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 #include "tests/support/TestPaths.h"
 
+#include <iterator>
 #include <tuple>
+#include <vector>
 
 namespace collisiontest {
 namespace {
@@ -386,6 +388,51 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
     std::copy(nan, nan + 4, turned.begin() + 28);
     EXPECT_FALSE(physics->load(turned, at, nullptr));
     EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+// Items that touch one another in a stack: the load makes their collision objects in another
+// order and adds each loaded touch in front of the list, yet the record saved after the load is
+// the one saved before it, and each item's touches come back in the order they were made.
+TEST_F(PhysicsWorldTest, TouchesComeBackInTheirOrderWhateverOrderTheLoadMakesTheItemsIn)
+{
+    Item* items[] = {box(Heavy, 500, 500, 1600), box(Heavy, 530, 500, 1600), box(Heavy, 560, 500, 1600)};
+    const ItemHandle keep[] = {ItemHandle(items[0]), ItemHandle(items[1]), ItemHandle(items[2])};
+    const auto objectOfBox = [&](Item* item) {
+        return static_cast<CollisionObject*>(store().getFastAreaEntry(item)->body);
+    };
+    for (Item* item : items)
+        for (Item* other : items)
+            if (other != item)
+                objectOfBox(item)->addContact(other, ContactRecord::FlagAnnounced, 3);
+    const auto touchesOf = [&](Item* item) {
+        std::vector<Item*> touched;
+        for (ContactRecord* r = objectOfBox(item)->contacts; r; r = r->next)
+            touched.push_back(r->item.get());
+        return touched;
+    };
+    std::vector<std::vector<Item*>> before;
+    for (Item* item : items)
+        before.push_back(touchesOf(item));
+    std::vector<std::uint8_t> saved;
+    physics->prepareSave();
+    physics->save(saved);
+
+    static GameMap* map = nullptr;
+    map = maps[FirstMap].get();
+    physics->clear();
+    for (Item* shown : {items[2], items[0], items[1]}) {
+        FastAreaEntry* entry = store().getFastAreaEntry(shown);
+        PhysicsBodySink::attachItemBody(shown, entry->element);
+        entry->body = entry->element->collisionBody;
+    }
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(saved, offset, [](int) { return map; }));
+    for (std::size_t i = 0; i < std::size(items); ++i)
+        EXPECT_EQ(touchesOf(items[i]), before[i]) << i;
+    std::vector<std::uint8_t> again;
+    physics->prepareSave();
+    physics->save(again);
+    EXPECT_EQ(again, saved);
 }
 
 // A fall saved and loaded after every frame goes through the air as one never saved: the time
