@@ -633,9 +633,15 @@ void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
 void GlobalPhysics::prepareSave() const
 {
     snapshots_.clear();
-    for (CollisionObject* o : world_->objects())
-        if (o->contacts && o->item)
+    // Only an object whose record the save writes: one with a contact whose item is still there.
+    // A handle taken for another would count in the saved handle table, where a load makes none.
+    for (CollisionObject* o : world_->objects()) {
+        bool written = false;
+        for (ContactRecord* r = o->contacts; r && !written; r = r->next)
+            written = r->item.get() != nullptr;
+        if (written && o->item)
             snapshots_.push_back({ItemHandle(o->item), o});
+    }
 }
 
 void GlobalPhysics::forgetQueryHits()

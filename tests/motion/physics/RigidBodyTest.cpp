@@ -1,5 +1,6 @@
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 #include "tests/support/TestPaths.h"
+#include "world/ItemHandleTable.h"
 
 #include <iterator>
 #include <tuple>
@@ -433,6 +434,24 @@ TEST_F(PhysicsWorldTest, TouchesComeBackInTheirOrderWhateverOrderTheLoadMakesThe
     physics->prepareSave();
     physics->save(again);
     EXPECT_EQ(again, saved);
+}
+
+// An item whose every touch is with an item since gone has no touch record to save: the save
+// takes no handle on it, as a load, which makes no touches for it, holds none either.
+TEST_F(PhysicsWorldTest, AnItemTouchingOnlyItemsSinceGoneIsHeldByNoSaveHandle)
+{
+    Item* touching = box(Heavy, 500, 500, 1600);
+    Item* gone = box(Heavy, 530, 500, 1600);
+    const ItemHandle keep(touching);
+    static_cast<CollisionObject*>(store().getFastAreaEntry(touching)->body)
+        ->addContact(gone, ContactRecord::FlagAnnounced, 3);
+    ItemHandle(gone).destroy();
+    const std::int32_t held = ItemHandleTable::getRow(keep.getIndex())->refCount;
+    physics->prepareSave();
+    EXPECT_EQ(ItemHandleTable::getRow(keep.getIndex())->refCount, held);
+    std::vector<std::uint8_t> saved;
+    physics->save(saved);
+    EXPECT_EQ(ItemHandleTable::getRow(keep.getIndex())->refCount, held);
 }
 
 // A fall saved and loaded after every frame goes through the air as one never saved: the time
